@@ -1,0 +1,43 @@
+#pragma once
+// Reading a test file the way the format defines it: CR ends a line (an LF right
+// after it belongs to the line end, any other LF is an ordinary character),
+// character 26 ends the file wherever it stands, and numbers are read as tokens
+// after characters 0 to 32. Bytes are returned unchanged.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class TextFile {
+ public:
+  // The whole file is read at once; the handle is closed before this returns.
+  // Throws EInOutError when the file cannot be opened or read.
+  static TextFile Open(const std::string& path);
+  explicit TextFile(std::string bytes);
+
+  // The characters up to the next CR or the end; moves past the CR and an LF
+  // right after it. At the end it yields an empty line and stays there.
+  std::string ReadLine();
+  // One integer as a number line holds it, then past the end of that line.
+  // 0 at the end of the file; EInOutError("Invalid numeric input") otherwise.
+  std::int32_t ReadNumber();
+  // No character left, or the next one is character 26.
+  bool AtEnd() const;
+
+  // 1-based number of the line that the next read starts on.
+  int LineNumber() const { return line_; }
+  // The file holds LF characters but not a single CR.
+  bool LfOnly() const;
+
+ private:
+  bool AtEndAt(std::size_t pos) const;
+  void SkipLineEnd();
+
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;  // first character 26, or the size
+  int line_ = 1;
+};
+
+}  // namespace platform

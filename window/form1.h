@@ -1,0 +1,52 @@
+#pragma once
+// The main window of the unit test_: its controls, its event handlers and the
+// answer controls made at start-up.
+#include "platform/controls.h"
+#include "platform/range_array.h"
+
+namespace test_ {
+
+class TForm1 : public platform::Form {
+ public:
+  // Builds the window and its controls as the stored layout describes them; the
+  // creation handler FormCreate runs after this.
+  TForm1();
+
+  platform::Label* Label5;
+  platform::Image* Image1;
+  platform::Panel* Panel1;
+  platform::Button* Button1;
+  platform::Label* Label1;
+  platform::Edit* Edit1;
+  platform::BitBtn* BitBtn1;
+  platform::Label* Label2;
+  platform::Image* Image3;
+  platform::Label* Label3;
+  platform::Label* Label4;
+  platform::Image* Image4;
+  platform::Label* Label6;
+
+  void FormActivate(platform::Control* Sender);
+  void FormCreate(platform::Control* Sender);
+  void Button1Click(platform::Control* Sender);
+  void SelectorClick(platform::Control* Sender);
+  void Edit1Change(platform::Control* Sender);
+  void Form1CloseQuery(platform::Control* Sender, bool& CanClose);
+  void edit1KeyPress(platform::Control* Sender, char32_t& Key);
+  void BitBtn1Click(platform::Control* Sender);
+  void IdleProc(bool& Done);
+
+  void HideAnswers();
+  void ShowQuestion(const std::int32_t& q);
+  void FitQuestionImage();
+};
+
+extern TForm1* Form1;
+extern platform::RangeArray<platform::Label*, 1, 8> AnswerLabels;
+extern platform::RangeArray<platform::RadioButton*, 1, 9> AnswerButtons;
+
+// The module-level procedures of the run.
+void ShowIntro();
+void ShowResults(std::int32_t Total);
+
+}  // namespace test_
