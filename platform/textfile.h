@@ -4,6 +4,7 @@
 // character 26 ends the file wherever it stands, and numbers are read as tokens
 // after characters 0 to 32. Bytes are returned unchanged.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ class TextFile {
   // The whole file is read at once; the handle is closed before this returns.
   // Throws EInOutError when the file cannot be opened or read.
   static TextFile Open(const std::string& path);
+  // Nothing when the file cannot be opened; EInOutError when it opens but a
+  // read fails.
+  static std::optional<TextFile> TryOpen(const std::string& path);
   explicit TextFile(std::string bytes);
 
   // The characters up to the next CR or the end; moves past the CR and an LF
@@ -24,6 +28,8 @@ class TextFile {
   std::int32_t ReadNumber();
   // No character left, or the next one is character 26.
   bool AtEnd() const;
+  // Nothing but characters 0 to 32 is left before the end.
+  bool OnlyBlanksLeft() const;
 
   // 1-based number of the line that the next read starts on.
   int LineNumber() const { return line_; }

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/textfile.h"
 
@@ -9,10 +12,23 @@ namespace test_ {
 // The count message, shown when the file holds fewer questions than it asks.
 inline constexpr const char* CountMismatchMessage = "КОЛИЧЕСТВА вопросов не совпадают !!!";
 
+// A text that the bank had to cut to its capacity, for the author's checker.
+struct LoadCut {
+  enum Kind { QuestionText, AnswerText, PictureName } kind;
+  int question;         // 1-based
+  int answer;           // 1-based for AnswerText, else 0
+  std::string full;     // the text as the file gives it (Windows-1251)
+};
+
+struct LoadReport {
+  std::vector<LoadCut> cuts;
+};
+
 // Reads the whole test into the bank, matches AskCount to the questions loaded
-// and draws Order. A broken file raises platform::EInOutError (the bank then
-// holds no question to ask: LoadedCount and AskCount are 0).
-void LoadTest(platform::TextFile& F);
+// and draws Order. A broken file raises platform::EInOutError; the bank then
+// keeps what was stored before, but LoadedCount and AskCount are 0, so a run on
+// it asks no question.
+void LoadTest(platform::TextFile& F, LoadReport* report = nullptr);
 
 // The seed for the next draw; without one the clock's milliseconds seed it.
 void SetDrawSeedForTests(std::optional<std::uint32_t> seed);

@@ -1,0 +1,25 @@
+#include "testdata/bank.h"
+
+namespace test_ {
+
+platform::RangeArray<TQuestion, 1, MaxQuestions> Questions;
+platform::RangeArray<std::int32_t, 1, MaxQuestions> Order;
+std::uint8_t AskCount = 0;
+std::uint8_t LoadedCount = 0;
+std::string IntroText;
+std::int32_t TimeLimit = 0;
+platform::RangeArray<std::int32_t, 1, MaxThresholds> Thresholds;
+platform::RangeArray<std::string, 1, MaxThresholds> ThresholdTexts;
+
+void ResetBank() {
+  Questions.Fill(TQuestion{});
+  Order.Fill(0);
+  AskCount = 0;
+  LoadedCount = 0;
+  IntroText.clear();
+  TimeLimit = 0;
+  Thresholds.Fill(0);
+  ThresholdTexts.Fill(std::string());
+}
+
+}  // namespace test_
