@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "checker.h"
+#include "picture_lookup.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testfiles::Header;
+using testfiles::Lines;
+
+class CheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kvarel-check-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "Image");
+    for (const char* grade : {"dog5.bmp", "DOG4.BMP", "dog3.bmp", "dog2.bmp"})
+      std::ofstream(dir_ / "Image" / grade) << "x";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  CheckResult Check(const std::string& bytes) {
+    const fs::path file = dir_ / "Test.tst";
+    std::ofstream(file, std::ios::binary) << bytes;
+    return CheckTestFile(file.string(), 7);
+  }
+  bool Warned(const CheckResult& r, const std::string& fragment) {
+    for (const auto& w : r.warnings)
+      if (w.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+  fs::path dir_;
+};
+
+TEST_F(CheckTest, JsonHoldsTheBankDecodedWithExactKeys) {
+  const CheckResult r = Check(Lines({"\xcf\xf0\xe8\xe2\xe5\xf2", ".", "A", "2", ".", "T", "15", "C", "1",
+                                     "Q", "Q \"two\"", ".", "yes", ",1", "no", ".0"}));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(JsonReport(r),
+            "{\"ok\":true,\"error\":null,\"intro\":\"Привет\\r\",\"thresholds\":[2,0,0,0],"
+            "\"thresholdTexts\":[\"A\",\"\",\"\",\"\"],\"timeLimit\":15,\"askCount\":1,\"loadedCount\":1,"
+            "\"countMismatch\":false,\"order\":[1],\"questions\":[{\"text\":\"Q \\\"two\\\"\\r\","
+            "\"imageFile\":\"\",\"answers\":[\"yes\\r\",\"no\\r\"],\"scores\":[1,0]}],\"warnings\":[]}\n");
+}
+
+TEST_F(CheckTest, FailedLoadHasNoQuestionsAndTheError) {
+  const CheckResult r = Check(Header("1", "12z") + Lines({"Q", ".", "A", ".1"}));
+  EXPECT_FALSE(r.ok);
+  const std::string json = JsonReport(r);
+  EXPECT_NE(json.find("\"ok\":false,\"error\":\"Invalid numeric input\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"askCount\":0,\"loadedCount\":0"), std::string::npos);
+  EXPECT_NE(json.find("\"order\":[],\"questions\":[]"), std::string::npos);
+}
+
+TEST_F(CheckTest, WarnsTheAuthor) {
+  std::ofstream(dir_ / "Image" / "Present.JPG") << "x";
+  const CheckResult r = Check(Header("5") +
+                              Lines({"Q1", "\\present.jpg", "A", ".2",
+                                     "Q2", "\\missing.bmp", "A", ".1",
+                                     "Q3", "\\averyverylongname.bmp", "A", ".1",
+                                     "Q4", "\\pic.gif", std::string(201, 'a'), ".1"}));
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.countMismatch);
+  EXPECT_TRUE(Warned(r, "Задать нужно 5 вопросов, а в файле их 4"));
+  EXPECT_FALSE(Warned(r, "Рисунок вопроса 1"));
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 2 не найден: image\\missing.bmp"));
+  EXPECT_TRUE(Warned(r, "сократится до «image\\averyverylongn» и потеряет расширение"));
+  EXPECT_TRUE(Warned(r, "«image\\pic.gif»: такой формат программа не читает"));
+  EXPECT_TRUE(Warned(r, "Ответ 1 вопроса 4 длиннее 200 символов"));
+  EXPECT_TRUE(Warned(r, "Вопрос 1, ответ 1: балл 2"));
+  EXPECT_FALSE(Warned(r, "Рисунок оценки"));
+  EXPECT_FALSE(Warned(r, "UTF-8"));
+}
+
+TEST_F(CheckTest, WarnsAboutLineEndsAndEncoding) {
+  const CheckResult lf = Check("Intro\n.\n.\n");
+  EXPECT_FALSE(lf.ok);
+  EXPECT_TRUE(Warned(lf, "только символами LF"));
+  const CheckResult utf8 = Check(Header() + Lines({"Вопрос", ".", "Ответ", ".1"}));
+  EXPECT_TRUE(Warned(utf8, "похож на UTF-8"));
+}
+
+TEST_F(CheckTest, PictureLookupIgnoresLetterCaseOfEachPart) {
+  std::ofstream(dir_ / "Image" / "\xd0\xa0\xd0\xb8\xd1\x81.BMP") << "x";  // "Рис.BMP"
+  EXPECT_TRUE(PictureExists(dir_.string(), "image\\DOG4.bmp"));
+  EXPECT_TRUE(PictureExists(dir_.string(), "IMAGE\\\xf0\xe8\xf1.bmp"));  // "рис.bmp" in Windows-1251
+  EXPECT_FALSE(PictureExists(dir_.string(), "image\\"));
+  EXPECT_FALSE(PictureExists(dir_.string(), "image\\nothing.bmp"));
+  EXPECT_FALSE(PictureExists(dir_.string(), "image"));
+}
+
+}  // namespace

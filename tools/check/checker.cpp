@@ -1,0 +1,206 @@
+#include "checker.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "json.h"
+#include "picture_lookup.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/textfile.h"
+#include "testdata/bank.h"
+#include "testdata/loader.h"
+
+using namespace test_;
+using platform::AnsiToUtf8;
+
+namespace {
+
+const char* const kFormats[] = {"bmp", "ico", "wmf", "emf", "jpg", "jpeg"};
+const char* const kGradePictures[] = {"image\\dog5.bmp", "image\\dog4.bmp", "image\\dog3.bmp",
+                                      "image\\dog2.bmp"};
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; });
+  return s;
+}
+
+// The extension of the last part of a Windows path, lower case; "" when none.
+std::string Extension(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return Lower(path.substr(dot + 1));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A text as one report line: line breaks shown as " / ".
+std::string OneLine(const std::string& ansi) {
+  std::string text = AnsiToUtf8(ansi);
+  while (!text.empty() && text.back() == '\r') text.pop_back();
+  std::string out;
+  for (char c : text) out += c == '\r' ? std::string(" / ") : std::string(1, c);
+  return out;
+}
+
+void WarnAboutCuts(const LoadReport& report, std::vector<std::string>& warnings) {
+  for (const LoadCut& cut : report.cuts) {
+    const std::string q = std::to_string(cut.question);
+    const std::string length = std::to_string(cut.full.size());
+    switch (cut.kind) {
+      case LoadCut::QuestionText:
+        warnings.push_back("Текст вопроса " + q + " длиннее 250 символов (" + length +
+                           " с концами строк): останутся первые 250");
+        break;
+      case LoadCut::AnswerText:
+        warnings.push_back("Ответ " + std::to_string(cut.answer) + " вопроса " + q +
+                           " длиннее 200 символов (" + length + " с концами строк): останутся первые 200");
+        break;
+      case LoadCut::PictureName: {
+        const std::string stored = cut.full.substr(0, 20);
+        std::string text = "Имя рисунка вопроса " + q + " длиннее 14 символов: «" +
+                           AnsiToUtf8(cut.full) + "» сократится до «" + AnsiToUtf8(stored) + "»";
+        if (Extension(stored) != Extension(cut.full))
+          text += " и потеряет расширение, так что рисунок не будет показан";
+        warnings.push_back(text);
+        break;
+      }
+    }
+  }
+}
+
+void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warnings) {
+  for (int q = 1; q <= LoadedCount; ++q) {
+    const std::string path = Questions[q].ImageFile.Str();
+    if (path.empty()) continue;
+    const std::string ext = Extension(path);
+    if (std::find(std::begin(kFormats), std::end(kFormats), ext) == std::end(kFormats))
+      warnings.push_back("Рисунок вопроса " + std::to_string(q) + " «" + AnsiToUtf8(path) +
+                         "»: такой формат программа не читает (читает bmp, ico, wmf, emf, jpg, jpeg)");
+    else if (!PictureExists(folder, path))
+      warnings.push_back("Рисунок вопроса " + std::to_string(q) + " не найден: " + AnsiToUtf8(path));
+  }
+  for (const char* grade : kGradePictures)
+    if (!PictureExists(folder, grade))
+      warnings.push_back(std::string("Рисунок оценки не найден: ") + grade);
+}
+
+void WarnAboutScores(std::vector<std::string>& warnings) {
+  for (int q = 1; q <= LoadedCount; ++q)
+    for (int i = 1; i <= Questions[q].AnswerCount; ++i)
+      if (Questions[q].Scores[i] > 1)
+        warnings.push_back("Вопрос " + std::to_string(q) + ", ответ " + std::to_string(i) + ": балл " +
+                           std::to_string(Questions[q].Scores[i]) +
+                           " (верным программа называет только ответ с баллом 1, но к сумме прибавит весь балл)");
+}
+
+}  // namespace
+
+CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed) {
+  CheckResult result;
+  ResetBank();
+  const std::string bytes = ReadBytes(path);
+  platform::TextFile file(bytes);
+
+  int askedInFile = 0;
+  platform::DialogService recorder;
+  recorder.message = [&](const std::string&) {
+    result.countMismatch = true;
+    askedInFile = AskCount;
+  };
+  const platform::DialogService previous = platform::SetDialogService(recorder);
+  SetDrawSeedForTests(seed);
+  LoadReport report;
+  try {
+    LoadTest(file, &report);
+    result.ok = true;
+  } catch (const std::exception& e) {
+    result.error = e.what();
+  }
+  SetDrawSeedForTests(std::nullopt);
+  platform::SetDialogService(previous);
+
+  auto& warnings = result.warnings;
+  if (file.LfOnly())
+    warnings.push_back("Строки разделены только символами LF, и программа прочтёт файл как одну строку: "
+                       "сохраните его с концами строк CR LF");
+  if (platform::LooksLikeUtf8(bytes))
+    warnings.push_back("Текст похож на UTF-8, а программа читает Windows-1251: русские буквы будут "
+                       "искажены. Сохраните файл в кодировке Windows-1251");
+  WarnAboutCuts(report, warnings);
+  if (result.countMismatch)
+    warnings.push_back("Задать нужно " + std::to_string(askedInFile) + " вопросов, а в файле их " +
+                       std::to_string(LoadedCount) + ": программа покажет сообщение «" +
+                       CountMismatchMessage + "» и задаст " + std::to_string(LoadedCount));
+  WarnAboutPictures(std::filesystem::path(path).parent_path().string(), warnings);
+  WarnAboutScores(warnings);
+  return result;
+}
+
+std::string TextReport(const CheckResult& result) {
+  std::ostringstream out;
+  out << "Введение:\n";
+  std::istringstream intro(AnsiToUtf8(IntroText));
+  for (std::string line; std::getline(intro, line, '\r');) out << "  " << line << '\n';
+  out << "Пороги оценок:";
+  for (int i = 1; i <= MaxThresholds; ++i)
+    out << (i > 1 ? "," : "") << ' ' << Thresholds[i] << " (" << OneLine(ThresholdTexts[i]) << ')';
+  out << "\nВремя на тест (минут): " << TimeLimit << '\n';
+  out << "Задаётся вопросов: " << int(AskCount) << " из " << int(LoadedCount) << '\n';
+  for (int q = 1; q <= LoadedCount; ++q) {
+    const TQuestion& question = Questions[q];
+    out << "\nВопрос " << q << ": " << OneLine(question.Text.Str()) << '\n';
+    if (!question.ImageFile.Empty()) out << "  Рисунок: " << AnsiToUtf8(question.ImageFile.View()) << '\n';
+    for (int i = 1; i <= question.AnswerCount; ++i)
+      out << "  " << i << ") " << OneLine(question.Answers[i].Str()) << "  [балл " << int(question.Scores[i])
+          << "]\n";
+  }
+  if (!result.ok) out << "\nОшибка: " << result.error << '\n';
+  if (!result.warnings.empty()) {
+    out << "\nПредупреждения:\n";
+    for (const auto& w : result.warnings) out << "  - " << w << '\n';
+  }
+  out << '\n' << (result.ok ? "Тест загружается." : "Тест не загружается.") << '\n';
+  return out.str();
+}
+
+std::string JsonReport(const CheckResult& result) {
+  std::ostringstream out;
+  out << "{\"ok\":" << (result.ok ? "true" : "false");
+  out << ",\"error\":" << (result.ok ? "null" : JsonString(result.error));
+  out << ",\"intro\":" << JsonString(AnsiToUtf8(IntroText));
+  out << ",\"thresholds\":[";
+  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << Thresholds[i];
+  out << "],\"thresholdTexts\":[";
+  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << JsonString(AnsiToUtf8(ThresholdTexts[i]));
+  out << "],\"timeLimit\":" << TimeLimit;
+  out << ",\"askCount\":" << int(AskCount) << ",\"loadedCount\":" << int(LoadedCount);
+  out << ",\"countMismatch\":" << (result.countMismatch ? "true" : "false");
+  out << ",\"order\":[";
+  for (int k = 1; k <= AskCount; ++k) out << (k > 1 ? "," : "") << Order[k];
+  out << "],\"questions\":[";
+  for (int q = 1; q <= LoadedCount; ++q) {
+    const TQuestion& question = Questions[q];
+    out << (q > 1 ? "," : "") << "{\"text\":" << JsonString(AnsiToUtf8(question.Text.View()))
+        << ",\"imageFile\":" << JsonString(AnsiToUtf8(question.ImageFile.View())) << ",\"answers\":[";
+    for (int i = 1; i <= question.AnswerCount; ++i)
+      out << (i > 1 ? "," : "") << JsonString(AnsiToUtf8(question.Answers[i].View()));
+    out << "],\"scores\":[";
+    for (int i = 1; i <= question.AnswerCount; ++i) out << (i > 1 ? "," : "") << int(question.Scores[i]);
+    out << "]}";
+  }
+  out << "],\"warnings\":[";
+  for (std::size_t i = 0; i < result.warnings.size(); ++i)
+    out << (i > 0 ? "," : "") << JsonString(result.warnings[i]);
+  out << "]}\n";
+  return out.str();
+}

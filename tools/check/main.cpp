@@ -1,0 +1,65 @@
+// kvarel-check: loads a test file with the program's own loader and tells its
+// author what the program will show and what may go wrong.
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "checker.h"
+
+namespace {
+
+const char* const kUsage =
+    "Использование: kvarel-check [--json] [--seed N] ФАЙЛ\n"
+    "Загружает тест так же, как программа Kvarel, и показывает, что увидит студент:\n"
+    "введение, пороги оценок, время, вопросы с рисунками и ответами, а затем\n"
+    "предупреждения (концы строк, кодировка, обрезанные тексты, рисунки).\n"
+    "  --json    один объект JSON (UTF-8) вместо отчёта\n"
+    "  --seed N  начальное число для жеребьёвки вопросов (иначе берётся от часов)\n"
+    "Код выхода: 0 - тест загружается, 1 - не загружается, 2 - файл не открыть\n"
+    "или неверные аргументы.\n";
+
+int Usage(std::ostream& out, int code) {
+  out << kUsage;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool json = false;
+  std::optional<unsigned> seed;
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Usage(std::cout, 0);
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      try {
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(argv[++i], &used);
+        if (argv[i][used] != '\0' || value > 0xFFFFFFFFul) return Usage(std::cerr, 2);
+        seed = static_cast<unsigned>(value);
+      } catch (const std::exception&) {
+        return Usage(std::cerr, 2);
+      }
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage(std::cerr, 2);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Usage(std::cerr, 2);
+    }
+  }
+  if (path.empty()) return Usage(std::cerr, 2);
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    std::cerr << "kvarel-check: не удаётся открыть файл " << path << '\n';
+    return 2;
+  }
+  const CheckResult result = CheckTestFile(path, seed);
+  std::cout << (json ? JsonReport(result) : TextReport(result));
+  return result.ok ? 0 : 1;
+}
