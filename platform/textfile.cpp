@@ -69,6 +69,11 @@ std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return std::nullopt;
   std::string bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(f);
+  }
   char buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -105,10 +110,13 @@ void TextFile::SkipLineEnd() {
   if (pos_ < end_ && bytes_[pos_] == kLF) ++pos_;
 }
 
-std::string TextFile::ReadLine() {
+std::string TextFile::ReadLine() { return std::string(ReadLineView()); }
+
+std::string_view TextFile::ReadLineView() {
   const std::size_t start = pos_;
-  while (pos_ < end_ && bytes_[pos_] != kCR) ++pos_;
-  std::string line = bytes_.substr(start, pos_ - start);
+  const void* cr = std::memchr(bytes_.data() + pos_, kCR, end_ - pos_);
+  pos_ = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data()) : end_;
+  const std::string_view line(bytes_.data() + start, pos_ - start);
   if (pos_ < end_) SkipLineEnd();
   return line;
 }

@@ -23,6 +23,8 @@ class TextFile {
   // The characters up to the next CR or the end; moves past the CR and an LF
   // right after it. At the end it yields an empty line and stays there.
   std::string ReadLine();
+  // The same, as a view into the file's bytes (valid while the file lives).
+  std::string_view ReadLineView();
   // One integer as a number line holds it, then past the end of that line.
   // 0 at the end of the file; EInOutError("Invalid numeric input") otherwise.
   std::int32_t ReadNumber();
@@ -31,6 +33,8 @@ class TextFile {
   // Nothing but characters 0 to 32 is left before the end.
   bool OnlyBlanksLeft() const;
 
+  // Characters left before the end.
+  std::size_t Remaining() const { return end_ - pos_; }
   // 1-based number of the line that the next read starts on.
   int LineNumber() const { return line_; }
   // The file holds LF characters but not a single CR.

@@ -13,7 +13,7 @@ using platform::TextFile;
 
 constexpr char kCR = 13;
 
-bool StartsWith(const std::string& line, char c) { return !line.empty() && line[0] == c; }
+bool StartsWith(std::string_view line, char c) { return !line.empty() && line[0] == c; }
 
 [[noreturn]] void Fail(const TextFile& F, int line, const std::string& what) {
   std::string text = "Строка " + std::to_string(line) + ": " + what;
@@ -24,10 +24,10 @@ bool StartsWith(const std::string& line, char c) { return !line.empty() && line[
 
 // A line that must exist: the end of the file before a block's closing marker is
 // an error, or a loop waiting for that marker would never end.
-std::string ReadBlockLine(TextFile& F, int& line, const std::string& missing) {
+std::string_view ReadBlockLine(TextFile& F, int& line, const std::string& missing) {
   line = F.LineNumber();
   if (F.AtEnd()) Fail(F, line, "файл кончился раньше, чем " + missing);
-  return F.ReadLine();
+  return F.ReadLineView();
 }
 
 // Reads text lines up to the first line that starts with one of the two markers;
@@ -36,8 +36,8 @@ std::string ReadText(TextFile& F, char marker1, char marker2, std::string& text,
                      const std::string& missing) {
   int line;
   for (;;) {
-    std::string next = ReadBlockLine(F, line, missing);
-    if (StartsWith(next, marker1) || StartsWith(next, marker2)) return next;
+    const std::string_view next = ReadBlockLine(F, line, missing);
+    if (StartsWith(next, marker1) || StartsWith(next, marker2)) return std::string(next);
     text += next;
     text += kCR;
   }
@@ -50,15 +50,18 @@ std::uint8_t ScoreOf(const std::string& closing) {
 }
 
 void ReadIntroduction(TextFile& F) {
+  // The introduction has no limit; reserving the rest of the file touches no
+  // memory yet and spares a long text its copies while it grows.
   std::string text;
+  text.reserve(F.Remaining());
   ReadText(F, '.', '.', text, "введение закрыто строкой «.»");
-  IntroText = text;
+  IntroText = std::move(text);
 }
 
 void ReadGradeLimits(TextFile& F) {
   const std::string missing = "пороги оценок закрыты строкой «.»";
   int line;
-  std::string next = ReadBlockLine(F, line, missing);
+  std::string_view next = ReadBlockLine(F, line, missing);
   for (int i = 1; !StartsWith(next, '.'); ++i) {
     if (i > MaxThresholds)
       Fail(F, line, "порогов оценок больше " + std::to_string(MaxThresholds));
