@@ -1,0 +1,2 @@
+#!/bin/sh
+exec "$1/bin/load_bench"
