@@ -1,0 +1,198 @@
+"""Drives the real program in a real X window: a virtual display (Xvfb), an
+optional window manager, the accessibility bus, real key presses and clicks
+(xdotool), and the screen read as a screen reader reads it (AT-SPI).
+
+Run with Debian's /usr/bin/python3 (pyatspi comes from python3-pyatspi).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def _free_display():
+    for number in range(90, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            return number
+    raise E2EFailure("no free X display number")
+
+
+class Session:
+    """A virtual display with the accessibility bus; optionally a window manager."""
+
+    def __init__(self, window_manager=False):
+        self.window_manager = window_manager
+        self.processes = []
+        self.env = dict(os.environ)
+        self.runtime_dir = tempfile.mkdtemp(prefix="kvarel-e2e-")
+
+    def __enter__(self):
+        number = _free_display()
+        display = f":{number}"
+        self._spawn(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
+        self.env.update({
+            "DISPLAY": display,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "NO_AT_BRIDGE": "0",
+        })
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0,
+                 10, "the virtual display to start")
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, capture_output=True, text=True,
+                             check=True).stdout
+        for line in bus.splitlines():
+            if "=" in line and line.startswith("DBUS_"):
+                key, value = line.split("=", 1)
+                self.env[key] = value.rstrip(";").strip("'")
+        self.dbus_pid = int(self.env.get("DBUS_SESSION_BUS_PID", "0"))
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        time.sleep(0.5)
+        # pyatspi in this process talks to the session's accessibility bus.
+        os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        if self.window_manager:
+            self._spawn(["openbox", "--sm-disable"])
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in subprocess.run(
+                ["xprop", "-root"], env=self.env, capture_output=True, text=True).stdout, 10,
+                "the window manager to start")
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        if self.dbus_pid:
+            try:
+                os.kill(self.dbus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def _spawn(self, argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **kwargs)
+        self.processes.append(process)
+        return process
+
+    def launch(self, program, cwd):
+        process = subprocess.Popen([program], cwd=cwd, env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        self.processes.append(process)
+        return App(self, process, os.path.basename(program))
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True).stdout.strip()
+
+
+def wait_for(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            value = condition()
+        except Exception:  # the tree changes under us while we read it
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    raise E2EFailure(f"timed out waiting for {what}")
+
+
+def _walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from _walk(child)
+
+
+class App:
+    def __init__(self, session, process, name):
+        self.session = session
+        self.process = process
+        self.name = name
+
+    # --- reading the screen -------------------------------------------------
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == self.name:
+                return app
+        return None
+
+    def nodes(self, role=None, name=None, showing=True):
+        app = self.application()
+        if app is None:
+            return []
+        found = []
+        for node in _walk(app):
+            if role is not None and node.getRoleName() != role:
+                continue
+            if name is not None and node.name != name:
+                continue
+            if showing and not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            found.append(node)
+        return found
+
+    def find(self, role=None, name=None, timeout=15):
+        return wait_for(lambda: (self.nodes(role, name) or [None])[0], timeout,
+                        f"a {role or 'node'} named {name!r}")
+
+    def gone(self, role=None, name=None, timeout=15):
+        wait_for(lambda: not self.nodes(role, name), timeout, f"the {role or 'node'} {name!r} to go")
+
+    def texts(self, role="label"):
+        return [node.name for node in self.nodes(role)]
+
+    def frame_title(self):
+        frames = self.nodes("frame") or self.nodes("filler")
+        return frames[0].name if frames else None
+
+    def wait_title(self, title, timeout=15):
+        wait_for(lambda: self.window_title() == title, timeout, f"the window title {title!r}")
+
+    def window_title(self):
+        window = self.session.xdotool("search", "--pid", str(self.process.pid), "--onlyvisible", "--name", ".")
+        ids = window.split()
+        return self.session.xdotool("getwindowname", ids[0]) if ids else None
+
+    def field_text(self, node):
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+
+    # --- acting ------------------------------------------------------------
+    def click(self, node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        self.session.xdotool("mousemove", "--sync", str(x), str(y))
+        self.session.xdotool("click", "1")
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.session.xdotool("type", "--delay", "30", text)
+
+    def exit_code(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired as error:
+            raise E2EFailure("the program did not end") from error
+
+    def running(self):
+        return self.process.poll() is None
