@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +67,9 @@ TextFile::TextFile(std::string bytes) : bytes_(std::move(bytes)) {
 }
 
 std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
+  // A folder opens here but is no file to read, as on Windows.
+  std::error_code folderError;
+  if (std::filesystem::is_directory(path, folderError)) return std::nullopt;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return std::nullopt;
   std::string bytes;

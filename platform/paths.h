@@ -1,0 +1,13 @@
+#pragma once
+// Paths written for Windows, opened on a system whose file names have a case.
+#include <string>
+
+namespace platform {
+
+// The path to open for a path written on Windows: "\" becomes "/", and each part
+// that does not exist as written is looked up regardless of letter case. Returns
+// the path as written (with "/") when nothing matches. Defined with the picture
+// files, which share it.
+std::string ResolvePath(const std::string& path);
+
+}  // namespace platform

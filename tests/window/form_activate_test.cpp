@@ -1,0 +1,112 @@
+// The test is loaded when the window first becomes active, and only then.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "../testdata/test_files.h"
+#include "form_fixture.h"
+#include "testdata/bank.h"
+#include "testdata/loader.h"
+
+namespace test_::testing {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// n questions of one answer each.
+std::string Questions(int n) {
+  std::string bytes;
+  for (int q = 1; q <= n; ++q) bytes += testfiles::Lines({"Question " + std::to_string(q), ".", "yes", ".1"});
+  return bytes;
+}
+
+class FormActivation : public FormTest {
+ protected:
+  ScopedWorkDir workDir;
+};
+
+TEST_F(FormActivation, LoadsTestTstWhenTheWindowFirstBecomesActive) {
+  WriteFile("Test.tst", testfiles::Example());
+  EXPECT_EQ(LoadedCount, 0);  // not while the window is built
+  ASSERT_TRUE(RunUntil([] { return LoadedCount != 0; }));
+  EXPECT_EQ(LoadedCount, 4);
+  EXPECT_EQ(AskCount, 3);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormActivation, FindsTheFileWhateverTheCaseOfItsName) {
+  WriteFile("TEST.TST", testfiles::Header("2") + Questions(2));
+  ASSERT_TRUE(RunUntil([] { return LoadedCount != 0; }));
+  EXPECT_EQ(AskCount, 2);
+}
+
+TEST_F(FormActivation, WithoutTestFileNothingIsLoadedOrSaid) {
+  form().FormActivate(&form());
+  EXPECT_EQ(LoadedCount, 0);
+  EXPECT_EQ(AskCount, 0);
+  EXPECT_EQ(Order[1], 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormActivation, AFolderNamedTestTstIsSkippedSilently) {
+  std::filesystem::create_directory("Test.tst");
+  form().FormActivate(&form());
+  EXPECT_EQ(LoadedCount, 0);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormActivation, TooFewQuestionsBringTheCountMessageOnce) {
+  WriteFile("Test.tst", testfiles::Header("3") + Questions(1));
+  ASSERT_TRUE(RunUntil([] { return LoadedCount != 0; }));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{CountMismatchMessage});
+  EXPECT_EQ(AskCount, 1);
+}
+
+TEST_F(FormActivation, ALoadErrorEndsInTheErrorBox) {
+  WriteFile("Test.tst", testfiles::Lines({"Intro", ".", "Excellent", "3x", "."}) + Questions(2));
+  ASSERT_TRUE(RunUntil([this] { return !dialogs.errors.empty(); }));
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Invalid numeric input."});
+  EXPECT_EQ(AskCount, 0);
+  EXPECT_EQ(LoadedCount, 0);
+  EXPECT_EQ(Order[1], 0);
+}
+
+// Another window takes the activation and gives it back; by then the file on
+// disk asks for something else, which must not be read.
+TEST_F(FormActivation, ALaterActivationDoesNotLoadAgain) {
+  WriteFile("Test.tst", testfiles::Header("3") + Questions(2));
+  std::unique_ptr<platform::Form> other;
+  int step = 0;
+  int passesAfterReturn = 0;
+  RunUntil(
+      [&] {
+        switch (step) {
+          case 0:
+            if (LoadedCount == 0) return false;
+            WriteFile("Test.tst", testfiles::Header("5") + Questions(7));
+            other = std::make_unique<platform::Form>();
+            other->ShowAndActivate();
+            step = 1;
+            return false;
+          case 1:
+            other->Hide();
+            Form1->ShowAndActivate();
+            step = 2;
+            return false;
+          default:
+            return ++passesAfterReturn > 3;
+        }
+      },
+      4);
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(LoadedCount, 2);
+  EXPECT_EQ(AskCount, 2);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace test_::testing

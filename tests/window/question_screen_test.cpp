@@ -1,0 +1,273 @@
+// One question on the real window: caption, text, picture and answers, with the
+// heights the labels measure on this display.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "picture_files.h"
+#include "platform/codepage.h"
+#include "testdata/bank.h"
+#include "window/fit.h"
+
+namespace test_::testing {
+namespace {
+
+class QuestionScreen : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    std::filesystem::create_directory("image");
+    AskCount = 10;
+    Pos = 1;
+  }
+
+  // Texts are given in UTF-8 and stored as the test file holds them.
+  static void SetQuestion(int q, const std::string& text, const std::vector<std::string>& answers,
+                          const std::string& imageFile = "") {
+    Questions[q].Text = platform::Utf8ToAnsi(text);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      Questions[q].Answers[static_cast<int>(i) + 1] = platform::Utf8ToAnsi(answers[i]);
+    }
+    Questions[q].AnswerCount = static_cast<std::uint8_t>(answers.size());
+    Questions[q].ImageFile = platform::Utf8ToAnsi(imageFile);
+  }
+
+  // As the run controller calls it: answers cleared and hidden, then the question.
+  void Show(std::int32_t q) {
+    AnswerButtons[9]->SetChecked(true);
+    form().HideAnswers();
+    form().Button1->SetEnabled(true);
+    form().ShowQuestion(q);
+  }
+
+  QuestionRoom Room() {
+    return {form().ClientWidth(), form().ClientHeight(), form().Panel1->Height(),
+            form().Label5->Left(), form().Label5->Top(), form().Label5->Height()};
+  }
+
+  static std::vector<int> AnswerHeights(int count) {
+    std::vector<int> heights;
+    for (int k = 1; k <= count; ++k) heights.push_back(AnswerLabels[k]->Height());
+    return heights;
+  }
+
+  // Answers 1..count shown and stacked from firstTop, each with its button.
+  static void ExpectAnswersStacked(int count, int firstTop) {
+    int top = firstTop;
+    for (int k = 1; k <= count; ++k) {
+      SCOPED_TRACE("answer " + std::to_string(k));
+      EXPECT_TRUE(AnswerLabels[k]->Visible());
+      EXPECT_TRUE(AnswerButtons[k]->Visible());
+      EXPECT_EQ(AnswerLabels[k]->Top(), top);
+      EXPECT_EQ(AnswerButtons[k]->Top(), top);
+      EXPECT_EQ(AnswerLabels[k]->Left(), 36);
+      top = AnswerLabels[k]->Top() + AnswerLabels[k]->Height() + 5;
+    }
+    for (int k = count + 1; k <= 8; ++k) {
+      EXPECT_FALSE(AnswerLabels[k]->Visible()) << k;
+      EXPECT_FALSE(AnswerButtons[k]->Visible()) << k;
+    }
+    EXPECT_FALSE(AnswerButtons[9]->Visible());
+  }
+
+  ScopedWorkDir workDir;
+};
+
+TEST_F(QuestionScreen, CaptionShowsThePositionInThreePlaces) {
+  struct Case {
+    std::int32_t pos;
+    std::uint8_t askCount;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {1, 10, "Вопрос  1 из 10"}, {12, 25, "Вопрос 12 из 25"},   {9, 50, "Вопрос  9 из 50"},
+      {10, 50, "Вопрос 10 из 50"}, {1234, 50, "Вопрос1234 из 50"},
+  };
+  SetQuestion(1, "Q\r", {"A\r"});
+  for (const Case& c : cases) {
+    Pos = c.pos;
+    AskCount = c.askCount;
+    Show(1);
+    EXPECT_EQ(form().Caption(), c.caption);
+  }
+}
+
+TEST_F(QuestionScreen, WithoutPictureTheAnswersStandUnderTheText) {
+  const std::string longAnswer =
+      "Очень длинный ответ, который не помещается в одну строку окна и потому переносится "
+      "по словам на следующую строку, а затем и ещё на одну, чтобы было видно перенос\r";
+  SetQuestion(4, "Столица Франции?\r", {"Париж\r", "Лион\r", longAnswer});
+  form().Image1->Tag = 1;
+
+  Show(4);
+
+  TForm1& f = form();
+  EXPECT_EQ(f.Label5->Caption(), "Столица Франции?\r");
+  EXPECT_EQ(f.Label5->GetFont().height, -19);
+  EXPECT_EQ(f.Label5->GetFont().color, platform::clGreen);
+  EXPECT_EQ(f.Label5->Left(), 16);
+  EXPECT_EQ(f.Label5->Top(), 8);
+  EXPECT_EQ(f.Image1->Tag, 0);
+  EXPECT_FALSE(f.Image1->Visible());
+  EXPECT_FALSE(f.Button1->Enabled());
+
+  EXPECT_EQ(AnswerLabels[1]->Caption(), "Париж\r");
+  EXPECT_EQ(AnswerLabels[3]->Caption(), longAnswer);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(AnswerLabels[k]->GetFont().name, "Arial Cyr") << k;
+    EXPECT_EQ(AnswerLabels[k]->GetFont().height, -16) << k;
+  }
+  // The long answer wraps at the 631 pixels it was given; short ones shrink.
+  EXPECT_LE(AnswerLabels[3]->Width(), 631);
+  EXPECT_GT(AnswerLabels[3]->Width(), 400);
+  EXPECT_GE(AnswerLabels[3]->Height(), 2 * AnswerLabels[1]->Height());
+  EXPECT_LT(AnswerLabels[1]->Width(), 200);
+  ExpectAnswersStacked(3, 8 + f.Label5->Height() + 5);
+}
+
+struct PictureKind {
+  const char* name;
+  const char* file;  // as the test file names it, under "image\"
+  const char* onDisk;
+  std::function<void(const std::string&, int, int)> write;
+  int width, height;
+};
+
+class QuestionPicture : public QuestionScreen, public ::testing::WithParamInterface<PictureKind> {};
+
+TEST_P(QuestionPicture, IsFittedBetweenTextAndAnswers) {
+  const PictureKind& kind = GetParam();
+  kind.write(std::string("image/") + kind.onDisk, kind.width, kind.height);
+  SetQuestion(2, "Что на рисунке?\r", {"Круг\r", "Квадрат\r", "Треугольник\r"},
+              std::string("image\\") + kind.file);
+
+  Show(2);
+
+  TForm1& f = form();
+  ASSERT_EQ(f.Image1->Tag, 1);
+  EXPECT_TRUE(f.Image1->Visible());
+  EXPECT_TRUE(f.Label5->Visible());
+  EXPECT_EQ(f.Image1->PictureWidth(), kind.width);
+  EXPECT_EQ(f.Image1->PictureHeight(), kind.height);
+  const QuestionRoom room = Room();
+  const PictureFit fit =
+      FitPicture(kind.width, kind.height, FreeWidth(room), FreeHeight(room, AnswerHeights(3)));
+  ASSERT_TRUE(fit.shown);
+  EXPECT_EQ(f.Image1->Left(), 16);
+  EXPECT_EQ(f.Image1->Top(), 8 + f.Label5->Height() + 5);
+  EXPECT_EQ(f.Image1->Width(), fit.width);
+  EXPECT_EQ(f.Image1->Height(), fit.height);
+  ExpectAnswersStacked(3, f.Image1->Top() + f.Image1->Height() + 5);
+  EXPECT_FALSE(f.Button1->Enabled());
+  EXPECT_TRUE(dialogs.errors.empty());
+  // Where the height decides, the last answer ends 5 pixels above the panel's line.
+  if (fit.height == FreeHeight(room, AnswerHeights(3))) {
+    EXPECT_EQ(AnswerLabels[3]->Top() + AnswerLabels[3]->Height(), 449 - 46 - 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFormat, QuestionPicture,
+    ::testing::Values(
+        PictureKind{"bmp_bound_by_height", "pic.bmp", "pic.bmp", WriteBmp, 800, 600},
+        PictureKind{"bmp_at_own_size", "small.bmp", "small.bmp", WriteBmp, 300, 100},
+        PictureKind{"bmp_bound_by_width", "wide.bmp", "wide.bmp", WriteBmp, 1272, 100},
+        PictureKind{"ico_at_own_size", "icon.ico", "icon.ico", WriteIco, 48, 32},
+        PictureKind{"jpg_bound_by_height", "photo.jpg", "photo.jpg", WriteJpeg, 800, 600},
+        PictureKind{"large_jpeg_fitted_from_its_full_size", "big.jpeg", "big.jpeg", WriteJpeg, 3200, 2400},
+        PictureKind{"name_in_other_letter_case", "Pic.BMP", "pic.bmp", WriteBmp, 640, 480}),
+    [](const ::testing::TestParamInfo<PictureKind>& info) { return std::string(info.param.name); });
+
+// A picture that cannot be shown is left out without a word, and the question
+// is shown all the same.
+TEST_F(QuestionScreen, APictureThatCannotBeReadIsLeftOut) {
+  WriteBmp("image/good.bmp", 200, 100);
+  std::ofstream("image/broken.bmp", std::ios::binary) << "BM this is no bitmap";
+  WriteBmp("image/drawing.gif", 200, 100);
+  struct Case {
+    const char* name;
+    const char* imageFile;
+  };
+  const Case cases[] = {
+      {"missing file", "image\\none.bmp"},
+      {"missing folder", "pics\\good.bmp"},
+      {"damaged content", "image\\broken.bmp"},
+      {"extension of no known format", "image\\drawing.gif"},
+      {"no extension left after a cut name", "image\\longpicturena"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, c.imageFile);
+    Show(3);
+    EXPECT_EQ(form().Image1->Tag, 0);
+    EXPECT_FALSE(form().Image1->Visible());
+    EXPECT_FALSE(form().Button1->Enabled());
+    ExpectAnswersStacked(2, 8 + form().Label5->Height() + 5);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.warnings.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(QuestionScreen, WithoutFreeHeightThePictureIsNotShown) {
+  WriteBmp("image/pic.bmp", 200, 100);
+  std::string tallText;
+  for (int line = 1; line <= 12; ++line) tallText += "Строка " + std::to_string(line) + "\r";
+  SetQuestion(5, tallText, {"1\r", "2\r", "3\r", "4\r", "5\r", "6\r", "7\r", "8\r"}, "image\\pic.bmp");
+
+  Show(5);
+
+  ASSERT_LE(FreeHeight(Room(), AnswerHeights(8)), 0);
+  EXPECT_EQ(form().Image1->Tag, 0);
+  EXPECT_FALSE(form().Image1->Visible());
+  ExpectAnswersStacked(8, 8 + form().Label5->Height() + 5);
+}
+
+TEST_F(QuestionScreen, FewerAnswersThanBeforeStayHiddenAndTakeNoRoom) {
+  WriteBmp("image/pic.bmp", 800, 600);
+  SetQuestion(1, "Восемь ответов\r", {"1\r", "2\r", "3\r", "4\r", "5\r", "6\r", "7\r", "8\r"});
+  SetQuestion(2, "Два ответа\r", {"да\r", "нет\r"}, "image\\pic.bmp");
+  Show(1);
+  ExpectAnswersStacked(8, 8 + form().Label5->Height() + 5);
+
+  Show(2);
+
+  ExpectAnswersStacked(2, form().Image1->Top() + form().Image1->Height() + 5);
+  EXPECT_EQ(AnswerLabels[5]->Caption(), "5\r");  // kept from the question before
+  const QuestionRoom room = Room();
+  EXPECT_EQ(form().Image1->Height(), FitPicture(800, 600, FreeWidth(room), FreeHeight(room, AnswerHeights(2))).height);
+}
+
+TEST_F(QuestionScreen, AnswersWithoutTextTakeNoRoomFromThePicture) {
+  WriteBmp("image/pic.bmp", 800, 600);
+  SetQuestion(6, "Вопрос\r", {"да\r", "", "нет\r"}, "image\\pic.bmp");
+
+  Show(6);
+
+  const QuestionRoom room = Room();
+  const int heights[] = {AnswerLabels[1]->Height(), AnswerLabels[3]->Height()};
+  EXPECT_EQ(form().Image1->Height(), FitPicture(800, 600, FreeWidth(room), FreeHeight(room, heights)).height);
+  ExpectAnswersStacked(3, form().Image1->Top() + form().Image1->Height() + 5);
+}
+
+TEST_F(QuestionScreen, TheLastPictureStaysLoadedButHidden) {
+  WriteBmp("image/pic.bmp", 320, 200);
+  SetQuestion(1, "С рисунком\r", {"да\r"}, "image\\pic.bmp");
+  SetQuestion(2, "Без рисунка\r", {"нет\r"});
+  Show(1);
+  ASSERT_TRUE(form().Image1->Visible());
+
+  Show(2);
+
+  EXPECT_FALSE(form().Image1->Visible());
+  EXPECT_EQ(form().Image1->Tag, 0);
+  EXPECT_TRUE(form().Image1->HasPicture());
+  EXPECT_EQ(form().Image1->PictureWidth(), 320);
+  ExpectAnswersStacked(1, 8 + form().Label5->Height() + 5);
+}
+
+}  // namespace
+}  // namespace test_::testing

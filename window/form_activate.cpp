@@ -1,0 +1,17 @@
+#include <optional>
+
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "testdata/loader.h"
+#include "window/form1.h"
+
+namespace test_ {
+
+// Without a test file there is nothing to load and nothing to say; a file that
+// opens but fails to read goes to the error box, as every error of the load does.
+void TForm1::FormActivate(platform::Control*) {
+  std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath("Test.tst"));
+  if (F) LoadTest(*F);
+}
+
+}  // namespace test_

@@ -1,0 +1,17 @@
+#pragma once
+// The texts of the welcome screen; "\r" is the line break.
+namespace test_ {
+
+inline constexpr const char* BannerText = " Программа тестирования Kvarel 2.0 \r";
+
+inline constexpr const char* CreditsText =
+    "\r Разработана "
+    "\r Лаборатория компьютерного тестирования "
+    "\r Авторы: Kvarel team ";
+
+// "ОК" here is Cyrillic, unlike the button's Latin "OK".
+inline constexpr const char* InstructionsText =
+    "\r \r\r Для продолжения введите пароль и нажмите ОК,"
+    "\r для завершения работы программы - Выход ";
+
+}  // namespace test_
