@@ -1,0 +1,27 @@
+// Checking an operator password against the whole default list: a refused
+// entry verifies all four hashes, the worst case the operator waits for. The
+// budget for it is half a second.
+#include <benchmark/benchmark.h>
+
+#include "run/passwords.h"
+
+namespace {
+
+void BM_RefusedAgainstWholeList(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(test_::PasswordAccepted("wrong"));
+}
+BENCHMARK(BM_RefusedAgainstWholeList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LastDefaultAccepted(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(test_::PasswordAccepted("ОЦ"));
+}
+BENCHMARK(BM_LastDefaultAccepted)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HashOnePassword(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(test_::HashPassword("jw"));
+}
+BENCHMARK(BM_HashOnePassword)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+#include "run/countdown_figures.h"
+
+namespace test_ {
+
+std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later) {
+  const std::int32_t difference = later - earlier;
+  return difference < 0 ? difference + SecondsPerDay : difference;
+}
+
+// Worked in 64 bits: a limit of any 32-bit value times 60 must not overflow.
+TimeLeft RemainingTime(std::int32_t timeLimit, std::int32_t elapsed) {
+  const std::int64_t sec = (std::int64_t{timeLimit} * 60 - elapsed) % 60;
+  const std::int64_t min = std::int64_t{timeLimit} - elapsed / 60 - (sec != 0 ? 1 : 0);
+  return {static_cast<std::int32_t>(min), static_cast<std::int32_t>(sec)};
+}
+
+bool TimeIsUp(std::int32_t timeLimit, std::int32_t elapsed) {
+  return elapsed >= std::int64_t{timeLimit} * 60;
+}
+
+std::string CountdownText(std::int32_t remainMin, std::int32_t remainSec) {
+  const bool odd = (remainSec & 1) != 0;
+  const char* separator = remainSec > 9 ? (odd ? ":" : " ") : (odd ? ":0" : " 0");
+  return "До конца теста " + std::to_string(remainMin) + separator + std::to_string(remainSec);
+}
+
+}  // namespace test_

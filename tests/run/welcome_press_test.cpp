@@ -1,0 +1,134 @@
+// The password gate, the registration, the Enter key, the exit button and the
+// close request.
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+
+namespace test_::testing {
+namespace {
+
+class WelcomePress : public RunTest {};
+
+TEST_F(WelcomePress, RefusedPasswordsWarnAndKeepTheGate) {
+  ASSERT_TRUE(WhileActive([&] {
+    for (const char* entry : {"", "jW", "Jw", "оЦ", " jw", "jw ", "ОЦ ", "j"}) {
+      dialogs.warnings.clear();
+      Type(entry);
+      form().SetActiveControl(form().Button1);
+      Press();
+      EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Пароль введен неверно"}) << '"' << entry << '"';
+      EXPECT_EQ(form().Button1->Tag, rsWelcome) << entry;
+      EXPECT_TRUE(form().Edit1->Focused()) << entry;
+      EXPECT_EQ(form().Edit1->Text(), entry);
+      EXPECT_EQ(PasswordEntry, entry);
+      EXPECT_TRUE(form().Edit1->Visible() && form().BitBtn1->Visible());
+      EXPECT_EQ(Pos, 0);
+    }
+  }));
+  EXPECT_TRUE(dialogs.inputPrompts.empty());
+}
+
+class EachDefaultPassword : public WelcomePress, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EachDefaultPassword, OpensTheIntroAndRegisters) {
+  ASSERT_TRUE(WhileActive([&] {
+    dialogs.inputAnswers = {"Петров", "ИС-21"};
+    Type(GetParam());
+    Press();
+    EXPECT_TRUE(form().Button1->Focused());
+  }));
+  EXPECT_TRUE(dialogs.warnings.empty());
+  EXPECT_EQ(form().Button1->Tag, rsTesting);
+  EXPECT_EQ(Pos, 1);
+  EXPECT_TRUE(Answered);
+  EXPECT_TRUE(PasswordEntry.empty());
+  EXPECT_EQ(form().Edit1->Text(), GetParam());  // hidden, not cleared
+  EXPECT_FALSE(form().Edit1->Visible());
+  EXPECT_FALSE(form().Label1->Visible());
+  EXPECT_FALSE(form().BitBtn1->Visible());
+  EXPECT_TRUE(form().Label2->Visible());
+  EXPECT_EQ(form().Button1->Caption(), "Start");
+  EXPECT_EQ(Surname, "Петров");
+  EXPECT_EQ(Group, "ИС-21");
+}
+
+INSTANTIATE_TEST_SUITE_P(RunGate, EachDefaultPassword, ::testing::Values("jw", "JW", "оц", "ОЦ"));
+
+TEST_F(WelcomePress, RegistrationAsksAgainUntilAnEntryIsGiven) {
+  dialogs.inputAnswers = {std::nullopt, "", " ", std::nullopt, "", "7"};
+  Type("JW");
+  Press();
+  EXPECT_EQ(dialogs.inputPrompts,
+            (std::vector<std::string>{"Введите фамилию", "Введите фамилию", "Введите фамилию",
+                                      "Введите номер группы", "Введите номер группы", "Введите номер группы"}));
+  EXPECT_EQ(Surname, " ");
+  EXPECT_EQ(Group, "7");
+  EXPECT_TRUE(dialogs.inputAnswers.empty());
+}
+
+TEST_F(WelcomePress, EnterInThePasswordFieldPressesButton1) {
+  ASSERT_TRUE(WhileActive([&] {
+    Type("xx");
+    char32_t key = 13;
+    form().edit1KeyPress(form().Edit1, key);
+    EXPECT_EQ(key, 0u);
+    EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Пароль введен неверно"});
+    EXPECT_TRUE(form().Edit1->Focused());
+
+    dialogs.inputAnswers = {"Иванов", "101"};
+    Type("оц");
+    key = 13;
+    form().edit1KeyPress(form().Edit1, key);
+    EXPECT_EQ(key, 0u);
+    EXPECT_EQ(form().Button1->Tag, rsTesting);
+    EXPECT_TRUE(form().Button1->Focused());
+  }));
+}
+
+TEST_F(WelcomePress, EnterOnButton1PressesItAndOtherKeysPass) {
+  Login();
+  char32_t key = U'a';
+  form().edit1KeyPress(form().Button1, key);
+  EXPECT_EQ(key, U'a');
+  EXPECT_EQ(Pos, 1);
+
+  key = 13;
+  form().edit1KeyPress(form().Button1, key);
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(Pos, 2);  // the Start press ran
+  EXPECT_EQ(form().Button1->Caption(), "OK");
+}
+
+TEST_F(WelcomePress, CloseRequestIsRefusedInEveryStage) {
+  form().ShowAndActivate();
+  const auto closeRefused = [&](const char* stage) {
+    bool canClose = true;
+    form().Form1CloseQuery(Form1, canClose);
+    EXPECT_FALSE(canClose) << stage;
+    form().Close();
+    EXPECT_TRUE(form().Visible()) << stage;
+  };
+  closeRefused("welcome");
+  Login();
+  closeRefused("intro");
+  Press();
+  closeRefused("question");
+  for (int k = 1; k <= 3; ++k) {
+    Choose(1);
+    Press();
+  }
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  closeRefused("results");
+  EXPECT_TRUE(dialogs.warnings.empty());
+}
+
+TEST_F(WelcomePress, ExitButtonClosesWithoutAPassword) {
+  form().ShowAndActivate();
+  form().BitBtn1->Click();
+  EXPECT_TRUE(MayClose);
+  EXPECT_FALSE(form().Visible());
+  EXPECT_TRUE(dialogs.warnings.empty());
+}
+
+}  // namespace
+}  // namespace test_::testing
