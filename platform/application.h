@@ -2,6 +2,7 @@
 // The application object: its title, the idle event, the message loop and the
 // guard that turns an escaping error into the default error box.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -30,8 +31,12 @@ class Application {
   // exit code.
   int Run(Form& mainForm);
 
-  // Runs the idle event once now (tests).
+  // Runs the idle event once now (tests); returns its Done.
   bool Idle();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
 };
 
 Application* App();

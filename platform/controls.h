@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -70,6 +71,7 @@ class Control {
   bool Focused() const;
   void SetFocus();
 
+  // A control starts with its parent's font.
   const Font& GetFont() const { return font_; }
   virtual void SetFont(const Font& font);
   void SetFontSize(int points);
@@ -87,11 +89,15 @@ class Control {
  private:
   Control* parent_;
   QWidget* widget_;
+  // A control owns the controls made on it and deletes them with itself; one
+  // deleted earlier leaves its parent's list.
+  std::vector<Control*> children_;
 };
 
 class Label : public Control {
  public:
   explicit Label(Control* parent);
+  ~Label() override;
   const std::string& Caption() const;
   void SetCaption(const std::string& caption);
   Alignment GetAlignment() const;

@@ -6,7 +6,7 @@ set -eu
 packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libjpeg62-turbo-dev libsodium-dev libwmf-dev libemf2svg-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
   dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0"

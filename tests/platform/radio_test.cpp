@@ -1,0 +1,100 @@
+// The nine answer buttons of the window: one group per parent, and a click
+// handler that runs exactly when a button becomes checked.
+#include <QRadioButton>
+#include <array>
+
+#include "widget_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+class RadioTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    for (int k = 0; k < 9; ++k) {
+      buttons[k] = new RadioButton(form.get());
+      buttons[k]->SetBounds(16, 20 * k, 17, 17);
+      buttons[k]->OnClick = [this, k](Control* sender) {
+        EXPECT_EQ(sender, buttons[k]);
+        ++clicks[k];
+      };
+    }
+    buttons[8]->Hide();
+  }
+
+  int CheckedCount() const {
+    int count = 0;
+    for (const RadioButton* button : buttons) count += button->Checked() ? 1 : 0;
+    return count;
+  }
+
+  std::array<RadioButton*, 9> buttons{};
+  std::array<int, 9> clicks{};
+};
+
+TEST_F(RadioTest, CheckingFromCodeRunsTheHandlerAndUnchecksTheOthers) {
+  buttons[0]->SetChecked(true);
+  buttons[2]->SetChecked(true);
+  EXPECT_EQ(clicks[0], 1);
+  EXPECT_EQ(clicks[2], 1);
+  EXPECT_FALSE(buttons[0]->Checked());
+  EXPECT_TRUE(buttons[2]->Checked());
+  EXPECT_EQ(CheckedCount(), 1);
+}
+
+TEST_F(RadioTest, CheckingTheCheckedButtonAgainRunsNothing) {
+  buttons[1]->SetChecked(true);
+  buttons[1]->SetChecked(true);
+  EXPECT_EQ(clicks[1], 1);
+}
+
+TEST_F(RadioTest, UncheckingRunsNothing) {
+  buttons[1]->SetChecked(true);
+  buttons[1]->SetChecked(false);
+  EXPECT_FALSE(buttons[1]->Checked());
+  EXPECT_EQ(CheckedCount(), 0);
+  EXPECT_EQ(clicks[1], 1);
+}
+
+TEST_F(RadioTest, MouseClickChecksOnceAndNeverUnchecks) {
+  ShowForm();
+  QTest::mouseClick(buttons[3]->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(buttons[3]->Checked());
+  EXPECT_EQ(clicks[3], 1);
+  QTest::mouseClick(buttons[3]->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(buttons[3]->Checked());
+  EXPECT_EQ(clicks[3], 1);
+  QTest::mouseClick(buttons[4]->Widget(), Qt::LeftButton);
+  EXPECT_FALSE(buttons[3]->Checked());
+  EXPECT_EQ(clicks[4], 1);
+}
+
+TEST_F(RadioTest, CheckingTheHiddenButtonClearsTheVisibleOnes) {
+  buttons[5]->SetChecked(true);
+  buttons[8]->SetChecked(true);
+  EXPECT_EQ(CheckedCount(), 1);
+  EXPECT_TRUE(buttons[8]->Checked());
+  EXPECT_EQ(clicks[8], 1);
+  buttons[8]->SetChecked(true);
+  EXPECT_EQ(clicks[8], 1);
+}
+
+TEST_F(RadioTest, ButtonsOnAnotherParentFormTheirOwnGroup) {
+  auto* panel = new Panel(form.get());
+  auto* onPanel = new RadioButton(panel);
+  buttons[0]->SetChecked(true);
+  onPanel->SetChecked(true);
+  EXPECT_TRUE(buttons[0]->Checked());
+  EXPECT_TRUE(onPanel->Checked());
+}
+
+TEST_F(RadioTest, ErrorInTheHandlerGoesToTheErrorBoxAndTheButtonStaysChecked) {
+  buttons[0]->OnClick = [](Control*) { throw std::runtime_error("Range check error"); };
+  buttons[0]->SetChecked(true);
+  EXPECT_TRUE(buttons[0]->Checked());
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Range check error."});
+}
+
+}  // namespace
+}  // namespace platform::testing
