@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "platform/application.h"
 #include "platform/widget_support.h"
@@ -24,20 +25,39 @@ QString DialogText(const std::string& text) {
 
 QString ApplicationTitle() { return App() != nullptr ? ToQString(App()->Title()) : QString(); }
 
+// Right after one dialog closes there may be no active window for a moment;
+// the main window is then the owner, so the window manager keeps the dialog on top.
+QWidget* DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && !qobject_cast<QDialog*>(widget)) return widget;
+  return nullptr;
+}
+
+// A dialog takes the keyboard as soon as it shows, even where no window
+// manager hands the focus over or one refuses a window that appears unasked.
+int ExecActive(QDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
+  return dialog.exec();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
-  QMessageBox box(icon, title, DialogText(text), QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(icon, title, DialogText(text), QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);
-  box.exec();
+  ExecActive(box);
 }
 
 bool ShowInput(const std::string& title, const std::string& prompt, std::string& value) {
-  QInputDialog dialog(QApplication::activeWindow());
+  QInputDialog dialog(DialogParent());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(ToQString(title));
   dialog.setLabelText(DialogText(prompt));
   dialog.setTextValue(ToQString(value));
   if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kInputMaxLength);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecActive(dialog) != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;
 }

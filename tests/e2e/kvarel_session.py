@@ -153,27 +153,39 @@ class App:
         return wait_for(lambda: (self.nodes(role, name) or [None])[0], timeout,
                         f"a {role or 'node'} named {name!r}")
 
+    def focused(self, role, name=None, window=None, timeout=15):
+        """Waits until a node has the keyboard focus in the active window (titled window, when
+        given), so keys typed now reach it."""
+        def check():
+            for node in self.nodes(role, name):
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    active = self.session.xdotool("getactivewindow")
+                    if not active or self.session.xdotool("getwindowpid", active) != str(self.process.pid):
+                        continue
+                    if window is None or self.session.xdotool("getwindowname", active) == window:
+                        return node
+            return None
+        return wait_for(check, timeout, f"the {role} {name!r} to have the focus")
+
     def gone(self, role=None, name=None, timeout=15):
         wait_for(lambda: not self.nodes(role, name), timeout, f"the {role or 'node'} {name!r} to go")
 
     def texts(self, role="label"):
         return [node.name for node in self.nodes(role)]
 
-    def frame_title(self):
-        frames = self.nodes("frame") or self.nodes("filler")
-        return frames[0].name if frames else None
+    def window_titles(self):
+        app = self.application()
+        return [app.getChildAtIndex(i).name for i in range(app.childCount)] if app else []
 
     def wait_title(self, title, timeout=15):
-        wait_for(lambda: self.window_title() == title, timeout, f"the window title {title!r}")
-
-    def window_title(self):
-        window = self.session.xdotool("search", "--pid", str(self.process.pid), "--onlyvisible", "--name", ".")
-        ids = window.split()
-        return self.session.xdotool("getwindowname", ids[0]) if ids else None
+        wait_for(lambda: title in self.window_titles(), timeout, f"a window titled {title!r}")
 
     def field_text(self, node):
         text = node.queryText()
         return text.getText(0, text.characterCount)
+
+    def field_length(self, node):
+        return node.queryText().characterCount
 
     # --- acting ------------------------------------------------------------
     def click(self, node):

@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""A whole test run in a real X window, driven with real keys and clicks: a
+refused password and its warning, the operator's password, the registration
+dialogs (Esc brings one back), Start, every question answered by clicking its
+radio button with the feedback, the results, a refused exit password, and the
+right one ending the program with exit code 0. A second run with a time limit
+of 0 ends at the first countdown pass after Start.
+
+Usage: run_test.py KVAREL [SCENARIO]
+"""
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+from kvarel_session import E2EFailure, Session, wait_for
+
+QUESTIONS = [("Столица Франции", "Париж", "Лион"),
+             ("Два плюс два", "Четыре", "Пять"),
+             ("Цвет неба днём", "Голубой", "Зелёный")]
+
+
+def write_test(folder, minutes):
+    lines = ["Введение в тест", ".", "Отлично", "3", "Хорошо", "2", "Удовлетворительно", "1", "Плохо", "0", ".",
+             "Время", str(minutes), "Сколько", str(len(QUESTIONS)), "Вопросы"]
+    for text, right, wrong in QUESTIONS:
+        lines += [text, ".", right, ",1", wrong, ".0"]
+    Path(folder, "Test.tst").write_bytes(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+
+
+def field(app):
+    return app.find("password text")
+
+
+def press_enter_in_field(app, text):
+    app.click(field(app))
+    app.key("ctrl+a", "BackSpace")
+    app.type(text)
+    app.key("Return")
+
+
+def dismiss_warning(app, text):
+    app.find("label", text)
+    app.focused("push button", "OK", window="Предупреждение")
+    app.key("Return")
+    app.gone("label", text)
+
+
+def register(app, prompt, answer):
+    entry = app.focused("text", prompt, window="Регистрация")
+    app.type("abc")
+    wait_for(lambda: app.field_text(entry) == "abc", 10, "the entry to take the keys")
+    app.key("Escape")
+    # The dialog comes back, anew and empty.
+    wait_for(lambda: app.field_text(app.focused("text", prompt, window="Регистрация", timeout=1)) == "", 10, f"{prompt!r} to come back")
+    app.type(answer)
+    app.key("Return")
+    app.gone("label", prompt)
+
+
+def unlock_and_register(app):
+    press_enter_in_field(app, "wrong")
+    dismiss_warning(app, "Пароль введен неверно")
+    press_enter_in_field(app, "jw")
+    register(app, "Введите фамилию", "Иванов")
+    register(app, "Введите номер группы", "101")
+
+
+def leave_with_password(app):
+    app.find("label", "Введите пароль ")
+    press_enter_in_field(app, "JW!")
+    dismiss_warning(app, "Пароль неверен")
+    press_enter_in_field(app, "JW")
+    code = app.exit_code()
+    if code != 0:
+        raise E2EFailure(f"exit code {code}")
+
+
+def results_text(app):
+    return wait_for(lambda: next((t for t in app.texts() if t.startswith("Результаты тестирования")), None), 10,
+                    "the results text")
+
+
+def whole_run(kvarel):
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
+        write_test(folder, 10)
+        app = session.launch(kvarel, folder)
+        unlock_and_register(app)
+        wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
+        app.click(app.find("push button", "Start"))
+        choices = ["right", "wrong", "right"]
+        for position, choice in enumerate(choices, start=1):
+            app.wait_title(f"Вопрос  {position} из 3")
+            question = next(q for q in QUESTIONS if q[0] in app.texts())
+            app.click(app.find("radio button", question[1] if choice == "right" else question[2]))
+            app.click(app.find("push button", "OK"))
+            if position < len(choices):
+                app.find("label", "Верно" if choice == "right" else "Неверно")
+        app.wait_title("Конец тестирования")
+        text = results_text(app)
+        for line in ("Студент : Иванов, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
+                     "Из них : 2 правильных и 1 неправильных"):
+            if line not in text:
+                raise E2EFailure(f"{line!r} missing from the results: {text!r}")
+        app.find("push button", "The end")
+        leave_with_password(app)
+
+
+def time_limit_zero(kvarel):
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
+        write_test(folder, 0)
+        app = session.launch(kvarel, folder)
+        unlock_and_register(app)
+        app.click(app.find("push button", "Start"))
+        app.wait_title("Конец тестирования")
+        text = results_text(app)
+        if "Получено ответов : 1" not in text or "До конца теста осталось : 0 : 00" not in text:
+            raise E2EFailure(f"unexpected results after the time-out: {text!r}")
+        leave_with_password(app)
+
+
+SCENARIOS = {"whole_run": whole_run, "time_limit_zero": time_limit_zero}
+
+
+def main():
+    kvarel = sys.argv[1]
+    if len(sys.argv) > 2:
+        SCENARIOS[sys.argv[2]](kvarel)
+        return
+    # One process a scenario: the accessibility client binds to its session's bus once.
+    failed = [name for name in SCENARIOS
+              if subprocess.run([sys.executable, __file__, kvarel, name]).returncode != 0]
+    print(f"run end-to-end: {len(SCENARIOS) - len(failed)} passed, {len(failed)} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

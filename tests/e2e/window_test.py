@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""The real program in a real X window: under a window manager the client area
+is 652 x 449 and no close request of the window manager closes it; typed keys
+land in the password field; on a bare display without a window manager the
+program still loads its test (the count message appears) and takes typed keys.
+
+Usage: window_test.py KVAREL
+"""
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+from kvarel_session import E2EFailure, Session, wait_for
+
+TEST = "\r\n".join([
+    "Введение", ".", ".", "Время", "10", "Сколько", "{ask}", "Вопросы",
+    "Вопрос один", ".", "Да", ",1", "Нет", ".0",
+    "Вопрос два", ".", "Да", ",1", "Нет", ".0",
+]) + "\r\n"
+
+
+def write_test(folder, ask):
+    Path(folder, "Test.tst").write_bytes(TEST.format(ask=ask).encode("cp1251"))
+
+
+def password_field(app):
+    return app.find("password text")
+
+
+def typed_into_password(app, keys):
+    # A password field shows no text to assistive technology, only how long it is.
+    before = app.field_length(password_field(app))
+    app.type(keys)
+    wait_for(lambda: app.field_length(password_field(app)) == before + len(keys), 10,
+             f"{keys!r} to land in the password field")
+
+
+def client_size(session, window):
+    info = subprocess.run(["xwininfo", "-id", window], env=session.env, capture_output=True, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return int(values["Width"]), int(values["Height"])
+
+
+def leave(app):
+    app.click(app.find("push button", "Выход"))
+    code = app.exit_code()
+    if code != 0:
+        raise E2EFailure(f"exit code {code}")
+
+
+def with_window_manager(kvarel):
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
+        write_test(folder, 2)
+        app = session.launch(kvarel, folder)
+        app.focused("password text")
+        window = wait_for(lambda: session.xdotool("search", "--pid", str(app.process.pid), "--onlyvisible",
+                                                  "--name", "Орвелинск"), 15, "the window").split()[0]
+        size = client_size(session, window)
+        if size != (652, 449):
+            raise E2EFailure(f"client area {size}, expected (652, 449)")
+        typed_into_password(app, "ab")
+        app.key("alt+F4")
+        typed_into_password(app, "c")  # still there, and the keys still go to the field
+        subprocess.run(["wmctrl", "-i", "-c", window], env=session.env, check=True)
+        typed_into_password(app, "d")
+        if not app.running():
+            raise E2EFailure("the window manager's close request ended the program")
+        leave(app)
+
+
+def without_window_manager(kvarel):
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=False) as session:
+        write_test(folder, 5)  # asks more questions than there are: the count message shows the load ran
+        app = session.launch(kvarel, folder)
+        app.find("label", "КОЛИЧЕСТВА вопросов не совпадают !!!")
+        app.focused("push button", "OK", window="Kvarel")
+        app.key("Return")
+        app.gone("label", "КОЛИЧЕСТВА вопросов не совпадают !!!")
+        typed_into_password(app, "xyz")
+        leave(app)
+
+
+SCENARIOS = {"with_window_manager": with_window_manager, "without_window_manager": without_window_manager}
+
+
+def main():
+    kvarel = sys.argv[1]
+    if len(sys.argv) > 2:
+        SCENARIOS[sys.argv[2]](kvarel)
+        return
+    # One process a scenario: the accessibility client binds to its session's bus once.
+    failed = [name for name in SCENARIOS
+              if subprocess.run([sys.executable, __file__, kvarel, name]).returncode != 0]
+    print(f"window end-to-end: {len(SCENARIOS) - len(failed)} passed, {len(failed)} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
