@@ -159,7 +159,7 @@ class App:
         def check():
             for node in self.nodes(role, name):
                 if node.getState().contains(pyatspi.STATE_FOCUSED):
-                    active = self.session.xdotool("getactivewindow")
+                    active = self.session.xdotool("getwindowfocus")
                     if not active or self.session.xdotool("getwindowpid", active) != str(self.process.pid):
                         continue
                     if window is None or self.session.xdotool("getwindowname", active) == window:
