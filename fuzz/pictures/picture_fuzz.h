@@ -1,0 +1,34 @@
+#pragma once
+// Shared by the picture fuzzers. Any bytes either load as a picture of a sane
+// size or raise the format error; nothing else may escape, crash or hang.
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/errors.h"
+#include "platform/picture.h"
+
+namespace picture_fuzz {
+
+// QtSvg needs the font database, and so an application, for metafile texts.
+inline void StartOffscreenQt() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "picture_fuzzer";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication application(argc, argv);
+}
+
+inline void Load(std::string_view extension, const std::uint8_t* data, std::size_t size, int hintWidth = 0,
+                 int hintHeight = 0) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  try {
+    const platform::LoadedPicture picture = platform::LoadPictureBytes(extension, bytes, hintWidth, hintHeight);
+    if (picture.width <= 0 || picture.height <= 0 || picture.image.isNull()) std::abort();
+    if (picture.image.width() > picture.width || picture.image.height() > picture.height) std::abort();
+  } catch (const platform::EPictureFormatError&) {
+  }
+}
+
+}  // namespace picture_fuzz

@@ -1,0 +1,201 @@
+// Loading picture files: the decoder each extension names, the sizes and
+// colours they yield, and the two kinds of failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "picture_samples.h"
+#include "platform/errors.h"
+#include "platform/picture.h"
+
+namespace platform {
+namespace {
+
+using namespace pictures_testing;
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    std::filesystem::create_directory(Path("image"));
+  }
+  // A path inside the test's folder, as a test file writes it ("\\" between folders).
+  std::string Path(const std::string& relative) const { return folder_.path().toStdString() + "/" + relative; }
+  // Writes the file a path names and returns the path.
+  std::string Write(const std::string& relative, const std::string& bytes) const {
+    std::string onDisk = relative;
+    std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+    WriteFile(Path(onDisk), bytes);
+    return Path(relative);
+  }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+bool Near(QRgb pixel, QRgb expected) {
+  const auto close = [](int a, int b) { return std::abs(a - b) <= 24; };
+  return close(qRed(pixel), qRed(expected)) && close(qGreen(pixel), qGreen(expected)) &&
+         close(qBlue(pixel), qBlue(expected));
+}
+
+struct FormatCase {
+  const char* name;
+  const char* file;
+  std::function<std::string()> bytes;
+  int width, height;
+  QRgb left, right;
+};
+
+TEST_F(PictureFiles, EveryFormatLoadsAtItsOwnSizeWithItsColours) {
+  const QRgb red = qRgb(255, 0, 0);
+  const QRgb blue = qRgb(0, 0, 255);
+  const FormatCase cases[] = {
+      {"bitmap", "image\\a.bmp", [] { return BmpBytes(40, 30); }, 40, 30, red, blue},
+      {"icon", "image\\a.ico", [] { return IcoBytes(48, 32); }, 48, 32, red, blue},
+      {"jpeg named jpg", "image\\a.jpg", [] { return JpegBytes(64, 48); }, 64, 48, red, blue},
+      {"jpeg named jpeg", "image\\a.jpeg", [] { return JpegBytes(33, 17); }, 33, 17, red, blue},
+      {"grey jpeg", "image\\grey.jpg", [] { return JpegBytes(40, 24, JpegKind::kGrey); }, 40, 24,
+       qRgb(76, 76, 76), qRgb(29, 29, 29)},
+      {"cmyk jpeg", "image\\cmyk.jpg", [] { return JpegBytes(40, 24, JpegKind::kCmyk); }, 40, 24, red, blue},
+      {"progressive jpeg", "image\\p.jpg", [] { return JpegBytes(40, 24, JpegKind::kProgressive); }, 40, 24, red,
+       blue},
+      {"windows metafile", "image\\a.wmf", [] { return WmfBytes(120, 80); }, 120, 80, red, blue},
+      {"enhanced metafile", "image\\a.emf", [] { return EmfBytes(150, 90); }, 150, 90, red, blue},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedPicture picture = LoadPictureFile(Write(c.file, c.bytes()));
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    ASSERT_EQ(picture.image.size(), QSize(c.width, c.height));
+    const QRgb left = picture.image.pixel(c.width / 4, c.height / 2);
+    const QRgb right = picture.image.pixel(c.width * 3 / 4, c.height / 2);
+    EXPECT_TRUE(Near(left, c.left)) << std::hex << left;
+    EXPECT_TRUE(Near(right, c.right)) << std::hex << right;
+  }
+}
+
+std::string Cut(const std::string& bytes, std::size_t size) { return bytes.substr(0, size); }
+
+// An EMF whose header says its description lies far beyond the file.
+std::string EmfWithStrayDescription() {
+  std::string bytes = EmfBytes(20, 20);
+  bytes[60] = 10;            // ten characters
+  bytes[64 + 2] = '\x01';    // at 65536
+  return bytes;
+}
+
+// A WMF whose header claims a record of two gigabytes.
+std::string WmfWithHugeRecord() {
+  std::string bytes = WmfBytes(20, 20);
+  bytes[22 + 15] = '\x40';
+  return bytes;
+}
+
+// libemf2svg reads a world transform whole, whatever size its record says: past
+// the end of this file, which crashes it.
+std::string EmfWithShortTransformRecord() {
+  const char records[] = {36, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0,                         // MODIFYWORLDTRANSFORM
+                          14, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};  // EOF
+  return EmfBytes(20, 20).substr(0, 108) + std::string(records, sizeof records);
+}
+
+std::string EmfOfNoSize() {
+  std::string bytes = EmfBytes(20, 20);
+  bytes[16] = '\xFE';  // right edge left of the left edge
+  bytes[17] = bytes[18] = bytes[19] = '\xFF';
+  return bytes;
+}
+
+TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"empty bitmap", "image\\empty.bmp", ""},
+      {"bitmap cut inside its header", "image\\cut.bmp", Cut(BmpBytes(40, 30), 20)},
+      {"icon cut inside its directory", "image\\cut.ico", Cut(IcoBytes(32, 32), 10)},
+      {"empty jpeg", "image\\empty.jpg", ""},
+      {"jpeg cut before its frame header", "image\\cut.jpg", Cut(JpegBytes(64, 48), 20)},
+      {"text named jpeg", "image\\text.jpeg", "This is no picture at all"},
+      {"text named wmf", "image\\text.wmf", "This is no picture at all"},
+      {"wmf cut inside its header", "image\\cut.wmf", Cut(WmfBytes(20, 20), 30)},
+      {"wmf claiming a huge record", "image\\huge.wmf", WmfWithHugeRecord()},
+      {"emf cut inside its header", "image\\cut.emf", Cut(EmfBytes(20, 20), 60)},
+      {"emf with its description outside the file", "image\\desc.emf", EmfWithStrayDescription()},
+      {"emf of no size", "image\\nosize.emf", EmfOfNoSize()},
+      {"emf of its header alone", "image\\header.emf", Cut(EmfBytes(20, 20), 108)},
+      {"emf that crashes libemf2svg", "image\\crash.emf", EmfWithShortTransformRecord()},
+      {"emf whose last record runs past the end", "image\\short.emf", Cut(EmfBytes(20, 20), EmfBytes(20, 20).size() - 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadPictureFile(Write(c.file, c.bytes));
+      ADD_FAILURE() << "loaded";
+    } catch (const EPictureFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path(c.file)), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(PictureFiles, WhatCannotBeOpenedIsAnOpenErrorThatNamesTheFile) {
+  std::filesystem::create_directory(Path("image/folder.bmp"));
+  const struct {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {"missing file", "image\\missing.bmp"},
+      {"missing folder", "pictures\\a.jpg"},
+      {"folder in place of the file", "image\\folder.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadPictureFile(Path(c.file));
+      ADD_FAILURE() << "loaded";
+    } catch (const EPictureOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path(c.file)), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(PictureFiles, FileWithoutReadPermissionIsAnOpenError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  const std::string path = Write("image/locked.bmp", BmpBytes(8, 8));
+  ::chmod(path.c_str(), 0);
+  EXPECT_THROW(LoadPictureFile(path), EPictureOpenError);
+}
+
+TEST_F(PictureFiles, UnknownExtensionFailsAsFormatWhetherOrNotTheFileExists) {
+  Write("image/real.gif", BmpBytes(8, 8));
+  Write("image/noextension", BmpBytes(8, 8));
+  for (const char* file : {"image\\real.gif", "image\\missing.gif", "image\\noextension", "image.bmp\\noextension"}) {
+    SCOPED_TRACE(file);
+    EXPECT_THROW(LoadPictureFile(Path(file)), EPictureFormatError);
+  }
+}
+
+TEST_F(PictureFiles, ExtensionAndNamesMatchInAnyLetterCase) {
+  Write("image/PIC.JPG", JpegBytes(30, 20));
+  Write("image/fig1.bmp", BmpBytes(12, 10));
+  Write("image/Wide.Emf", EmfBytes(25, 15));
+  EXPECT_EQ(LoadPictureFile(Path("image\\PIC.JPG")).width, 30);
+  EXPECT_EQ(LoadPictureFile(Path("Image\\Fig1.BMP")).width, 12);
+  EXPECT_EQ(LoadPictureFile(Path("IMAGE\\wide.emf")).width, 25);
+}
+
+TEST(PictureBytes, ExtensionIsMatchedInAnyLetterCase) {
+  EXPECT_EQ(LoadPictureBytes("BmP", BmpBytes(7, 5)).height, 5);
+  EXPECT_THROW(LoadPictureBytes("png", BmpBytes(7, 5)), EPictureFormatError);
+}
+
+}  // namespace
+}  // namespace platform

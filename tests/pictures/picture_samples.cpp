@@ -1,0 +1,189 @@
+#include "picture_samples.h"
+
+// jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <jpeglib.h>
+#include <stdexcept>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+
+namespace pictures_testing {
+namespace {
+
+constexpr std::uint32_t kRed = 0x0000FF;   // COLORREF: 0x00BBGGRR
+constexpr std::uint32_t kBlue = 0xFF0000;
+
+class LittleEndian {
+ public:
+  void U16(unsigned v) {
+    bytes_.push_back(static_cast<char>(v & 0xFF));
+    bytes_.push_back(static_cast<char>(v >> 8 & 0xFF));
+  }
+  void U32(std::uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
+  void Words(std::initializer_list<unsigned> values) {
+    for (unsigned v : values) U16(v);
+  }
+  void Dwords(std::initializer_list<std::uint32_t> values) {
+    for (std::uint32_t v : values) U32(v);
+  }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+QImage HalfRedHalfBlue(int width, int height, QImage::Format format) {
+  QImage image(width, height, format);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, x < width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  }
+  return image;
+}
+
+std::string SavedByQt(const QImage& image, const char* format) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format)) throw std::runtime_error(std::string("Qt cannot write ") + format);
+  return data.toStdString();
+}
+
+// One WMF record: its size in words, its function, its parameters.
+void WmfRecord(LittleEndian& out, unsigned function, std::initializer_list<unsigned> words) {
+  out.U32(static_cast<std::uint32_t>(3 + words.size()));
+  out.U16(function);
+  out.Words(words);
+}
+
+}  // namespace
+
+std::string BmpBytes(int width, int height) {
+  return SavedByQt(HalfRedHalfBlue(width, height, QImage::Format_RGB32), "BMP");
+}
+
+std::string IcoBytes(int width, int height) {
+  return SavedByQt(HalfRedHalfBlue(width, height, QImage::Format_ARGB32), "ICO");
+}
+
+std::string JpegBytes(int width, int height, JpegKind kind) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &data, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  const bool grey = kind == JpegKind::kGrey;
+  const bool cmyk = kind == JpegKind::kCmyk;
+  cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+  cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  if (kind == JpegKind::kProgressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * cinfo.input_components);
+  for (int x = 0; x < width; ++x) {
+    const bool red = x < width / 2;
+    JSAMPLE* pixel = row.data() + static_cast<std::size_t>(x) * cinfo.input_components;
+    if (grey) {
+      pixel[0] = red ? 76 : 29;
+    } else if (cmyk) {
+      // Inverted, as Adobe writes it: 255 is no ink.
+      const JSAMPLE inverted[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+      std::copy(inverted[red ? 0 : 1], inverted[red ? 0 : 1] + 4, pixel);
+    } else {
+      pixel[0] = red ? 255 : 0;
+      pixel[1] = 0;
+      pixel[2] = red ? 0 : 255;
+    }
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::free(data);
+  return bytes;
+}
+
+std::string WmfBytes(int width, int height) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
+  LittleEndian records;
+  WmfRecord(records, 0x020B, {0, 0});                // SETWINDOWORG y, x
+  WmfRecord(records, 0x020C, {h, w});                // SETWINDOWEXT y, x
+  WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});       // CREATEPENINDIRECT: no pen
+  WmfRecord(records, 0x012D, {0});                   // SELECTOBJECT
+  WmfRecord(records, 0x02FC, {0, kRed & 0xFFFF, kRed >> 16, 0});  // CREATEBRUSHINDIRECT
+  WmfRecord(records, 0x012D, {1});
+  WmfRecord(records, 0x041B, {h, w / 2, 0, 0});      // RECTANGLE bottom, right, top, left
+  WmfRecord(records, 0x02FC, {0, kBlue & 0xFFFF, kBlue >> 16, 0});
+  WmfRecord(records, 0x012D, {2});
+  WmfRecord(records, 0x041B, {h, w, 0, w / 2});
+  WmfRecord(records, 0x0000, {});                    // EOF
+
+  LittleEndian file;
+  const unsigned placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, w, h, 96, 0, 0};
+  unsigned checksum = 0;
+  for (unsigned word : placeable) {
+    file.U16(word);
+    checksum ^= word;
+  }
+  file.U16(checksum);
+  const auto words = static_cast<std::uint32_t>((18 + records.Bytes().size()) / 2);
+  file.Words({1, 9, 0x0300});
+  file.U32(words);
+  file.U16(3);   // objects
+  file.U32(8);   // longest record, in words
+  file.U16(0);
+  return file.Bytes() + records.Bytes();
+}
+
+std::string EmfBytes(int width, int height) {
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(height);
+  constexpr std::uint32_t kNullPen = 0x80000008;
+  LittleEndian records;
+  records.Dwords({37, 12, kNullPen});                   // SELECTOBJECT a stock object
+  records.Dwords({39, 24, 1, 0, kRed, 0});              // CREATEBRUSHINDIRECT
+  records.Dwords({37, 12, 1});
+  records.Dwords({43, 24, 0, 0, w / 2, h});             // RECTANGLE
+  records.Dwords({39, 24, 2, 0, kBlue, 0});
+  records.Dwords({37, 12, 2});
+  records.Dwords({43, 24, w / 2, 0, w, h});
+  records.Dwords({14, 20, 0, 16, 20});                  // EOF
+
+  constexpr std::uint32_t kHeaderBytes = 108;
+  const auto total = static_cast<std::uint32_t>(kHeaderBytes + records.Bytes().size());
+  LittleEndian file;
+  file.Dwords({1, kHeaderBytes});
+  file.Dwords({0, 0, w - 1, h - 1});                    // bounds, in pixels, both edges included
+  file.Dwords({0, 0, w * 2540 / 96, h * 2540 / 96});    // frame, in 0.01 mm
+  file.Dwords({0x464D4520, 0x10000, total, 9});
+  file.Words({3, 0});                                    // handles
+  file.Dwords({0, 0, 0});                                // description, palette
+  file.Dwords({1024, 768, 270, 203});                    // reference device: pixels, millimetres
+  file.Dwords({0, 0, 0, 270000, 203000});
+  return file.Bytes() + records.Bytes();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace pictures_testing
