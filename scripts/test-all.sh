@@ -10,7 +10,7 @@ jobs=$(nproc)
 logs=build-logs
 mkdir -p "$logs"
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
 cmake --build build -j "$jobs" >> "$logs/build.log" 2>&1 || { tail -n 80 "$logs/build.log"; exit 1; }
 
 echo "== build with sanitizers (display-free code)"
@@ -20,7 +20,7 @@ cmake --build build-asan -j "$jobs" >> "$logs/build-asan.log" 2>&1 || { tail -n 
 
 echo "== build fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVAREL_FUZZ=ON -DKVAREL_BENCH=OFF > "$logs/build-fuzz.log" 2>&1 || { cat "$logs/build-fuzz.log"; exit 1; }
+  -DKVAREL_FUZZ=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=OFF > "$logs/build-fuzz.log" 2>&1 || { cat "$logs/build-fuzz.log"; exit 1; }
 cmake --build build-fuzz -j "$jobs" --target fuzzers >> "$logs/build-fuzz.log" 2>&1 || { tail -n 80 "$logs/build-fuzz.log"; exit 1; }
 
 status=0

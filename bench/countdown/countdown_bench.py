@@ -103,7 +103,7 @@ def under_load(kvarel):
                   f"time-out {ended - 60:+.2f} s after the limit (target: every second, within 1 s)")
             if missing:
                 print("  missed:", ", ".join(missing[:10]))
-            return not missing and ended - 60 <= 1.0
+            return not missing and abs(ended - 60) <= 1.0
     finally:
         stop.set()
         for burner in burners:

@@ -1,2 +1,3 @@
 #!/bin/sh
-exec /usr/bin/python3 "$(dirname "$0")/countdown_bench.py" "$1/bin/kvarel" 60
+build=$(cd "$1" && pwd)
+exec /usr/bin/python3 "$(dirname "$0")/countdown_bench.py" "$build/bin/kvarel" 60

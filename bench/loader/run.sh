@@ -1,2 +1,3 @@
 #!/bin/sh
-exec "$1/bin/load_bench"
+build=$(cd "$1" && pwd)
+exec "$build/bin/load_bench"

@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +17,19 @@ import pyatspi
 
 class E2EFailure(AssertionError):
     pass
+
+
+def run_scenarios(script, scenarios, label):
+    """Runs `script KVAREL [SCENARIO]`: one scenario when named, else each in a process of its own,
+    since the accessibility client binds to its session's bus once a process."""
+    kvarel = sys.argv[1]
+    if len(sys.argv) > 2:
+        scenarios[sys.argv[2]](kvarel)
+        return
+    failed = [name for name in scenarios
+              if subprocess.run([sys.executable, script, kvarel, name]).returncode != 0]
+    print(f"{label}: {len(scenarios) - len(failed)} passed, {len(failed)} failed")
+    sys.exit(1 if failed else 0)
 
 
 def _free_display():

@@ -8,12 +8,10 @@ of 0 ends at the first countdown pass after Start.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
-import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
-from kvarel_session import E2EFailure, Session, wait_for
+from kvarel_session import E2EFailure, Session, run_scenarios, wait_for
 
 QUESTIONS = [("Столица Франции", "Париж", "Лион"),
              ("Два плюс два", "Четыре", "Пять"),
@@ -123,15 +121,7 @@ SCENARIOS = {"whole_run": whole_run, "time_limit_zero": time_limit_zero}
 
 
 def main():
-    kvarel = sys.argv[1]
-    if len(sys.argv) > 2:
-        SCENARIOS[sys.argv[2]](kvarel)
-        return
-    # One process a scenario: the accessibility client binds to its session's bus once.
-    failed = [name for name in SCENARIOS
-              if subprocess.run([sys.executable, __file__, kvarel, name]).returncode != 0]
-    print(f"run end-to-end: {len(SCENARIOS) - len(failed)} passed, {len(failed)} failed")
-    sys.exit(1 if failed else 0)
+    run_scenarios(__file__, SCENARIOS, "run end-to-end")
 
 
 if __name__ == "__main__":

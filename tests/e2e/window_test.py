@@ -7,11 +7,10 @@ program still loads its test (the count message appears) and takes typed keys.
 Usage: window_test.py KVAREL
 """
 import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
-from kvarel_session import E2EFailure, Session, wait_for
+from kvarel_session import E2EFailure, Session, run_scenarios, wait_for
 
 TEST = "\r\n".join([
     "Введение", ".", ".", "Время", "10", "Сколько", "{ask}", "Вопросы",
@@ -85,15 +84,7 @@ SCENARIOS = {"with_window_manager": with_window_manager, "without_window_manager
 
 
 def main():
-    kvarel = sys.argv[1]
-    if len(sys.argv) > 2:
-        SCENARIOS[sys.argv[2]](kvarel)
-        return
-    # One process a scenario: the accessibility client binds to its session's bus once.
-    failed = [name for name in SCENARIOS
-              if subprocess.run([sys.executable, __file__, kvarel, name]).returncode != 0]
-    print(f"window end-to-end: {len(SCENARIOS) - len(failed)} passed, {len(failed)} failed")
-    sys.exit(1 if failed else 0)
+    run_scenarios(__file__, SCENARIOS, "window end-to-end")
 
 
 if __name__ == "__main__":
