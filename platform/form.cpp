@@ -20,9 +20,11 @@ constexpr int kActivationWaitMs = 200;
 
 class FormWidget : public QWidget {
  public:
+  // Without CustomizeWindowHint the window manager gets the default buttons,
+  // minimise and maximise among them.
   FormWidget()
-      : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                             Qt::MSWindowsFixedSizeDialogHint) {
+      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setAutoFillBackground(true);
   }
 
