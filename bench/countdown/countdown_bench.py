@@ -85,9 +85,10 @@ def under_load(kvarel):
         with tempfile.TemporaryDirectory() as folder, Session() as session:
             write_test(folder, 1)
             app = session.launch(kvarel, folder)
+            pressed = start_test(app)
+            # The load comes on while the countdown runs, which is what is measured.
             for burner in burners:
                 burner.start()
-            pressed = start_test(app)
             seen = {}
             while "Конец тестирования" not in app.window_titles():
                 text = countdown_text(app)
