@@ -1,12 +1,73 @@
 // Start-up: one window, one test run, then the program ends.
+#include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "assets/assets.h"
 #include "platform/application.h"
+#include "platform/settings.h"
 #include "run/password_setting.h"
+#include "run/passwords.h"
 #include "window/form1.h"
 
+namespace {
+
+// The manual page is made from this text (packaging/help_to_man.py reads its
+// layout), and the operator's guide uses the same words.
+void PrintHelp() {
+  std::cout << "kvarel - программа компьютерного тестирования студентов\n"
+               "\n"
+               "Использование: kvarel [--help | --version]\n"
+               "\n"
+               "Один запуск программы проводит один тест с одним студентом. Оператор\n"
+               "открывает тест паролем, студент вводит фамилию и номер группы, читает\n"
+               "введение и за отведённое время отвечает на вопросы, выбранные случайно.\n"
+               "Экран результатов показывает, сколько было вопросов, ответов, верных\n"
+               "и неверных ответов, сколько осталось времени, и рисунок оценки. До начала\n"
+               "теста программа закрывается кнопкой «Выход», после теста - только\n"
+               "паролем оператора.\n"
+               "\n"
+               "Тест программа читает из файла Test.tst в текущей папке, рисунки - из папки\n"
+               "image рядом с ним. Программа ничего не записывает.\n"
+               "\n"
+               "Параметры:\n"
+               "  --help     показать эту справку и выйти\n"
+               "  --version  показать версию и выйти\n"
+               "\n"
+               "Файлы:\n"
+               "  Test.tst   тест в кодировке Windows-1251 с концами строк CR LF\n"
+               "  image/     рисунки вопросов и рисунки оценок, от dog5.bmp (лучшая)\n"
+               "             до dog2.bmp\n"
+               "  "
+            << platform::SystemSettingsFile()
+            << "\n"
+               "             пароли оператора, параметр "
+            << test_::OperatorPasswordsKey
+            << "; пока этого\n"
+               "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
+               "             командой kvarel-passwd\n"
+               "\n"
+               "См. также:\n"
+               "kvarel-check(1), kvarel-passwd(1), руководства оператора и автора теста\n"
+               "в /usr/share/doc/kvarel/\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before any window exists, so that they work without a display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintHelp();
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "Kvarel 2.0\n";
+      return 0;
+    }
+  }
+
   platform::Application application(argc, argv);
   InitAssets();
   application.SetTitle("Kvarel");

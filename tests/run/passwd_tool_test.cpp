@@ -80,15 +80,15 @@ TEST_F(PasswdTool, RefusesAndWritesNothing) {
     int exitCode;
     const char* says;
   } cases[] = {
-      {"two entries that differ", "", "abc\nabd\n", 1, "differ"},
-      {"empty password", "", "\n\n", 1, "empty"},
-      {"input ends before the repeat", "", "abc\n", 1, "differ"},
-      {"no input at all", "", "", 1, "ended"},
-      {"second password mismatched", "--count 2", "a\na\nb\nc\n", 1, "differ"},
+      {"two entries that differ", "", "abc\nabd\n", 1, "не совпадают"},
+      {"empty password", "", "\n\n", 1, "пустой пароль"},
+      {"input ends before the repeat", "", "abc\n", 1, "не совпадают"},
+      {"no input at all", "", "", 1, "ввод кончился"},
+      {"second password mismatched", "--count 2", "a\na\nb\nc\n", 1, "не совпадают"},
       {"count above the limit", "--count 9", "", 2, "--count"},
       {"count not a number", "--count 2x", "", 2, "--count"},
-      {"unknown argument", "--frobnicate", "", 2, "unknown argument"},
-      {"count without its value", "--count", "", 2, "needs a value"},
+      {"unknown argument", "--frobnicate", "", 2, "неизвестный аргумент"},
+      {"count without its value", "--count", "", 2, "нужно значение"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Run("--file " + file + " " + c.arguments, c.input);
@@ -158,10 +158,10 @@ std::string TypeOnTerminal(const std::vector<std::string>& arguments,
 TEST_F(PasswdTool, TerminalPromptsAndShowsNothingTyped) {
   int exitCode = -1;
   const std::string screen =
-      TypeOnTerminal({"--file", file}, {{"New operator password: ", "tajna"}, {"Repeat it: ", "tajna"}}, exitCode);
+      TypeOnTerminal({"--file", file}, {{"Новый пароль оператора: ", "tajna"}, {"Повторите его: ", "tajna"}}, exitCode);
   EXPECT_EQ(exitCode, 0) << screen;
-  EXPECT_NE(screen.find("New operator password:"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Repeat it:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Новый пароль оператора:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Повторите его:"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("tajna"), std::string::npos) << screen;
   EXPECT_TRUE(PasswordAccepted("tajna", Stored()));
 }
@@ -169,7 +169,7 @@ TEST_F(PasswdTool, TerminalPromptsAndShowsNothingTyped) {
 TEST_F(PasswdTool, HelpNamesTheOptionsAndTheDefaultFile) {
   const ToolRun run = Run("--help", "");
   EXPECT_EQ(run.exitCode, 0);
-  for (const std::string& text : {std::string("Usage: kvarel-passwd"), std::string("--file PATH"),
+  for (const std::string& text : {std::string("Использование: kvarel-passwd"), std::string("--file ФАЙЛ"),
                                   std::string("--count N"), platform::SystemSettingsFile()})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }

@@ -12,24 +12,38 @@
 
 namespace {
 
+// The manual page is made from this text (packaging/help_to_man.py reads its
+// layout), and the operator's guide uses the same words.
 void PrintUsage(std::ostream& out) {
-  out << "Usage: kvarel-passwd [--file PATH] [--count N] [--print]\n"
+  out << "kvarel-passwd - пароли оператора программы Kvarel\n"
          "\n"
-         "Sets the operator passwords of Kvarel. Reads N new passwords (default 1),\n"
-         "each one twice, and stores their salted hashes as the setting "
+         "Использование: kvarel-passwd [--file ФАЙЛ] [--count N] [--print]\n"
+         "\n"
+         "Задаёт пароли оператора, которые принимает Kvarel. Спрашивает N новых\n"
+         "паролей (по умолчанию один), каждый дважды, и записывает их солёные хеши\n"
+         "Argon2id в параметр "
       << test_::OperatorPasswordsKey
-      << ".\n"
-         "From a terminal the passwords are read without echo; otherwise standard\n"
-         "input gives one line for each entry.\n"
+      << " файла настроек. Сами пароли нигде не\n"
+         "хранятся. Пока файла настроек нет, программа принимает встроенные пароли;\n"
+         "их нужно заменить, запустив kvarel-passwd от имени администратора.\n"
          "\n"
-         "  --file PATH  the settings file to write (default "
+         "С терминала пароли читаются без отображения на экране; иначе каждая\n"
+         "строка стандартного ввода даёт одну запись.\n"
+         "\n"
+         "Параметры:\n"
+         "  --file ФАЙЛ  файл настроек (по умолчанию "
       << platform::SystemSettingsFile()
       << ")\n"
-         "  --count N    how many passwords the list holds, 1 to "
+         "  --count N    сколько паролей в списке, от 1 до "
       << test_::MaxOperatorPasswords
       << "\n"
-         "  --print      print the hashes, one a line, instead of writing a file\n"
-         "  --help       show this text\n";
+         "  --print      вывести хеши, по одному в строке, вместо записи в файл\n"
+         "  --help       показать эту справку и выйти\n"
+         "\n"
+         "Код выхода:\n"
+         "  0  пароли записаны (или выведены)\n"
+         "  1  ввод кончился, пароль пуст, две записи не совпали или файл не записать\n"
+         "  2  параметры неверны\n";
 }
 
 struct Options {
@@ -48,7 +62,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--print") {
       options.print = true;
     } else if ((arg == "--file" || arg == "--count") && !hasValue) {
-      std::cerr << "kvarel-passwd: " << arg << " needs a value\n";
+      std::cerr << "kvarel-passwd: после " << arg << " нужно значение\n";
       return false;
     } else if (arg == "--file") {
       options.file = argv[++i];
@@ -56,12 +70,12 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       char* end = nullptr;
       const long count = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || count < 1 || count > test_::MaxOperatorPasswords) {
-        std::cerr << "kvarel-passwd: --count takes a number from 1 to " << test_::MaxOperatorPasswords << '\n';
+        std::cerr << "kvarel-passwd: --count ждёт число от 1 до " << test_::MaxOperatorPasswords << '\n';
         return false;
       }
       options.count = static_cast<int>(count);
     } else {
-      std::cerr << "kvarel-passwd: unknown argument " << arg << " (see --help)\n";
+      std::cerr << "kvarel-passwd: неизвестный аргумент " << arg << " (см. --help)\n";
       return false;
     }
   }
@@ -71,18 +85,18 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
 // The new password, given twice; empty when refused (reported).
 std::string ReadNewPassword(int number, int count) {
   const std::string which = count > 1 ? " " + std::to_string(number) : "";
-  const auto first = ReadSecret("New operator password" + which + ": ");
+  const auto first = ReadSecret("Новый пароль оператора" + which + ": ");
   if (!first) {
-    std::cerr << "kvarel-passwd: the input ended before password" << which << '\n';
+    std::cerr << "kvarel-passwd: ввод кончился раньше пароля" << which << '\n';
     return {};
   }
   if (first->empty()) {
-    std::cerr << "kvarel-passwd: an empty password is not allowed\n";
+    std::cerr << "kvarel-passwd: пустой пароль не допускается\n";
     return {};
   }
-  const auto again = ReadSecret("Repeat it: ");
+  const auto again = ReadSecret("Повторите его: ");
   if (!again || *again != *first) {
-    std::cerr << "kvarel-passwd: the two entries differ\n";
+    std::cerr << "kvarel-passwd: два ввода не совпадают\n";
     return {};
   }
   return *first;
@@ -117,6 +131,6 @@ int main(int argc, char** argv) {
     std::cerr << "kvarel-passwd: " << e.what() << '\n';
     return 1;
   }
-  std::cerr << "kvarel-passwd: " << hashes.size() << " operator password(s) written to " << options.file << '\n';
+  std::cerr << "kvarel-passwd: паролей оператора записано: " << hashes.size() << ", файл " << options.file << '\n';
   return 0;
 }

@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""The guides against the programs: every example test file of the guides
+loads in kvarel-check as the guide says, the guides quote each program's
+--help as it stands, and the manual pages say what --help says.
+
+Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
+                    --kvarel EXE --check EXE --passwd EXE
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ARGS = None
+FENCE = re.compile(r"^(\s*)```(.*)$")
+GUIDES = ("operator.md", "author.md")
+
+
+def help_env():
+    # The settings file's default place, as the manual pages show it.
+    env = {key: value for key, value in os.environ.items() if key != "XDG_CONFIG_DIRS"}
+    env["LC_ALL"] = "C.UTF-8"
+    return env
+
+
+def help_text(program):
+    return subprocess.run([program, "--help"], check=True, capture_output=True, encoding="utf-8",
+                          env=help_env()).stdout
+
+
+def fenced_blocks(markdown):
+    """(info string, lines) of every fenced block, indentation removed."""
+    blocks, lines = [], markdown.split("\n")
+    i = 0
+    while i < len(lines):
+        opening = FENCE.match(lines[i])
+        i += 1
+        if not opening:
+            continue
+        indent, info = len(opening.group(1)), opening.group(2).strip()
+        body = []
+        while not FENCE.match(lines[i]):
+            body.append(lines[i][indent:])
+            i += 1
+        i += 1
+        blocks.append((info, body))
+    return blocks
+
+
+def read_guide(name):
+    with open(os.path.join(ARGS.docs, name), encoding="utf-8") as guide:
+        return guide.read()
+
+
+def help_sections(text):
+    """The usage line and the blocks under the headings "Параметры:" and "Код выхода:"."""
+    lines = text.rstrip("\n").split("\n")
+    sections = [next(line for line in lines if line.startswith("Использование:"))]
+    for heading in ("Параметры:", "Код выхода:"):
+        if heading in lines:
+            start = lines.index(heading)
+            end = lines.index("", start) if "" in lines[start:] else len(lines)
+            sections.append("\n".join(lines[start:end]))
+    return sections
+
+
+def plain(text):
+    text = re.sub(r"\x1b\[[0-9;]*m", "", text)
+    return " ".join(re.sub(r".\x08", "", text).split())
+
+
+class ExampleFiles(unittest.TestCase):
+    """Each ```tst block is a whole test file; the test writes it as an author
+    saves it, in Windows-1251 with CR LF, next to the demo test's pictures."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kvarel-docs-")
+        shutil.copytree(ARGS.demo_images, os.path.join(self.work, "image"))
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def check(self, lines, *options):
+        path = os.path.join(self.work, "Test.tst")
+        with open(path, "wb") as test_file:
+            test_file.write(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+        return subprocess.run([ARGS.check, *options, path], capture_output=True, encoding="utf-8")
+
+    def test_every_example_loads_as_its_guide_says(self):
+        examples = 0
+        for guide in GUIDES:
+            blocks = fenced_blocks(read_guide(guide))
+            for index, (info, lines) in enumerate(blocks):
+                words = info.split()
+                if not words or words[0] != "tst":
+                    continue
+                examples += 1
+                with self.subTest(guide=guide, example=lines[0]):
+                    marks = dict(word.partition("=")[::2] for word in words[1:])
+                    report = json.loads(self.check(lines, "--json").stdout)
+                    if "broken" in marks:
+                        self.assertFalse(report["ok"], "the example was meant to be broken")
+                    else:
+                        self.assertTrue(report["ok"], report["error"])
+                        self.assertEqual(report["loadedCount"], int(marks["questions"]))
+                        self.assertEqual(report["askCount"], int(marks["ask"]))
+                        self.assertEqual(report["warnings"], [])
+                    shown = blocks[index + 1] if index + 1 < len(blocks) else ("", [])
+                    if shown[0] == "text kvarel-check":
+                        run = self.check(lines)
+                        self.assertEqual(run.returncode, 1 if "broken" in marks else 0)
+                        self.assertEqual(run.stdout, "\n".join(shown[1]) + "\n")
+        self.assertGreaterEqual(examples, 3, "the author's guide lost its ```tst examples")
+
+
+class HelpInGuides(unittest.TestCase):
+    """The guides quote the usage, options and exit codes in --help's own words."""
+
+    def test_guides_quote_help(self):
+        for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
+                               ("operator.md", ARGS.kvarel)):
+            text = read_guide(guide)
+            for section in help_sections(help_text(program)):
+                with self.subTest(guide=guide, section=section.split("\n")[0]):
+                    self.assertTrue(section in text, f"{guide} does not quote:\n{section}")
+
+
+class ManualPages(unittest.TestCase):
+    """The pages are made from --help; this shows that nothing was lost or
+    garbled on the way, and that man and apropos read them."""
+
+    def test_pages_say_what_help_says(self):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd):
+            name = os.path.basename(program)
+            page = os.path.join(ARGS.man, name + ".1.gz")
+            with self.subTest(page=name):
+                env = dict(help_env(), MANWIDTH="80")
+                shown = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", page], capture_output=True,
+                                       encoding="utf-8", env=env)
+                self.assertEqual(shown.returncode, 0)
+                self.assertEqual(shown.stderr, "", "groff warnings")
+                rendered = plain(shown.stdout)
+                text = help_text(program)
+                for line in text.rstrip("\n").split("\n"):
+                    if not line:
+                        continue
+                    if line.startswith("Использование:"):
+                        line = line[len("Использование:"):]
+                    elif line.endswith(":") and not line[0].isspace():
+                        line = line[:-1].upper()
+                    self.assertTrue(plain(line) in rendered, f"the page lost: {line}")
+                whatis = subprocess.run(["lexgrog", page], capture_output=True, encoding="utf-8", env=env)
+                self.assertEqual(whatis.stdout.strip(), f'{page}: "{text.split(chr(10))[0]}"')
+
+
+class ProgramHelp(unittest.TestCase):
+    def test_kvarel_answers_help_and_version_without_a_display(self):
+        env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["QT_QPA_PLATFORM"] = "xcb"  # a window would abort here
+        for argument, start in (("--help", "kvarel - "), ("-h", "kvarel - "), ("--version", "Kvarel ")):
+            with self.subTest(argument=argument):
+                run = subprocess.run([ARGS.kvarel, argument], capture_output=True, encoding="utf-8", env=env,
+                                     timeout=30)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertTrue(run.stdout.startswith(start), run.stdout)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd"):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
