@@ -21,8 +21,9 @@ fi
 display=:$(( $$ % 100 + 100 ))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2> /dev/null || true' EXIT
-export DISPLAY="$display"
+runtime=$(mktemp -d)
+trap 'kill $xvfb 2> /dev/null || true; rm -rf "$runtime"' EXIT
+export DISPLAY="$display" XDG_RUNTIME_DIR="$runtime"
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 "$root/build/bin/kvarel" &
 program=$!
