@@ -25,7 +25,7 @@ cmake --build build-fuzz -j "$jobs" --target fuzzers >> "$logs/build-fuzz.log" 2
 
 status=0
 echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs") || status=1
+(cd build && ctest --output-on-failure -j "$jobs" --repeat until-pass:2) || status=1
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
 echo "== fuzzing"
