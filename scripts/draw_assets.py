@@ -46,8 +46,8 @@ def _shade(nx, ny, nz):
     # Half-vector towards a viewer straight in front gives the metal its glint.
     hx, hy, hz = lx / l, ly / l, lz / l + 1
     h = math.sqrt(hx * hx + hy * hy + hz * hz)
-    spec = max(0.0, (nx * hx + ny * hy + nz * hz) / (n * h)) ** 24
-    return diffuse, spec
+    glint = max(0.0, (nx * hx + ny * hy + nz * hz) / (n * h)) ** 24
+    return diffuse, glint
 
 
 def _relief():
