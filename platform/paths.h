@@ -6,8 +6,7 @@ namespace platform {
 
 // The path to open for a path written on Windows: "\" becomes "/", and each part
 // that does not exist as written is looked up regardless of letter case. Returns
-// the path as written (with "/") when nothing matches. Defined with the picture
-// files, which share it.
+// the path as written (with "/") when nothing matches.
 std::string ResolvePath(const std::string& path);
 
 }  // namespace platform

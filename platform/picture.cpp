@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/metafile.h"
+#include "platform/paths.h"
 #include "platform/picture_limits.h"
 #include "platform/qt_decoder.h"
 

@@ -26,9 +26,5 @@ LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hi
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes,
                                int hintWidth = 0, int hintHeight = 0);
 
-// The path to open for a path written on Windows: "\" becomes "/", and each part
-// that does not exist as written is looked up regardless of letter case. Returns
-// the path as written (with "/") when nothing matches.
-std::string ResolvePath(const std::string& path);
 
 }  // namespace platform

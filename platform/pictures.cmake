@@ -11,7 +11,6 @@ set_target_properties(emf2svg::emf2svg PROPERTIES
 
 add_library(kvarel_pictures STATIC
   picture.cpp
-  path_lookup.cpp
   jpeg_decoder.cpp
   qt_decoder.cpp
   metafile.cpp

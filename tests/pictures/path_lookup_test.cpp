@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "picture_samples.h"
-#include "platform/picture.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {

@@ -25,6 +25,13 @@ TEST(Codepage, TellsUtf8FromWindows1251) {
   EXPECT_FALSE(platform::LooksLikeUtf8("ascii only"));
 }
 
+TEST(Codepage, FoldsLetterCaseOfEveryLetterANameCanHold) {
+  EXPECT_EQ(platform::FoldCase("IMAGE\\Fig1.BMP"), "image\\fig1.bmp");
+  EXPECT_EQ(platform::FoldCase("РИСУНОК Ёж ЇЄІЎҐ"), "рисунок ёж їєіўґ");
+  EXPECT_EQ(platform::FoldCase("ÀÉ×"), "àé×");
+  EXPECT_EQ(platform::FoldCase("日本 \xff"), "日本 \xff");  // other characters and stray bytes stay
+}
+
 TEST(ErrorBoxText, AddsAFullStopUnlessTheTextEndsInOneOrBelow) {
   const std::pair<const char*, const char*> cases[] = {
       {"Invalid numeric input", "Invalid numeric input."},

@@ -1,9 +1,10 @@
-#include <QString>
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/picture.h"
+#include "platform/codepage.h"
 
 namespace platform {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+  return FoldCase(a) == FoldCase(b);
 }
 
 // The entry of folder whose name equals name regardless of letter case; the
