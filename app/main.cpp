@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "assets/assets.h"
-#include "platform/application.h"
-#include "platform/settings.h"
+#include "platform/widgets/application.h"
+#include "platform/runtime/settings.h"
 #include "run/password_setting.h"
-#include "run/passwords.h"
+#include "platform/runtime/operator_passwords.h"
 #include "window/form1.h"
 
 namespace {
@@ -42,7 +42,7 @@ void PrintHelp() {
             << platform::SystemSettingsFile()
             << "\n"
                "             пароли оператора, параметр "
-            << test_::OperatorPasswordsKey
+            << platform::OperatorPasswordsKey
             << "; пока этого\n"
                "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
                "             командой kvarel-passwd\n"

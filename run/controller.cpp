@@ -1,8 +1,8 @@
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "run/passwords.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/dialogs.h"
+#include "run/password_setting.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
@@ -21,7 +21,7 @@ std::string Register(const std::string& prompt) {
 
 void WelcomePress(TForm1& f) {
   f.Edit1->SetFocus();
-  if (!PasswordAccepted(PasswordEntry)) {
+  if (!OperatorPasswordAccepted(PasswordEntry)) {
     platform::ShowWarning("Пароль введен неверно");
     f.Edit1->SetFocus();
     return;
@@ -87,7 +87,7 @@ void TestingPress(TForm1& f) {
 }
 
 void ResultsPress(TForm1& f) {
-  if (PasswordAccepted(PasswordEntry)) {
+  if (OperatorPasswordAccepted(PasswordEntry)) {
     MayClose = true;
     f.Close();
     return;

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/runtime/clock.h"
 #include "run/countdown_figures.h"
 #include "run/state.h"
 #include "testdata/bank.h"

@@ -1,6 +1,6 @@
 #include "run/intro_text.h"
 
-#include "platform/codepage.h"
+#include "platform/runtime/codepage.h"
 
 namespace test_ {
 

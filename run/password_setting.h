@@ -1,14 +1,22 @@
 #pragma once
-// Where the operator passwords come from: the system-wide settings file.
+// The operator passwords in force, from the system-wide settings file.
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/settings.h"
+#include "platform/runtime/settings.h"
 
 namespace test_ {
+
+// The list in force; the default until the setting has been read.
+extern std::vector<std::string> OperatorPasswords;
 
 // Puts the setting's list of hashes into OperatorPasswords, or the default list
 // when the file or the key is missing or the list holds no entry. Called at
 // start-up.
 void ReadOperatorPasswords(const std::string& file = platform::SystemSettingsFile());
+
+// The whole entry matches one of the passwords in force.
+bool OperatorPasswordAccepted(std::string_view entry);
 
 }  // namespace test_

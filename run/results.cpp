@@ -1,4 +1,4 @@
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 #include "run/results_text.h"
 #include "run/state.h"
 #include "testdata/bank.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/range_array.h"
+#include "platform/runtime/range_array.h"
 #include "testdata/bank.h"
 
 namespace test_ {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/range_array.h"
-#include "platform/short_string.h"
+#include "platform/runtime/range_array.h"
+#include "platform/runtime/short_string.h"
 
 namespace test_ {
 

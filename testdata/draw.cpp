@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/random.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
 #include "testdata/bank.h"
 
 namespace test_ {

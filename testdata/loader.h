@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/textfile.h"
+#include "platform/runtime/textfile.h"
 
 namespace test_ {
 

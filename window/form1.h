@@ -1,8 +1,8 @@
 #pragma once
 // The main window of the unit test_: its controls, its event handlers and the
 // answer controls made at start-up.
-#include "platform/controls.h"
-#include "platform/range_array.h"
+#include "platform/widgets/controls.h"
+#include "platform/runtime/range_array.h"
 
 namespace test_ {
 

@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "platform/paths.h"
-#include "platform/textfile.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/textfile.h"
 #include "testdata/loader.h"
 #include "window/form1.h"
 

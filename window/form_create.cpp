@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 #include "window/form1.h"
 #include "window/welcome_texts.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/accessible_text.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
 

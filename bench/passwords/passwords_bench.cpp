@@ -3,22 +3,22 @@
 // budget for it is half a second.
 #include <benchmark/benchmark.h>
 
-#include "run/passwords.h"
+#include "platform/runtime/operator_passwords.h"
 
 namespace {
 
 void BM_RefusedAgainstWholeList(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(test_::PasswordAccepted("wrong"));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::PasswordAccepted("wrong", platform::DefaultOperatorPasswords()));
 }
 BENCHMARK(BM_RefusedAgainstWholeList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LastDefaultAccepted(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(test_::PasswordAccepted("ОЦ"));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::PasswordAccepted("ОЦ", platform::DefaultOperatorPasswords()));
 }
 BENCHMARK(BM_LastDefaultAccepted)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HashOnePassword(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(test_::HashPassword("jw"));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::HashPassword("jw"));
 }
 BENCHMARK(BM_HashOnePassword)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/passwords.h"
+#include "platform/runtime/operator_passwords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     end = bytes.find('\n', start);
     hashes.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
   }
-  test_::PasswordAccepted(entry, hashes);
+  platform::PasswordAccepted(entry, hashes);
   return 0;
 }

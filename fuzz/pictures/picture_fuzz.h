@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/errors.h"
-#include "platform/picture.h"
+#include "platform/runtime/errors.h"
+#include "platform/pictures/picture.h"
 
 namespace picture_fuzz {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
 

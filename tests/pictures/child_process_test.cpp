@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/pictures/child_process.h"
 
 namespace platform {
 namespace {

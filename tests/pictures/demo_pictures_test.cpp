@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace {
 

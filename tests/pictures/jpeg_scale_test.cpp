@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picture_samples.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "picture_samples.h"
-#include "platform/paths.h"
+#include "platform/runtime/paths.h"
 
 namespace platform {
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "picture_samples.h"
-#include "platform/errors.h"
-#include "platform/picture.h"
+#include "platform/runtime/errors.h"
+#include "platform/pictures/picture.h"
 
 namespace platform {
 namespace {

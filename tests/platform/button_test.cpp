@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {

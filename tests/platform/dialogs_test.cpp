@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/dialogs_qt.h"
+#include "platform/widgets/dialogs_qt.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {

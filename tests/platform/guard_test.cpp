@@ -1,7 +1,7 @@
 // The default error box: whatever escapes a handler is shown with its text and
 // the program goes on.
-#include "platform/application.h"
-#include "platform/errors.h"
+#include "platform/widgets/application.h"
+#include "platform/runtime/errors.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/application.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/idle_scheduler.h"
+#include "platform/widgets/application.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/errors.h"
+#include "platform/widgets/idle_scheduler.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {

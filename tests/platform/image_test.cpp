@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "platform/errors.h"
-#include "platform/widget_support.h"
+#include "platform/runtime/errors.h"
+#include "platform/widgets/widget_support.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/label_layout.h"
+#include "platform/widgets/label_layout.h"
 
 namespace platform {
 namespace {

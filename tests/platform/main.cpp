@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/application.h"
+#include "platform/runtime/dialogs.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

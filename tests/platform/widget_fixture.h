@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/controls.h"
+#include "platform/runtime/dialogs.h"
 
 namespace platform::testing {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 #include "run_fixture.h"
 
 namespace test_::testing {

@@ -12,10 +12,11 @@
 #include <sstream>
 
 #include "../window/form_fixture.h"
-#include "platform/settings.h"
-#include "run/passwords.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/operator_passwords.h"
 
 namespace test_::testing {
+using namespace platform;
 namespace {
 
 struct ToolRun {

@@ -7,11 +7,12 @@
 #include <fstream>
 
 #include "../window/form_fixture.h"
-#include "platform/errors.h"
-#include "platform/settings.h"
-#include "run/passwords.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/operator_passwords.h"
 
 namespace test_::testing {
+using namespace platform;
 namespace {
 
 class PasswordSetting : public ::testing::Test {
@@ -26,16 +27,16 @@ TEST_F(PasswordSetting, ListWrittenIsReadBackWithItsCommasAndDollars) {
   platform::WriteListSetting(file, OperatorPasswordsKey, hashes);
   ReadOperatorPasswords(file);
   EXPECT_EQ(OperatorPasswords, hashes);
-  EXPECT_TRUE(PasswordAccepted("первый"));
-  EXPECT_TRUE(PasswordAccepted("second, with a comma"));
-  EXPECT_FALSE(PasswordAccepted("jw"));
+  EXPECT_TRUE(OperatorPasswordAccepted("первый"));
+  EXPECT_TRUE(OperatorPasswordAccepted("second, with a comma"));
+  EXPECT_FALSE(OperatorPasswordAccepted("jw"));
 }
 
 TEST_F(PasswordSetting, OneEntryIsAListOfOne) {
   platform::WriteListSetting(file, OperatorPasswordsKey, {HashPassword("x")});
   ReadOperatorPasswords(file);
   ASSERT_EQ(OperatorPasswords.size(), 1u);
-  EXPECT_TRUE(PasswordAccepted("x"));
+  EXPECT_TRUE(OperatorPasswordAccepted("x"));
 }
 
 TEST_F(PasswordSetting, DefaultsApplyWithoutTheFileTheKeyOrAnyEntry) {

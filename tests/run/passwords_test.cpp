@@ -1,4 +1,4 @@
-#include "run/passwords.h"
+#include "platform/runtime/operator_passwords.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -7,10 +7,10 @@
 
 namespace {
 
-using namespace test_;
+using namespace platform;
 
 TEST(OperatorPasswords, EachDefaultIsAccepted) {
-  for (const char* password : {"jw", "JW", "оц", "ОЦ"}) EXPECT_TRUE(PasswordAccepted(password)) << password;
+  for (const char* password : {"jw", "JW", "оц", "ОЦ"}) EXPECT_TRUE(PasswordAccepted(password, DefaultOperatorPasswords())) << password;
 }
 
 TEST(OperatorPasswords, NearMissesAreRefused) {
@@ -29,7 +29,7 @@ TEST(OperatorPasswords, NearMissesAreRefused) {
       {"one letter more", "jwj"},
       {"Latin letters that look Cyrillic", "oц"},
   };
-  for (const auto& c : cases) EXPECT_FALSE(PasswordAccepted(c.entry)) << c.name;
+  for (const auto& c : cases) EXPECT_FALSE(PasswordAccepted(c.entry, DefaultOperatorPasswords())) << c.name;
 }
 
 TEST(OperatorPasswords, DefaultsAreDistinctSaltedHashesWithOurParameters) {

@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "../window/form_fixture.h"
-#include "platform/clock.h"
-#include "run/passwords.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/operator_passwords.h"
+#include "run/password_setting.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 
 namespace test_::testing {
+using namespace platform;
 
 class RunTest : public FormTest {
  protected:

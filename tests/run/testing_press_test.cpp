@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/textfile.h"
 #include "run_fixture.h"
 #include "testdata/loader.h"
 

@@ -1,8 +1,8 @@
-#include "platform/codepage.h"
+#include "platform/runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/random.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
 #include "run/state.h"
 #include "test_files.h"
 #include "testdata/bank.h"

@@ -1,11 +1,11 @@
-#include "platform/textfile.h"
+#include "platform/runtime/textfile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/application.h"
+#include "platform/runtime/dialogs.h"
 #include "run/state.h"
 #include "window/form1.h"
 

@@ -8,7 +8,7 @@
 
 #include "form_fixture.h"
 #include "picture_files.h"
-#include "platform/codepage.h"
+#include "platform/runtime/codepage.h"
 #include "testdata/bank.h"
 #include "window/fit.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "form_fixture.h"
-#include "platform/clock.h"
+#include "platform/runtime/clock.h"
 #include "window/welcome_texts.h"
 
 namespace test_::testing {

@@ -9,9 +9,9 @@
 
 #include "json.h"
 #include "picture_lookup.h"
-#include "platform/codepage.h"
-#include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/paths.h"
 
 // The program looks a picture up from its current folder; the test's folder
 // stands in for it here.

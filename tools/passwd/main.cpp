@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/settings.h"
-#include "run/passwords.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/operator_passwords.h"
 #include "secret_input.h"
 
 namespace {
@@ -22,7 +22,7 @@ void PrintUsage(std::ostream& out) {
          "Задаёт пароли оператора, которые принимает Kvarel. Спрашивает N новых\n"
          "паролей (по умолчанию один), каждый дважды, и записывает их солёные хеши\n"
          "Argon2id в параметр "
-      << test_::OperatorPasswordsKey
+      << platform::OperatorPasswordsKey
       << " файла настроек. Сами пароли нигде не\n"
          "хранятся. Пока файла настроек нет, программа принимает встроенные пароли;\n"
          "их нужно заменить, запустив kvarel-passwd от имени администратора.\n"
@@ -35,7 +35,7 @@ void PrintUsage(std::ostream& out) {
       << platform::SystemSettingsFile()
       << ")\n"
          "  --count N    сколько паролей в списке, от 1 до "
-      << test_::MaxOperatorPasswords
+      << platform::MaxOperatorPasswords
       << "\n"
          "  --print      вывести хеши, по одному в строке, вместо записи в файл\n"
          "  --help       показать эту справку и выйти\n"
@@ -69,8 +69,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--count") {
       char* end = nullptr;
       const long count = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || count < 1 || count > test_::MaxOperatorPasswords) {
-        std::cerr << "kvarel-passwd: --count ждёт число от 1 до " << test_::MaxOperatorPasswords << '\n';
+      if (*end != '\0' || count < 1 || count > platform::MaxOperatorPasswords) {
+        std::cerr << "kvarel-passwd: --count ждёт число от 1 до " << platform::MaxOperatorPasswords << '\n';
         return false;
       }
       options.count = static_cast<int>(count);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   for (int number = 1; number <= options.count; ++number) {
     const std::string password = ReadNewPassword(number, options.count);
     if (password.empty()) return 1;
-    hashes.push_back(test_::HashPassword(password));
+    hashes.push_back(platform::HashPassword(password));
   }
 
   if (options.print) {
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    platform::WriteListSetting(options.file, test_::OperatorPasswordsKey, hashes);
+    platform::WriteListSetting(options.file, platform::OperatorPasswordsKey, hashes);
   } catch (const platform::Exception& e) {
     std::cerr << "kvarel-passwd: " << e.what() << '\n';
     return 1;

@@ -1,0 +1,31 @@
+#include "platform/pictures/qt_decoder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "platform/runtime/errors.h"
+#include "platform/pictures/picture_limits.h"
+
+namespace platform {
+
+LoadedPicture DecodeWithQt(std::string_view bytes, const char* format) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  // The header's size is checked before any pixels are allocated.
+  const QSize declared = reader.size();
+  if (declared.isValid()) CheckPictureSize(declared.width(), declared.height());
+  LoadedPicture picture;
+  if (!reader.read(&picture.image)) {
+    throw EPictureFormatError("Damaged or not a " + QByteArray(format).toUpper().toStdString() +
+                              " picture (" + reader.errorString().toStdString() + ")");
+  }
+  picture.width = picture.image.width();
+  picture.height = picture.image.height();
+  return picture;
+}
+
+}  // namespace platform

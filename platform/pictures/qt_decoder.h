@@ -1,0 +1,13 @@
+#pragma once
+// Bitmaps and icons through Qt's image readers. Internal to the platform layer.
+#include <string_view>
+
+#include "platform/pictures/picture.h"
+
+namespace platform {
+
+// Reads bytes as the format named ("bmp", "ico"), never guessing from the
+// content. Throws EPictureFormatError.
+LoadedPicture DecodeWithQt(std::string_view bytes, const char* format);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/runtime/errors.h"
+
+namespace platform {
+
+std::string ErrorBoxText(const std::string& message) {
+  if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') return message;
+  return message + ".";
+}
+
+}  // namespace platform

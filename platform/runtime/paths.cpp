@@ -1,0 +1,65 @@
+#include "platform/runtime/paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/runtime/codepage.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return FoldCase(a) == FoldCase(b);
+}
+
+// The entry of folder whose name equals name regardless of letter case; the
+// first in byte order when several do, so that the choice never varies.
+std::string FindIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+  std::string found;
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const std::string candidate = entries->path().filename().string();
+    if (SameNameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) found = candidate;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+  std::string written = path;
+  std::replace(written.begin(), written.end(), '\\', '/');
+  std::error_code error;
+  if (fs::exists(written, error)) return written;
+
+  fs::path resolved;
+  std::size_t start = 0;
+  if (!written.empty() && written.front() == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= written.size()) {
+    std::size_t end = written.find('/', start);
+    if (end == std::string::npos) end = written.size();
+    const std::string part = written.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == "." || part == "..") {
+      if (!part.empty()) resolved /= part;
+      continue;
+    }
+    if (!fs::exists(resolved / part, error)) {
+      const std::string match = FindIgnoringCase(resolved, part);
+      if (match.empty()) return written;
+      resolved /= match;
+    } else {
+      resolved /= part;
+    }
+  }
+  return resolved.string();
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// The application object: owns the toolkit, installs the real dialogs, runs the
+// message loop and the idle event, and keeps errors from ending the program.
+#include "platform/widgets/application.h"
+
+#include <QApplication>
+
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs_qt.h"
+#include "platform/runtime/errors.h"
+#include "platform/widgets/idle_scheduler.h"
+
+namespace platform {
+namespace {
+
+Application* current = nullptr;
+
+}  // namespace
+
+struct Application::Impl {
+  std::unique_ptr<QApplication> toolkit;  // none when the caller made its own
+  std::string title;
+  DialogService previousDialogs;
+  std::unique_ptr<IdleScheduler> idle;
+};
+
+// The title is not made Qt's display name: the X11 platform would append it to
+// every window title.
+Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  if (QCoreApplication::instance() == nullptr) d_->toolkit = std::make_unique<QApplication>(argc, argv);
+  d_->previousDialogs = SetDialogService(QtDialogService());
+  d_->idle = std::make_unique<IdleScheduler>([this] {
+    bool done = true;
+    if (OnIdle) Guarded([&] { OnIdle(done); });
+    return done;
+  });
+  current = this;
+}
+
+Application::~Application() {
+  current = nullptr;
+  d_->idle.reset();
+  SetDialogService(std::move(d_->previousDialogs));
+}
+
+void Application::SetTitle(const std::string& title) { d_->title = title; }
+
+const std::string& Application::Title() const { return d_->title; }
+
+int Application::Run(Form& mainForm) {
+  mainForm.ShowAndActivate();
+  return QApplication::exec();
+}
+
+bool Application::Idle() { return d_->idle->RunPass(); }
+
+Application* App() { return current; }
+
+void Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(ErrorBoxText(error.what()));
+  } catch (...) {
+    ShowErrorBox(ErrorBoxText("Unknown error"));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// Push buttons, with and without a glyph. A button hands typed characters to
+// its key-press handler first; Enter does not click it by itself.
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/widget_support.h"
+
+namespace platform {
+namespace {
+
+class ButtonWidget : public QPushButton {
+ public:
+  explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setDefault(false);
+  }
+  Button* owner = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    DeliverKeyPress(owner, owner->OnKeyPress, event, [this](QKeyEvent* kept) { QPushButton::keyPressEvent(kept); });
+  }
+};
+
+}  // namespace
+
+Button::Button(Control* parent) : Button(parent, new ButtonWidget(WidgetOf(parent))) {}
+
+Button::Button(Control* parent, QWidget* widget) : Control(parent, widget) {
+  auto* button = static_cast<ButtonWidget*>(widget);
+  button->resize(75, 25);
+  QObject::connect(button, &QAbstractButton::clicked, button, [this] { Click(); });
+  button->owner = this;
+}
+
+Button::~Button() = default;
+
+std::string Button::Caption() const { return FromQString(static_cast<QPushButton*>(Widget())->text()); }
+
+void Button::SetCaption(const std::string& caption) { static_cast<QPushButton*>(Widget())->setText(ToQString(caption)); }
+
+void Button::Click() {
+  Guarded([this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+BitBtn::BitBtn(Control* parent) : Button(parent, new ButtonWidget(WidgetOf(parent))) {
+  // Mirrored, a push button draws its icon after the caption.
+  Widget()->setLayoutDirection(Qt::RightToLeft);
+}
+
+void BitBtn::SetGlyph(const std::string& resource) {
+  auto* button = static_cast<QPushButton*>(Widget());
+  button->setIcon(QPixmap::fromImage(WithBottomLeftTransparent(LoadResourceImage(resource))));
+  button->setIconSize(QSize(16, 16));
+}
+
+void BitBtn::SetHint(const std::string& hint) { Widget()->setToolTip(ToQString(hint)); }
+
+}  // namespace platform

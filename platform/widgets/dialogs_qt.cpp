@@ -1,0 +1,78 @@
+// Message, warning and error boxes with one OK button, and the input dialog.
+#include "platform/widgets/dialogs_qt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/widget_support.h"
+
+namespace platform {
+namespace {
+
+constexpr int kInputMaxLength = 255;
+
+// Texts break their lines at character 13.
+QString DialogText(const std::string& text) {
+  QString result = ToQString(text);
+  result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  result.replace(QChar(13), QChar(10));
+  return result;
+}
+
+QString ApplicationTitle() { return App() != nullptr ? ToQString(App()->Title()) : QString(); }
+
+// Right after one dialog closes there may be no active window for a moment;
+// the main window is then the owner, so the window manager keeps the dialog on top.
+QWidget* DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && !qobject_cast<QDialog*>(widget)) return widget;
+  return nullptr;
+}
+
+// A dialog takes the keyboard as soon as it shows, even where no window
+// manager hands the focus over or one refuses a window that appears unasked.
+int ExecActive(QDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
+  return dialog.exec();
+}
+
+void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
+  QMessageBox box(icon, title, DialogText(text), QMessageBox::Ok, DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  ExecActive(box);
+}
+
+bool ShowInput(const std::string& title, const std::string& prompt, std::string& value) {
+  QInputDialog dialog(DialogParent());
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(ToQString(title));
+  dialog.setLabelText(DialogText(prompt));
+  dialog.setTextValue(ToQString(value));
+  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kInputMaxLength);
+  if (ExecActive(dialog) != QDialog::Accepted) return false;
+  value = FromQString(dialog.textValue());
+  return true;
+}
+
+}  // namespace
+
+DialogService QtDialogService() {
+  DialogService service;
+  service.message = [](const std::string& text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); };
+  service.warning = [](const std::string& text) {
+    ShowBox(QMessageBox::Warning, QStringLiteral("Предупреждение"), text);
+  };
+  service.error = [](const std::string& text) { ShowBox(QMessageBox::Critical, ApplicationTitle(), text); };
+  service.input = ShowInput;
+  return service;
+}
+
+}  // namespace platform
