@@ -1,6 +1,7 @@
 #include "platform/runtime/errors.h"
 #include "run/results_text.h"
 #include "run/state.h"
+#include "testdata/pictures.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
 
@@ -26,7 +27,7 @@ void ShowResults(std::int32_t Total) {
   // Without its grade picture the results screen is still complete: the press
   // that called us must go on to let the operator close the program.
   try {
-    f.Image4->LoadFromFile(GradePicture(GradeStep(Total, Thresholds)));
+    f.Image4->LoadFromFile(GradePicturePath(GradeStep(Total, Thresholds)));
     f.Image4->Show();
   } catch (const platform::EPictureOpenError&) {
   } catch (const platform::EPictureFormatError&) {

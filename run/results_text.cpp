@@ -25,8 +25,4 @@ int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, Ma
   return step;
 }
 
-std::string GradePicture(int step) {
-  return "image\\dog" + std::to_string(6 - step) + ".bmp";
-}
-
 }  // namespace test_

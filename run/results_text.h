@@ -24,7 +24,4 @@ std::string ResultsText(const RunSummary& run);
 // 1 to 4: the first of steps 1 to 3 whose threshold the total reaches, else 4.
 int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, MaxThresholds>& thresholds);
 
-// The grade picture of a step, relative to the current directory.
-std::string GradePicture(int step);
-
 }  // namespace test_

@@ -1,6 +1,7 @@
 #pragma once
 // The question bank and the test's values: one test in memory for the whole run.
 // Texts hold the test file's bytes (Windows-1251), each line followed by a CR.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,12 +14,17 @@ inline constexpr int MaxQuestions = 50;
 inline constexpr int MaxAnswers = 8;
 inline constexpr int MaxThresholds = 4;
 
+// Capacities of the texts of a question, in characters (bytes).
+inline constexpr std::size_t QuestionTextCapacity = 250;
+inline constexpr std::size_t AnswerTextCapacity = 200;
+inline constexpr std::size_t ImageFileCapacity = 20;  // "image\" and the picture's name
+
 struct TQuestion {
-  platform::ShortString<250> Text;
-  platform::RangeArray<platform::ShortString<200>, 1, MaxAnswers> Answers;
+  platform::ShortString<QuestionTextCapacity> Text;
+  platform::RangeArray<platform::ShortString<AnswerTextCapacity>, 1, MaxAnswers> Answers;
   platform::RangeArray<std::uint8_t, 1, MaxAnswers> Scores;
   std::uint8_t AnswerCount = 0;
-  platform::ShortString<20> ImageFile;
+  platform::ShortString<ImageFileCapacity> ImageFile;
 };
 
 extern platform::RangeArray<TQuestion, 1, MaxQuestions> Questions;

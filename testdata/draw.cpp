@@ -1,9 +1,8 @@
-#include <optional>
+#include "testdata/draw.h"
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/random.h"
 #include "testdata/bank.h"
-#include "testdata/loader.h"
 
 namespace test_ {
 namespace {
@@ -21,7 +20,7 @@ bool Drawn(std::int32_t c, int upTo) {
 
 }  // namespace
 
-void SetDrawSeedForTests(std::optional<std::uint32_t> seed) { FixedSeed() = seed; }
+void SetDrawSeed(std::optional<std::uint32_t> seed) { FixedSeed() = seed; }
 
 void DrawOrder() {
   platform::Randomize(FixedSeed().value_or(static_cast<std::uint32_t>(platform::MillisecondsOfDay())));

@@ -5,6 +5,8 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
 #include "testdata/bank.h"
+#include "testdata/draw.h"
+#include "testdata/pictures.h"
 
 namespace test_ {
 namespace {
@@ -83,7 +85,7 @@ void ReadQuestion(TextFile& F, int q, LoadReport* report) {
 
   question.ImageFile = "";
   if (StartsWith(closing, '\\')) {
-    const std::string path = "image\\" + closing.substr(1);
+    const std::string path = QuestionPicturePath(std::string_view(closing).substr(1));
     question.ImageFile = path;
     if (report && path.size() > question.ImageFile.capacity)
       report->cuts.push_back({LoadCut::PictureName, q, 0, path});

@@ -1,7 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +27,5 @@ struct LoadReport {
 // keeps what was stored before, but LoadedCount and AskCount are 0, so a run on
 // it asks no question.
 void LoadTest(platform::TextFile& F, LoadReport* report = nullptr);
-
-// The seed for the next draw; without one the clock's milliseconds seed it.
-void SetDrawSeedForTests(std::optional<std::uint32_t> seed);
-
-// Draws Order[1..AskCount] from LoadedCount questions.
-void DrawOrder();
 
 }  // namespace test_

@@ -1,18 +1,15 @@
 #include "window/accessible_text.h"
 
+#include "platform/runtime/marks.h"
+
 namespace test_ {
 
 std::string AccessibleText(std::string_view labelText) {
   if (!labelText.empty() && labelText.back() == '\r') labelText.remove_suffix(1);
   std::string spoken;
-  for (std::size_t i = 0; i < labelText.size(); ++i) {
-    char c = labelText[i];
-    if (c == '&') {
-      if (i + 1 == labelText.size()) break;
-      c = labelText[++i];
-    }
-    spoken += c == '\r' ? ' ' : c;
-  }
+  platform::ForEachShownCharacter(labelText, [&](std::size_t i, bool) {
+    spoken += labelText[i] == '\r' ? ' ' : labelText[i];
+  });
   return spoken;
 }
 

@@ -3,6 +3,7 @@
 // answer controls made at start-up.
 #include "platform/widgets/controls.h"
 #include "platform/runtime/range_array.h"
+#include "testdata/bank.h"
 
 namespace test_ {
 
@@ -38,7 +39,8 @@ class TForm1 : public platform::Form {
 
   void HideAnswers();
   void ShowQuestion(const std::int32_t& q);
-  void FitQuestionImage();
+  // Fits the picture of the question on screen beside its answers.
+  void FitQuestionImage(const TQuestion& question);
 };
 
 extern TForm1* Form1;

@@ -12,9 +12,6 @@
 namespace test_ {
 namespace {
 
-// The question ShowQuestion is laying out, for FitQuestionImage.
-const TQuestion* ShownQuestion = nullptr;
-
 QuestionRoom RoomOf(const TForm1& form) {
   return {form.ClientWidth(), form.ClientHeight(), form.Panel1->Height(),
           form.Label5->Left(),  form.Label5->Top(),   form.Label5->Height()};
@@ -42,7 +39,6 @@ bool LoadQuestionPicture(TForm1& form, const std::string& path) {
 
 void TForm1::ShowQuestion(const std::int32_t& q) {
   const TQuestion& question = Questions[q];
-  ShownQuestion = &question;
   SetCaption(QuestionCaption(Pos, AskCount));
 
   Label5->SetFontSize(14);
@@ -68,7 +64,7 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
     AnswerButtons[k]->SetAccessibleName(AccessibleText(answer));
   }
 
-  if (Image1->Tag == 1) FitQuestionImage();
+  if (Image1->Tag == 1) FitQuestionImage(question);
   if (Image1->Tag == 1) Image1->Show();
 
   int firstTop = Image1->Tag == 1 ? Image1->Top() + Image1->Height() + 5 : BelowText(RoomOf(*this));
@@ -86,10 +82,10 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
 }
 
 // Leaves the picture flag at 0 when the picture gets no room at all.
-void TForm1::FitQuestionImage() {
+void TForm1::FitQuestionImage(const TQuestion& question) {
   QuestionRoom room = RoomOf(*this);
   std::vector<int> answerHeights;
-  for (int k = 1; k <= ShownQuestion->AnswerCount; ++k) {
+  for (int k = 1; k <= question.AnswerCount; ++k) {
     if (!AnswerLabels[k]->Caption().empty()) answerHeights.push_back(AnswerLabels[k]->Height());
   }
   PictureFit fit = FitPicture(Image1->PictureWidth(), Image1->PictureHeight(), FreeWidth(room),

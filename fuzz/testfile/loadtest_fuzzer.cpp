@@ -8,6 +8,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
+#include "testdata/draw.h"
 #include "testdata/loader.h"
 
 using namespace test_;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::DialogService silent;
     silent.message = [](const std::string&) {};
     platform::SetDialogService(silent);
-    SetDrawSeedForTests(1u);
+    SetDrawSeed(1u);
     return true;
   }();
   (void)quiet;

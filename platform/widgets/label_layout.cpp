@@ -4,11 +4,12 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/runtime/marks.h"
+
 namespace platform {
 namespace {
 
 constexpr QChar kLineBreak(13);
-constexpr QChar kMark(u'&');
 constexpr QChar kBlank(u' ');
 
 // A line of the caption with its marks resolved.
@@ -19,16 +20,10 @@ struct MarkedText {
 
 MarkedText ResolveMarks(QStringView raw) {
   MarkedText result;
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    if (raw[i] != kMark) {
-      result.text += raw[i];
-      continue;
-    }
-    if (++i == raw.size()) break;  // a final mark has nothing to mark
-    if (raw[i] != kMark) result.underlined.push_back(static_cast<int>(result.text.size()));
+  ForEachShownCharacter(raw, [&](qsizetype i, bool marked) {
+    if (marked) result.underlined.push_back(static_cast<int>(result.text.size()));
     result.text += raw[i];
-    if (raw[i].isHighSurrogate() && i + 1 < raw.size()) result.text += raw[++i];
-  }
+  });
   return result;
 }
 

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "checker.h"
+#include "platform/runtime/picture_formats.h"
 #include "picture_lookup.h"
 #include "test_files.h"
+#include "testdata/bank.h"
+#include "testdata/pictures.h"
 
 namespace {
 
@@ -75,6 +78,26 @@ TEST_F(CheckTest, WarnsTheAuthor) {
   EXPECT_TRUE(Warned(r, "Вопрос 1, ответ 1: балл 2"));
   EXPECT_FALSE(Warned(r, "Рисунок оценки"));
   EXPECT_FALSE(Warned(r, "UTF-8"));
+}
+
+// The checker holds no copy of the program's facts: the formats, the capacities
+// and the grade pictures come from where the program keeps them.
+TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
+  for (const auto& known : platform::PictureExtensions) {
+    const std::string name = "p." + std::string(known.extension);
+    std::ofstream(dir_ / "Image" / name) << "x";
+    const CheckResult r = Check(Header() + Lines({"Q", "\\" + name, "A", ".1"}));
+    EXPECT_FALSE(Warned(r, "Рисунок вопроса 1")) << name;
+  }
+  const CheckResult r = Check(Header("2") + Lines({std::string(test_::QuestionTextCapacity + 1, 'q'), ".", "A", ".1",
+                                                   "Q", ".", std::string(test_::AnswerTextCapacity - 1, 'a'), ".1"}));
+  EXPECT_TRUE(Warned(r, "Текст вопроса 1 длиннее " + std::to_string(test_::QuestionTextCapacity) + " символов"));
+  EXPECT_FALSE(Warned(r, "вопроса 2 длиннее"));
+  EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", "\\p.gif", "A", ".1"})),
+                     "(читает " + platform::PictureExtensionList() + ")"));
+  fs::remove(dir_ / "Image" / "dog3.bmp");
+  EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", ".", "A", ".1"})),
+                     "Рисунок оценки не найден: " + test_::GradePicturePath(3)));
 }
 
 TEST_F(CheckTest, WarnsAboutLineEndsAndEncoding) {

@@ -1,4 +1,5 @@
 #include "run/results_text.h"
+#include "testdata/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,11 @@ TEST(GradeStep, Table) {
   }
 }
 
-TEST(GradePicture, StepsNameTheFourDogs) {
-  EXPECT_EQ(GradePicture(1), "image\\dog5.bmp");
-  EXPECT_EQ(GradePicture(2), "image\\dog4.bmp");
-  EXPECT_EQ(GradePicture(3), "image\\dog3.bmp");
-  EXPECT_EQ(GradePicture(4), "image\\dog2.bmp");
+TEST(GradePicturePath, StepsNameTheFourDogs) {
+  EXPECT_EQ(GradePicturePath(1), "image\\dog5.bmp");
+  EXPECT_EQ(GradePicturePath(2), "image\\dog4.bmp");
+  EXPECT_EQ(GradePicturePath(3), "image\\dog3.bmp");
+  EXPECT_EQ(GradePicturePath(4), "image\\dog2.bmp");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/runtime/random.h"
 #include "run/state.h"
 #include "testdata/bank.h"
+#include "testdata/draw.h"
 #include "testdata/loader.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct DrawCase {
 class DrawTest : public testing::TestWithParam<DrawCase> {
  protected:
   void SetUp() override { ResetForTests(); }
-  void TearDown() override { SetDrawSeedForTests(std::nullopt); }
+  void TearDown() override { SetDrawSeed(std::nullopt); }
 };
 
 TEST_P(DrawTest, DistinctQuestionsInRangeAndZeroBeyond) {
@@ -31,7 +32,7 @@ TEST_P(DrawTest, DistinctQuestionsInRangeAndZeroBeyond) {
     Order.Fill(0);
     LoadedCount = static_cast<std::uint8_t>(c.loaded);
     AskCount = static_cast<std::uint8_t>(c.ask);
-    SetDrawSeedForTests(seed);
+    SetDrawSeed(seed);
     DrawOrder();
     std::set<int> seen;
     for (int k = 1; k <= c.ask; ++k) {
@@ -64,12 +65,12 @@ TEST(Draw, EveryQuestionIsEquallyLikelyAtEachPosition) {
   for (std::uint32_t seed = 0; seed < kRuns; ++seed) {
     LoadedCount = 5;
     AskCount = 2;
-    SetDrawSeedForTests(seed);
+    SetDrawSeed(seed);
     DrawOrder();
     ++firstCounts[Order[1]];
     ++secondCounts[Order[2]];
   }
-  SetDrawSeedForTests(std::nullopt);
+  SetDrawSeed(std::nullopt);
   for (int q = 1; q <= 5; ++q) {
     EXPECT_NEAR(firstCounts[q], kRuns / 5, kRuns / 25) << q;
     EXPECT_NEAR(secondCounts[q], kRuns / 5, kRuns / 25) << q;

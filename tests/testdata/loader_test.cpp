@@ -1,3 +1,4 @@
+#include "testdata/draw.h"
 #include "testdata/loader.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,14 @@ class LoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetForTests();
-    SetDrawSeedForTests(12345u);
+    SetDrawSeed(12345u);
     platform::DialogService recorder;
     recorder.message = [this](const std::string& t) { messages_.push_back(t); };
     previous_ = platform::SetDialogService(recorder);
   }
   void TearDown() override {
     platform::SetDialogService(previous_);
-    SetDrawSeedForTests(std::nullopt);
+    SetDrawSeed(std::nullopt);
   }
   void Load(const std::string& bytes) {
     platform::TextFile f(bytes);

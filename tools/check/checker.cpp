@@ -11,32 +11,20 @@
 #include "picture_lookup.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/picture_formats.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
+#include "testdata/draw.h"
 #include "testdata/loader.h"
+#include "testdata/pictures.h"
 
 using namespace test_;
 using platform::AnsiToUtf8;
 
 namespace {
 
-const char* const kFormats[] = {"bmp", "ico", "wmf", "emf", "jpg", "jpeg"};
-const char* const kGradePictures[] = {"image\\dog5.bmp", "image\\dog4.bmp", "image\\dog3.bmp",
-                                      "image\\dog2.bmp"};
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; });
-  return s;
-}
-
-// The extension of the last part of a Windows path, lower case; "" when none.
-std::string Extension(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Lower(path.substr(dot + 1));
-}
+// Letters the picture's name keeps after the folder in front of it.
+constexpr std::size_t PictureNameCapacity = ImageFileCapacity - PictureFolder.size();
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,18 +46,21 @@ void WarnAboutCuts(const LoadReport& report, std::vector<std::string>& warnings)
     const std::string length = std::to_string(cut.full.size());
     switch (cut.kind) {
       case LoadCut::QuestionText:
-        warnings.push_back("Текст вопроса " + q + " длиннее 250 символов (" + length +
-                           " с концами строк): останутся первые 250");
+        warnings.push_back("Текст вопроса " + q + " длиннее " + std::to_string(QuestionTextCapacity) +
+                           " символов (" + length + " с концами строк): останутся первые " +
+                           std::to_string(QuestionTextCapacity));
         break;
       case LoadCut::AnswerText:
-        warnings.push_back("Ответ " + std::to_string(cut.answer) + " вопроса " + q +
-                           " длиннее 200 символов (" + length + " с концами строк): останутся первые 200");
+        warnings.push_back("Ответ " + std::to_string(cut.answer) + " вопроса " + q + " длиннее " +
+                           std::to_string(AnswerTextCapacity) + " символов (" + length +
+                           " с концами строк): останутся первые " + std::to_string(AnswerTextCapacity));
         break;
       case LoadCut::PictureName: {
-        const std::string stored = cut.full.substr(0, 20);
-        std::string text = "Имя рисунка вопроса " + q + " длиннее 14 символов: «" +
+        const std::string stored = cut.full.substr(0, ImageFileCapacity);
+        std::string text = "Имя рисунка вопроса " + q + " длиннее " + std::to_string(PictureNameCapacity) +
+                           " символов: «" +
                            AnsiToUtf8(cut.full) + "» сократится до «" + AnsiToUtf8(stored) + "»";
-        if (Extension(stored) != Extension(cut.full))
+        if (platform::ExtensionOf(stored) != platform::ExtensionOf(cut.full))
           text += " и потеряет расширение, так что рисунок не будет показан";
         warnings.push_back(text);
         break;
@@ -82,16 +73,16 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
   for (int q = 1; q <= LoadedCount; ++q) {
     const std::string path = Questions[q].ImageFile.Str();
     if (path.empty()) continue;
-    const std::string ext = Extension(path);
-    if (std::find(std::begin(kFormats), std::end(kFormats), ext) == std::end(kFormats))
+    if (!platform::PictureFormatOfExtension(platform::ExtensionOf(path)))
       warnings.push_back("Рисунок вопроса " + std::to_string(q) + " «" + AnsiToUtf8(path) +
-                         "»: такой формат программа не читает (читает bmp, ico, wmf, emf, jpg, jpeg)");
+                         "»: такой формат программа не читает (читает " + platform::PictureExtensionList() + ")");
     else if (!PictureExists(folder, path))
       warnings.push_back("Рисунок вопроса " + std::to_string(q) + " не найден: " + AnsiToUtf8(path));
   }
-  for (const char* grade : kGradePictures)
-    if (!PictureExists(folder, grade))
-      warnings.push_back(std::string("Рисунок оценки не найден: ") + grade);
+  for (int step = 1; step <= MaxThresholds; ++step) {
+    const std::string grade = GradePicturePath(step);
+    if (!PictureExists(folder, grade)) warnings.push_back("Рисунок оценки не найден: " + grade);
+  }
 }
 
 void WarnAboutScores(std::vector<std::string>& warnings) {
@@ -118,7 +109,7 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
     askedInFile = AskCount;
   };
   const platform::DialogService previous = platform::SetDialogService(recorder);
-  SetDrawSeedForTests(seed);
+  SetDrawSeed(seed);
   LoadReport report;
   try {
     LoadTest(file, &report);
@@ -126,7 +117,7 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
   } catch (const std::exception& e) {
     result.error = e.what();
   }
-  SetDrawSeedForTests(std::nullopt);
+  SetDrawSeed(std::nullopt);
   platform::SetDialogService(previous);
 
   auto& warnings = result.warnings;

@@ -1,0 +1,16 @@
+#pragma once
+// Where a test's pictures are: in the folder "image\" beside the test file.
+#include <string>
+#include <string_view>
+
+namespace test_ {
+
+inline constexpr std::string_view PictureFolder = "image\\";
+
+// The path of a question's picture from the name the test file gives.
+std::string QuestionPicturePath(std::string_view name);
+
+// The grade picture of a grade step 1 to 4: "image\dog5.bmp" to "image\dog2.bmp".
+std::string GradePicturePath(int step);
+
+}  // namespace test_
