@@ -15,7 +15,7 @@ from kvarel_session import Session  # noqa: E402
 
 def main(kvarel, demo, screenshot):
     with Session(window_manager=True) as session:
-        app = session.launch(kvarel, demo)
+        app = session.launch(str(Path(kvarel).resolve()), demo)
         app.focused("password text")
         subprocess.run(["import", "-window", "root", screenshot], env=session.env, check=True)
         app.click(app.find("push button", "Выход"))
