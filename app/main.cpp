@@ -7,6 +7,7 @@
 #include "platform/widgets/application.h"
 #include "platform/runtime/settings.h"
 #include "run/password_setting.h"
+#include "run/record_keeping.h"
 #include "platform/runtime/operator_passwords.h"
 #include "window/form1.h"
 
@@ -72,11 +73,13 @@ int main(int argc, char** argv) {
   InitAssets();
   application.SetTitle("Kvarel");
   test_::ReadOperatorPasswords();
+  test_::ReadResultsSettings();
 
   auto form = std::make_unique<test_::TForm1>();
   test_::Form1 = form.get();
   test_::Form1->FormCreate(test_::Form1);
 
   application.Run(*test_::Form1);
+  test_::FinishRecords();
   return 0;
 }
