@@ -9,9 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/runtime/settings.h"
 #include "platform/runtime/share_copy.h"
@@ -149,6 +151,34 @@ TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
   ASSERT_EQ(dialogs.warnings.size(), 1u);
   EXPECT_EQ(dialogs.warnings[0].rfind("Результат не сохранён: ", 0), 0u) << dialogs.warnings[0];
   EXPECT_NE(dialogs.warnings[0].find("not-a-folder"), std::string::npos) << "the reason names the place";
+}
+
+TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  platform::StartSharing(spool.string(), share.string(), [&](const std::string&, const std::string&) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  });
+  Start();
+  Choose(1);
+  Press();
+  for (const char* shown : {"До конца теста 19:59", "До конца теста 19 58", "До конца теста 19:57"}) {
+    ++now;
+    Idle();
+    EXPECT_EQ(form().Label2->Caption(), shown);
+  }
+  Choose(1);
+  Press();
+  EXPECT_EQ(Record()["answered"].toInt(), 2) << "the spool is written all the same";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
 }
 
 TEST_F(RecordKeeping, TurnedOffWritesNothing) {
