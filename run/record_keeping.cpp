@@ -9,9 +9,9 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/digest.h"
-#include "platform/runtime/durable_file.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/share_copy.h"
+#include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
 #include "run/countdown_figures.h"
 #include "run/record.h"
@@ -28,7 +28,7 @@ Record Kept;
 std::string KeptFile;
 // The answer scored at each position, in the order asked.
 std::vector<std::int32_t> Chosen;
-// Why the last write failed; a later write that succeeds makes it good.
+// Why the record could not be made; the next press may make it good.
 std::optional<std::string> WriteFailure;
 bool Warned = false;
 
@@ -100,10 +100,13 @@ void Update(bool firstWrite) {
   }
 }
 
-void Write() {
-  platform::MakePrivateFolder(Spool);
-  platform::WriteFileDurably(KeptFile, RecordJson(Kept));
-  platform::ShareSoon();
+// Long enough for a slow disk; the operator is told when even that is too short.
+constexpr std::chrono::seconds WriteWait(3);
+
+std::optional<std::string> LastWriteFailure() {
+  const platform::WritesOutcome outcome = platform::WaitForWrites(WriteWait);
+  if (!outcome.finished) return "диск не ответил за " + std::to_string(WriteWait.count()) + " с";
+  return outcome.failure;
 }
 
 }  // namespace
@@ -125,18 +128,25 @@ void KeepRecord(std::int32_t chosen) {
     if (firstWrite) Begin();
     if (static_cast<int>(Chosen.size()) < Pos - 2) Chosen.push_back(chosen);
     Update(firstWrite);
-    Write();
+    // The sync to disk would hold up the press; the writer's thread makes it.
+    platform::WriteSoon(Spool, KeptFile, RecordJson(Kept), platform::ShareSoon);
     WriteFailure.reset();
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
-  if (Finished && WriteFailure && !Warned) {
+  if (!Finished || Warned) return;
+  if (!WriteFailure) WriteFailure = LastWriteFailure();
+  if (WriteFailure) {
     Warned = true;
     platform::ShowWarning("Результат не сохранён: " + *WriteFailure);
   }
 }
 
-void FinishRecords() { platform::WaitForShare(std::chrono::seconds(2)); }
+void FinishRecords() {
+  if (!Recording) return;
+  platform::WaitForWrites(WriteWait);
+  platform::WaitForShare(std::chrono::seconds(2));
+}
 
 std::string RecordFile() { return KeptFile; }
 

@@ -17,6 +17,7 @@
 
 #include "platform/runtime/settings.h"
 #include "platform/runtime/share_copy.h"
+#include "platform/runtime/spool_writer.h"
 #include "run_fixture.h"
 
 namespace test_::testing {
@@ -50,7 +51,10 @@ class RecordKeeping : public RunTest {
     EXPECT_TRUE(document.isObject()) << file;
     return document.object();
   }
-  QJsonObject Record() { return Read(RecordFile()); }
+  QJsonObject Record() {
+    EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
+    return Read(RecordFile());
+  }
 
   const fs::path settings = workDir.Path() / "Kvarel.conf";
   const fs::path spool = workDir.Path() / "spool" / "results";

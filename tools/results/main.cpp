@@ -1,8 +1,8 @@
 // kvarel-results: the teacher's report on the records of a room.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -74,10 +74,12 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
 }
 
 bool ReadOne(const std::filesystem::path& file, std::vector<Attempt>& attempts) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::string error = "не прочитать";
-  if (in.good() || in.eof()) {
+  if (in) {
     if (auto attempt = ReadAttempt(bytes, error)) {
       attempt->file = file.string();
       attempts.push_back(std::move(*attempt));
