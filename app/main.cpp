@@ -7,6 +7,7 @@
 #include "platform/widgets/application.h"
 #include "platform/runtime/settings.h"
 #include "run/password_setting.h"
+#include "run/record_keeping.h"
 #include "platform/runtime/operator_passwords.h"
 #include "window/form1.h"
 
@@ -28,7 +29,8 @@ void PrintHelp() {
                "паролем оператора.\n"
                "\n"
                "Тест программа читает из файла Test.tst в текущей папке, рисунки - из папки\n"
-               "image рядом с ним. Программа ничего не записывает.\n"
+               "image рядом с ним. Ход и итог каждой попытки программа записывает в папку\n"
+               "результатов, а если задана общая папка класса, копирует запись и туда.\n"
                "\n"
                "Параметры:\n"
                "  --help     показать эту справку и выйти\n"
@@ -45,11 +47,15 @@ void PrintHelp() {
             << platform::OperatorPasswordsKey
             << "; пока этого\n"
                "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
-               "             командой kvarel-passwd\n"
+               "             командой kvarel-passwd; там же параметры записи результатов:\n"
+               "             ResultsSpool (папка результатов), ResultsFolder (общая\n"
+               "             папка класса), ResultsRecord=false (не записывать)\n"
+               "  ~/.local/share/Kvarel/results\n"
+               "             папка результатов по умолчанию\n"
                "\n"
                "См. также:\n"
-               "kvarel-check(1), kvarel-passwd(1), руководства оператора и автора теста\n"
-               "в /usr/share/doc/kvarel/\n";
+               "kvarel-check(1), kvarel-passwd(1), kvarel-results(1), руководства оператора\n"
+               "и автора теста в /usr/share/doc/kvarel/\n";
 }
 
 }  // namespace
@@ -72,11 +78,13 @@ int main(int argc, char** argv) {
   InitAssets();
   application.SetTitle("Kvarel");
   test_::ReadOperatorPasswords();
+  test_::ReadResultsSettings();
 
   auto form = std::make_unique<test_::TForm1>();
   test_::Form1 = form.get();
   test_::Form1->FormCreate(test_::Form1);
 
   application.Run(*test_::Form1);
+  test_::FinishRecords();
   return 0;
 }

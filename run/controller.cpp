@@ -3,6 +3,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "run/password_setting.h"
+#include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
@@ -56,6 +57,7 @@ void EndOfTest(TForm1& f) {
 }
 
 void TestingPress(TForm1& f) {
+  const std::int32_t chosen = Selected;
   // Takes the mark off answers 1 to 8 without choosing one.
   AnswerButtons[9]->SetChecked(true);
   f.HideAnswers();
@@ -84,6 +86,7 @@ void TestingPress(TForm1& f) {
     if (Pos == AskCount + 2) Finished = true;
   }
   if (Finished) EndOfTest(f);
+  KeepRecord(chosen);
 }
 
 void ResultsPress(TForm1& f) {

@@ -9,7 +9,7 @@ packages="cmake ninja-build g++ pkg-config
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
-  python3-pil dpkg-dev man-db lintian
+  python3-pil dpkg-dev man-db lintian chromium
   dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0"
 missing=""
 for p in $packages; do

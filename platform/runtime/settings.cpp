@@ -24,6 +24,15 @@ std::optional<std::vector<std::string>> ReadListSetting(const std::string& file,
   return values;
 }
 
+std::optional<std::string> ReadTextSetting(const std::string& file, const std::string& key) {
+  const QString path = QString::fromStdString(file);
+  if (!QFileInfo(path).isReadable()) return std::nullopt;
+  QSettings settings(path, QSettings::IniFormat);
+  const QString name = QString::fromStdString(key);
+  if (settings.status() != QSettings::NoError || !settings.contains(name)) return std::nullopt;
+  return settings.value(name).toString().toStdString();
+}
+
 void WriteListSetting(const std::string& file, const std::string& key, const std::vector<std::string>& values) {
   QStringList list;
   for (const std::string& value : values) list.append(QString::fromStdString(value));

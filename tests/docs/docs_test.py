@@ -4,7 +4,7 @@ loads in kvarel-check as the guide says, the guides quote each program's
 --help as it stands, and the manual pages say what --help says.
 
 Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
-                    --kvarel EXE --check EXE --passwd EXE
+                    --kvarel EXE --check EXE --passwd EXE --results EXE
 """
 import argparse
 import json
@@ -123,7 +123,7 @@ class HelpInGuides(unittest.TestCase):
 
     def test_guides_quote_help(self):
         for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
-                               ("operator.md", ARGS.kvarel)):
+                               ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results)):
             text = read_guide(guide)
             for section in help_sections(help_text(program)):
                 with self.subTest(guide=guide, section=section.split("\n")[0]):
@@ -135,7 +135,7 @@ class ManualPages(unittest.TestCase):
     garbled on the way, and that man and apropos read them."""
 
     def test_pages_say_what_help_says(self):
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results):
             name = os.path.basename(program)
             page = os.path.join(ARGS.man, name + ".1.gz")
             with self.subTest(page=name):
@@ -173,7 +173,7 @@ class ProgramHelp(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd"):
+    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

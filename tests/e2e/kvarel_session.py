@@ -102,8 +102,8 @@ class Session:
         self.processes.append(process)
         return process
 
-    def launch(self, program, cwd):
-        process = subprocess.Popen([program], cwd=cwd, env=self.env, stdout=subprocess.PIPE,
+    def launch(self, program, cwd, env=None):
+        process = subprocess.Popen([program], cwd=cwd, env=dict(self.env, **(env or {})), stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
         self.processes.append(process)
         return App(self, process, os.path.basename(program))

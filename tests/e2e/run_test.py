@@ -4,10 +4,15 @@ refused password and its warning, the operator's password, the registration
 dialogs (Esc brings one back), Start, every question answered by clicking its
 radio button with the feedback, the results, a refused exit password, and the
 right one ending the program with exit code 0. A second run with a time limit
-of 0 ends at the first countdown pass after Start.
+of 0 ends at the first countdown pass after Start. Each run keeps its record in
+the spool, and the first in the share too; a run killed after one answer leaves
+a valid, unfinished record.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
+import json
+import os
+import signal
 import tempfile
 from pathlib import Path
 
@@ -24,6 +29,36 @@ def write_test(folder, minutes):
     for text, right, wrong in QUESTIONS:
         lines += [text, ".", right, ",1", wrong, ".0"]
     Path(folder, "Test.tst").write_bytes(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+
+
+def results_settings(folder, share=None):
+    """The system settings file, in a folder of the test's own, with the spool beside it."""
+    config = Path(folder, "etc")
+    (config / "Kvarel").mkdir(parents=True)
+    lines = ["[General]", f"ResultsSpool={folder}/spool"] + ([f"ResultsFolder={share}"] if share else [])
+    (config / "Kvarel" / "Kvarel.ini").write_text("\n".join(lines) + "\n", encoding="utf-8")
+    return {"XDG_CONFIG_DIRS": str(config), "XDG_DATA_HOME": f"{folder}/data"}
+
+
+def the_record(folder):
+    files = list(Path(folder).glob("*.json"))
+    if len(files) != 1:
+        return None
+    return json.loads(files[0].read_text(encoding="utf-8")), files[0].name
+
+
+def check_record(record, text, ended_by):
+    """The record says what the results screen says."""
+    shown = (f"Студент : {record['surname']}, группа : {record['group']}\r"
+             f"Всего вопросов : {record['asked']}\rПолучено ответов : {record['answered']}\r"
+             f"Из них : {record['right']} правильных и {record['wrong']} неправильных")
+    minutes, seconds = (int(part) for part in record["timeLeft"].split(":"))
+    left = (f"До конца теста осталось {minutes} : {seconds}" if seconds > 9
+            else f"До конца теста осталось : {minutes} : 0{seconds}")
+    if shown not in text.replace("\n", "\r") or not text.endswith(left):
+        raise E2EFailure(f"the record {record!r} does not say what the screen says: {text!r}")
+    if not record["finished"] or record["endedBy"] != ended_by or record["ended"] is None:
+        raise E2EFailure(f"the record's end: {record!r}")
 
 
 def field(app):
@@ -82,7 +117,9 @@ def results_text(app):
 def whole_run(kvarel):
     with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
         write_test(folder, 10)
-        app = session.launch(kvarel, folder)
+        share = Path(folder, "share")
+        share.mkdir()
+        app = session.launch(kvarel, folder, results_settings(folder, share))
         unlock_and_register(app)
         wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
         app.click(app.find("push button", "Start"))
@@ -102,12 +139,39 @@ def whole_run(kvarel):
                 raise E2EFailure(f"{line!r} missing from the results: {text!r}")
         app.find("push button", "The end")
         leave_with_password(app)
+        spooled, name = the_record(Path(folder, "spool"))
+        check_record(spooled, text, "answers")
+        if [q["position"] for q in spooled["questions"]] != [1, 2, 3] or spooled["grade"] != 4:
+            raise E2EFailure(f"the record's questions or grade: {spooled!r}")
+        if the_record(share) != (spooled, name):
+            raise E2EFailure("the share's copy differs from the spool's")
+
+
+def killed_after_one_answer(kvarel):
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
+        write_test(folder, 10)
+        app = session.launch(kvarel, folder, results_settings(folder))
+        unlock_and_register(app)
+        app.click(app.find("push button", "Start"))
+        app.wait_title("Вопрос  1 из 3")
+        question = next(q for q in QUESTIONS if q[0] in app.texts())
+        app.click(app.find("radio button", question[1]))
+        app.click(app.find("push button", "OK"))
+        wait_for(lambda: (the_record(Path(folder, "spool")) or [{}])[0].get("answered") == 1, 10,
+                 "the record of the first answer")
+        os.kill(app.process.pid, signal.SIGKILL)
+        app.exit_code()
+        record, _ = the_record(Path(folder, "spool"))
+        first = record["questions"][0]
+        if record["finished"] or record["ended"] is not None or (first["text"], first["answerText"], first["score"]) != (
+                question[0], question[1], 1):
+            raise E2EFailure(f"the record after the kill: {record!r}")
 
 
 def time_limit_zero(kvarel):
     with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
         write_test(folder, 0)
-        app = session.launch(kvarel, folder)
+        app = session.launch(kvarel, folder, results_settings(folder))
         unlock_and_register(app)
         app.click(app.find("push button", "Start"))
         app.wait_title("Конец тестирования")
@@ -115,9 +179,11 @@ def time_limit_zero(kvarel):
         if "Получено ответов : 1" not in text or "До конца теста осталось : 0 : 00" not in text:
             raise E2EFailure(f"unexpected results after the time-out: {text!r}")
         leave_with_password(app)
+        check_record(the_record(Path(folder, "spool"))[0], text, "timeout")
 
 
-SCENARIOS = {"whole_run": whole_run, "time_limit_zero": time_limit_zero}
+SCENARIOS = {"whole_run": whole_run, "time_limit_zero": time_limit_zero,
+             "killed_after_one_answer": killed_after_one_answer}
 
 
 def main():

@@ -17,7 +17,7 @@ import unittest
 from PIL import Image
 
 CPACK = BUILD = VERSION = None
-PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd")
+PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DOC = "usr/share/doc/kvarel"
 # Where a file of the package may lie; anything else is a mistake of the install rules.

@@ -1,0 +1,130 @@
+#include "platform/runtime/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Closes the descriptor on every path out.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int d) : fd(d) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+[[noreturn]] void Fail(const std::string& path, int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      throw EWriteError("нет прав на запись в " + path);
+    case EROFS:
+      throw EWriteError("только чтение: " + path);
+    case ENOSPC:
+    case EDQUOT:
+      throw EWriteError("нет места на диске для " + path);
+    case ENOENT:
+    case ENOTDIR:
+      throw EWriteError("нет папки для " + path);
+    default:
+      throw EWriteError(path + ": " + std::strerror(error));
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(path, n < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void SyncFolder(const std::string& folder) {
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some shares refuse to sync a folder; the rename has been made all the same.
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+// Writes bytes under a temporary name in path's folder, hands the open file to
+// finish, then renames it over path.
+template <typename Finish>
+void ReplaceFile(const std::string& path, std::string_view bytes, Finish finish) {
+  const std::string folder = FolderOf(path);
+  std::string temporary = folder + "/.kvarel-XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
+  if (file.fd < 0) Fail(folder, errno);
+  temporary = name.data();
+  try {
+    WriteAll(file.fd, bytes, path);
+    finish(file.fd);
+    if (::fsync(file.fd) != 0) Fail(path, errno);
+    if (::close(file.fd) != 0) {
+      file.fd = -1;
+      Fail(path, errno);
+    }
+    file.fd = -1;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(path, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  SyncFolder(folder);
+}
+
+}  // namespace
+
+void MakePrivateFolder(const std::string& folder) {
+  std::filesystem::path made;
+  for (const auto& part : std::filesystem::path(folder)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) Fail(made.string(), errno);
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) Fail(folder, errno);
+  if (!S_ISDIR(info.st_mode)) Fail(folder, ENOTDIR);
+}
+
+void WriteFileDurably(const std::string& path, std::string_view bytes) {
+  ReplaceFile(path, bytes, [](int) {});
+}
+
+void CopyFileInto(const std::string& file, const std::string& folder) {
+  Descriptor source(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.fd < 0) Fail(file, errno);
+  struct stat info {};
+  if (::fstat(source.fd, &info) != 0) Fail(file, errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(file, errno);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  const std::string target = folder + "/" + std::filesystem::path(file).filename().string();
+  ReplaceFile(target, bytes, [&](int fd) {
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(fd, times);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+// The record of the attempt beside a run on the real window: what it says after
+// each press, the share's copy, the time-out, and a spool that cannot be written.
+#include "run/record_keeping.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/runtime/settings.h"
+#include "platform/runtime/share_copy.h"
+#include "platform/runtime/spool_writer.h"
+#include "run_fixture.h"
+
+namespace test_::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordKeeping : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    ThresholdTexts[1] = "\xce\xf2\xeb\xe8\xf7\xed\xee\r";  // "Отлично" in Windows-1251
+    ThresholdTexts[2] = "Good\r";
+    ThresholdTexts[3] = "Fair\r";
+    ThresholdTexts[4] = "Poor\r";
+  }
+  void TearDown() override {
+    ResetRecordForTests();
+    RunTest::TearDown();
+  }
+
+  void Settings(const std::string& lines) {
+    std::ofstream(settings) << "[General]\n" << lines;
+    ReadResultsSettings(settings);
+  }
+
+  static QJsonObject Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+    EXPECT_TRUE(document.isObject()) << file;
+    return document.object();
+  }
+  QJsonObject Record() {
+    EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
+    return Read(RecordFile());
+  }
+
+  const fs::path settings = workDir.Path() / "Kvarel.conf";
+  const fs::path spool = workDir.Path() / "spool" / "results";
+  const fs::path share = workDir.Path() / "share";
+};
+
+TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
+  fs::create_directories(share);
+  Settings("ResultsSpool=" + spool.string() + "\nResultsFolder=" + share.string() + "\n");
+  Login();
+  EXPECT_EQ(RecordFile(), "") << "nothing before the Start press";
+  Press();
+  ASSERT_EQ(fs::path(RecordFile()).parent_path(), spool);
+  QJsonObject r = Record();
+  EXPECT_EQ(r["format"].toString(), "kvarel-result/1");
+  EXPECT_EQ(r["surname"].toString(), "Иванов");
+  EXPECT_EQ(r["group"].toString(), "101");
+  EXPECT_EQ(r["timeLeft"].toString(), "20:00");
+  EXPECT_FALSE(r["finished"].toBool());
+  EXPECT_TRUE(r["ended"].isNull());
+  EXPECT_TRUE(r["grade"].isNull());
+  ASSERT_EQ(r["questions"].toArray().size(), 1) << "the question on screen";
+  EXPECT_EQ(r["questions"][0]["answer"].toInt(), 0);
+
+  Choose(3);  // scores 2
+  now += 75;
+  Idle();
+  Press();
+  r = Record();
+  EXPECT_EQ(r["answered"].toInt(), 1);
+  EXPECT_EQ(r["right"].toInt(), 2);
+  EXPECT_EQ(r["timeLeft"].toString(), "18:45");
+  const QJsonObject first = r["questions"][0].toObject();
+  EXPECT_EQ(first["text"].toString(), "First");
+  EXPECT_EQ(first["answer"].toInt(), 3);
+  EXPECT_EQ(first["answerText"].toString(), "three");
+  EXPECT_EQ(first["score"].toInt(), 2);
+
+  Choose(2);  // scores 0
+  Press();
+  Choose(2);  // scores 1
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  r = Record();
+  EXPECT_TRUE(r["finished"].toBool());
+  EXPECT_EQ(r["endedBy"].toString(), "answers");
+  EXPECT_FALSE(r["ended"].isNull());
+  EXPECT_EQ(r["asked"].toInt(), 3);
+  EXPECT_EQ(r["answered"].toInt(), 3);
+  EXPECT_EQ(r["right"].toInt(), Total);
+  EXPECT_EQ(r["wrong"].toInt(), 3 - Total);
+  EXPECT_EQ(r["grade"].toInt(), 5);  // Total 3 reaches the first threshold
+  EXPECT_EQ(r["gradeText"].toString(), "Отлично");
+  const QJsonArray questions = r["questions"].toArray();
+  ASSERT_EQ(questions.size(), 3);
+  EXPECT_EQ(questions[1]["score"].toInt(), 0);
+  EXPECT_EQ(questions[2]["position"].toInt(), 3);
+  EXPECT_EQ(questions[2]["number"].toInt(), 3);
+  EXPECT_TRUE(dialogs.warnings.empty());
+
+  struct stat file {}, folder {};
+  ASSERT_EQ(::stat(RecordFile().c_str(), &file), 0);
+  ASSERT_EQ(::stat(spool.c_str(), &folder), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+  ASSERT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
+  EXPECT_EQ(Read(share / fs::path(RecordFile()).filename()), r);
+  EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1) << "one name per attempt";
+}
+
+TEST_F(RecordKeeping, TimeOutIsRecordedAsSuch) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  Start();
+  Choose(1);
+  now += 20 * 60;
+  Idle();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  const QJsonObject r = Record();
+  EXPECT_EQ(r["endedBy"].toString(), "timeout");
+  EXPECT_EQ(r["timeLeft"].toString(), "0:00");
+  EXPECT_EQ(r["answered"].toInt(), 1);
+  EXPECT_EQ(r["questions"][0]["answer"].toInt(), 1);
+}
+
+TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
+  std::ofstream(workDir.Path() / "not-a-folder") << "x";
+  Settings("ResultsSpool=" + (workDir.Path() / "not-a-folder" / "results").string() + "\n");
+  Start();
+  Choose(1);
+  Press();
+  EXPECT_TRUE(dialogs.warnings.empty()) << "the student is not disturbed";
+  Choose(1);
+  Press();
+  Choose(1);
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  ASSERT_EQ(dialogs.warnings.size(), 1u);
+  EXPECT_EQ(dialogs.warnings[0].rfind("Результат не сохранён: ", 0), 0u) << dialogs.warnings[0];
+  EXPECT_NE(dialogs.warnings[0].find("not-a-folder"), std::string::npos) << "the reason names the place";
+}
+
+TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  platform::StartSharing(spool.string(), share.string(), [&](const std::string&, const std::string&) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  });
+  Start();
+  Choose(1);
+  Press();
+  for (const char* shown : {"До конца теста 19:59", "До конца теста 19 58", "До конца теста 19:57"}) {
+    ++now;
+    Idle();
+    EXPECT_EQ(form().Label2->Caption(), shown);
+  }
+  Choose(1);
+  Press();
+  EXPECT_EQ(Record()["answered"].toInt(), 2) << "the spool is written all the same";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
+}
+
+TEST_F(RecordKeeping, TurnedOffWritesNothing) {
+  Settings("ResultsSpool=" + spool.string() + "\nResultsRecord=false\n");
+  Start();
+  Choose(1);
+  Press();
+  EXPECT_EQ(RecordFile(), "");
+  EXPECT_FALSE(fs::exists(spool));
+}
+
+}  // namespace
+}  // namespace test_::testing

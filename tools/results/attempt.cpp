@@ -1,0 +1,119 @@
+#include "attempt.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+constexpr std::size_t MaxRecordBytes = 4 << 20;
+constexpr int MaxQuestionsInRecord = 1000;
+
+// Throws the reason on a missing key or one of the wrong kind.
+struct Reader {
+  const QJsonObject& object;
+  QJsonValue Get(const char* key, QJsonValue::Type type, bool nullable = false) const {
+    const QJsonValue value = object.value(key);
+    if (value.type() == type || (nullable && value.isNull())) return value;
+    throw std::runtime_error(std::string("ключ ") + key + (value.isUndefined() ? " отсутствует" : " неверного типа"));
+  }
+  std::string Text(const char* key) const { return Get(key, QJsonValue::String).toString().toStdString(); }
+  bool Flag(const char* key) const { return Get(key, QJsonValue::Bool).toBool(); }
+  int Number(const char* key) const {
+    const double n = Get(key, QJsonValue::Double).toDouble();
+    if (!(n >= -1e6 && n <= 1e6) || n != static_cast<int>(n)) throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
+    return static_cast<int>(n);
+  }
+};
+
+Attempt Parse(const QJsonObject& root) {
+  const Reader r{root};
+  if (r.Text("format") != "kvarel-result/1") throw std::runtime_error("не запись Kvarel");
+  Attempt a;
+  a.id = root.value("id").toString().toStdString();
+  a.station = r.Text("station");
+  const QJsonObject test = r.Get("test", QJsonValue::Object).toObject();
+  const Reader t{test};
+  a.testPath = t.Text("path");
+  a.testSha256 = t.Get("sha256", QJsonValue::String, true).toString().toStdString();
+  a.surname = r.Text("surname");
+  a.group = r.Text("group");
+  a.started = r.Text("started");
+  a.updated = r.Text("updated");
+  a.finished = r.Flag("finished");
+  a.endedBy = r.Get("endedBy", QJsonValue::String, true).toString().toStdString();
+  a.asked = r.Number("asked");
+  a.answered = r.Number("answered");
+  a.right = r.Number("right");
+  a.timeLeft = r.Text("timeLeft");
+  if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
+  const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
+  if (questions.size() > MaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
+  for (const QJsonValue& item : questions) {
+    if (!item.isObject()) throw std::runtime_error("вопрос не объект");
+    const QJsonObject question = item.toObject();
+    const Reader q{question};
+    const int position = q.Number("position");
+    // The question on screen has no answer yet; only scored ones count.
+    if (position < 1 || position > a.answered) continue;
+    a.questions.push_back({q.Number("number"), q.Text("text"), q.Number("answer"), q.Number("score")});
+  }
+  return a;
+}
+
+}  // namespace
+
+std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error) {
+  if (bytes.size() > MaxRecordBytes) {
+    error = "файл слишком велик";
+    return std::nullopt;
+  }
+  QJsonParseError parse{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parse);
+  if (parse.error != QJsonParseError::NoError) {
+    error = "повреждённый JSON: " + parse.errorString().toStdString();
+    return std::nullopt;
+  }
+  if (!document.isObject()) {
+    error = "не запись Kvarel";
+    return std::nullopt;
+  }
+  try {
+    return Parse(document.object());
+  } catch (const std::runtime_error& reason) {
+    error = reason.what();
+    return std::nullopt;
+  }
+}
+
+std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
+  std::map<std::tuple<std::string, std::string, std::string>, Attempt> latest;
+  for (Attempt& a : attempts) {
+    auto key = std::make_tuple(a.station, a.started, a.id.empty() ? a.file : a.id);
+    const auto found = latest.find(key);
+    // A finished version beats any unfinished one; else the later update wins.
+    if (found == latest.end() ||
+        std::tie(a.finished, a.updated, a.answered) > std::tie(found->second.finished, found->second.updated,
+                                                               found->second.answered))
+      latest[key] = std::move(a);
+  }
+  std::vector<Attempt> once;
+  for (auto& [key, a] : latest) once.push_back(std::move(a));
+  std::stable_sort(once.begin(), once.end(), [](const Attempt& x, const Attempt& y) { return x.started < y.started; });
+  return once;
+}
+
+std::string TestName(const Attempt& attempt) {
+  const std::filesystem::path path(attempt.testPath);
+  const std::string folder = path.parent_path().filename().string();
+  return folder.empty() ? path.filename().string() : folder;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One attempt as kvarel-results reads it from a record file.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AnsweredQuestion {
+  int number;  // place in the test file
+  std::string text;
+  int answer;
+  int score;
+};
+
+struct Attempt {
+  std::string file;
+  std::string id;
+  std::string station;
+  std::string testPath;
+  std::string testSha256;  // empty when the test could not be read
+  std::string surname;
+  std::string group;
+  std::string started;
+  std::string updated;
+  bool finished = false;
+  std::string endedBy;
+  int asked = 0;
+  int answered = 0;
+  int right = 0;
+  std::string timeLeft;
+  std::optional<int> grade;
+  std::vector<AnsweredQuestion> questions;  // scored ones only
+};
+
+// Reads a record; nothing, with the reason in error, when the bytes are no
+// record of ours or are damaged.
+std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error);
+
+// The same attempt found twice (spool and share) counts once: the latest
+// version of each is kept, in order of start.
+std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts);
+
+// The name a teacher knows the test by: its file's folder.
+std::string TestName(const Attempt& attempt);

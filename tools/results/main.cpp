@@ -1,0 +1,140 @@
+// kvarel-results: the teacher's report on the records of a room.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "attempt.h"
+#include "report.h"
+
+namespace {
+
+// The manual page is made from this text (packaging/help_to_man.py reads its
+// layout), and the operator's guide uses the same words.
+void PrintUsage(std::ostream& out) {
+  out << "kvarel-results - отчёт по результатам программы Kvarel\n"
+         "\n"
+         "Использование: kvarel-results [--csv ФАЙЛ] [--html ФАЙЛ] ПУТЬ...\n"
+         "\n"
+         "Читает записи попыток, которые Kvarel оставляет в папке результатов\n"
+         "станции и в общей папке класса: все файлы .json в указанных папках\n"
+         "(с вложенными) и указанные файлы. Незаконченная запись считается\n"
+         "незавершённой попыткой; попытка, найденная дважды, считается один раз.\n"
+         "Печатает таблицу: фамилия, группа, тест, начало, ответов из вопросов,\n"
+         "верных ответов, оценка, завершена ли попытка. Повреждённый или чужой\n"
+         "файл называется в стандартном потоке ошибок и пропускается.\n"
+         "\n"
+         "Параметры:\n"
+         "  --csv ФАЙЛ   записать таблицу в CSV (UTF-8, разделитель ;) со станцией,\n"
+         "               оставшимся временем и SHA-256 теста\n"
+         "  --html ФАЙЛ  записать отчёт HTML: по каждому тесту попытки, оценки\n"
+         "               диаграммой, средний балл и вопросы от самого трудного\n"
+         "  --help       показать эту справку и выйти\n"
+         "\n"
+         "Код выхода:\n"
+         "  0  все файлы прочитаны\n"
+         "  1  какой-то файл пропущен или отчёт не записать\n"
+         "  2  параметры неверны\n";
+}
+
+struct Options {
+  std::string csv, html;
+  std::vector<std::string> paths;
+};
+
+// False after a usage error, which has been reported.
+bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      help = true;
+    } else if ((arg == "--csv" || arg == "--html") && i + 1 >= argc) {
+      std::cerr << "kvarel-results: после " << arg << " нужно имя файла\n";
+      return false;
+    } else if (arg == "--csv") {
+      options.csv = argv[++i];
+    } else if (arg == "--html") {
+      options.html = argv[++i];
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      std::cerr << "kvarel-results: неизвестный аргумент " << arg << " (см. --help)\n";
+      return false;
+    } else {
+      options.paths.emplace_back(arg);
+    }
+  }
+  if (!help && options.paths.empty()) {
+    std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help)\n";
+    return false;
+  }
+  return true;
+}
+
+bool ReadOne(const std::filesystem::path& file, std::vector<Attempt>& attempts) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::string error = "не прочитать";
+  if (in) {
+    if (auto attempt = ReadAttempt(bytes, error)) {
+      attempt->file = file.string();
+      attempts.push_back(std::move(*attempt));
+      return true;
+    }
+  }
+  std::cerr << "kvarel-results: " << file.string() << ": " << error << ", пропущен\n";
+  return false;
+}
+
+// Every record under path; false when something was skipped.
+bool ReadPath(const std::filesystem::path& path, std::vector<Attempt>& attempts) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error)) return ReadOne(path, attempts);
+  bool all = true;
+  // A half-written copy starts with a dot and is not a record yet.
+  std::filesystem::recursive_directory_iterator it(path, std::filesystem::directory_options::skip_permission_denied,
+                                                   error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file(error) && it->path().extension() == ".json" && name.front() != '.')
+      all = ReadOne(it->path(), attempts) && all;
+  }
+  if (error) {
+    std::cerr << "kvarel-results: " << path.string() << ": " << error.message() << "\n";
+    return false;
+  }
+  return all;
+}
+
+bool WriteReport(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  std::cerr << "kvarel-results: не записать " << file << "\n";
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!ParseArguments(argc, argv, options, help)) return 2;
+  if (help) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  std::vector<Attempt> attempts;
+  bool all = true;
+  for (const std::string& path : options.paths) all = ReadPath(path, attempts) && all;
+  attempts = OncePerAttempt(std::move(attempts));
+  std::cout << AttemptTable(attempts);
+  if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
+  if (!options.html.empty()) all = WriteReport(options.html, AttemptHtml(attempts)) && all;
+  return all ? 0 : 1;
+}

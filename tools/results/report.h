@@ -1,0 +1,17 @@
+#pragma once
+// What kvarel-results makes of the attempts: the terminal table, the CSV for a
+// spreadsheet and the HTML report for the teacher. All UTF-8.
+#include <string>
+#include <vector>
+
+#include "attempt.h"
+
+std::string AttemptTable(const std::vector<Attempt>& attempts);
+
+// With a byte-order mark, ";" between fields and CR LF line ends: what
+// spreadsheets in a Russian locale open without asking.
+std::string AttemptCsv(const std::vector<Attempt>& attempts);
+
+// One page without scripts or links: per test the attempts, the grades as a bar
+// chart, the mean score and the questions hardest first; unfinished ones apart.
+std::string AttemptHtml(const std::vector<Attempt>& attempts);
