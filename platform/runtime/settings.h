@@ -14,6 +14,9 @@ std::string SystemSettingsFile();
 // file cannot be read.
 std::optional<std::vector<std::string>> ReadListSetting(const std::string& file, const std::string& key);
 
+// A single text under key, in the same cases nothing.
+std::optional<std::string> ReadTextSetting(const std::string& file, const std::string& key);
+
 // Stores a list of texts under key, keeping the file's other keys and creating
 // its folder. Throws Exception when the file cannot be written.
 void WriteListSetting(const std::string& file, const std::string& key, const std::vector<std::string>& values);
