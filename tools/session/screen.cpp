@@ -1,7 +1,9 @@
 #include "screen.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <string>
@@ -31,9 +33,24 @@ void RunAndWait(std::vector<std::string> command) {
   waitpid(child, &status, 0);
 }
 
+// The X server resets when its last client leaves, and a reset undoes the
+// settings. A connection left open across exec lives as long as the program.
+void HoldDisplay() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return;
+  }
+  const int descriptor = xcb_get_file_descriptor(connection);
+  fcntl(descriptor, F_SETFD, fcntl(descriptor, F_GETFD) & ~FD_CLOEXEC);
+}
+
 }  // namespace
 
 void PrepareScreen() {
+  HoldDisplay();
   RunAndWait({"xsetroot", "-solid", Hex(platform::clScrollBar), "-cursor_name", "left_ptr"});
-  RunAndWait({"xset", "s", "off", "s", "noblank", "-dpms"});
+  RunAndWait({"xset", "s", "off", "s", "noblank"});
+  // Apart, since a server without the power-saving extension refuses the whole line.
+  RunAndWait({"xset", "-dpms"});
 }
