@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/settings.h"
@@ -47,14 +48,13 @@ void PrintHelp() {
                "  2                  параметры неверны\n";
 }
 
-// The program installed next to this command.
-std::string KvarelProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kvarel").string();
-}
-
-// Returns only when the program cannot be started, with the reason.
+// Becomes the program installed next to this command; returns only when it
+// cannot, with the reason.
 std::string RunKvarel() {
-  const std::string program = KvarelProgram();
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "Программу kvarel нельзя найти: " + error.message() + ".";
+  const std::string program = (self.parent_path() / "kvarel").string();
   char name[] = "kvarel";
   char* const argv[] = {name, nullptr};
   execv(program.c_str(), argv);
