@@ -4,11 +4,11 @@
 # something is missing.
 set -eu
 packages="cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
   libjpeg62-turbo-dev libsodium-dev libwmf-dev libemf2svg-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
+  xvfb xauth x11-utils x11-xserver-utils xdotool openbox wmctrl imagemagick desktop-file-utils
   python3-pil dpkg-dev man-db lintian chromium
   dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0"
 missing=""

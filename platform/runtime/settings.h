@@ -14,8 +14,7 @@ std::string SystemSettingsFile();
 // file cannot be read.
 std::optional<std::vector<std::string>> ReadListSetting(const std::string& file, const std::string& key);
 
-// A text under key; nothing when the file or the key is missing or the file
-// cannot be read.
+// A single text under key, in the same cases nothing.
 std::optional<std::string> ReadTextSetting(const std::string& file, const std::string& key);
 
 // Stores a list of texts under key, keeping the file's other keys and creating

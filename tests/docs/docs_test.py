@@ -4,7 +4,7 @@ loads in kvarel-check as the guide says, the guides quote each program's
 --help as it stands, and the manual pages say what --help says.
 
 Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
-                    --kvarel EXE --check EXE --passwd EXE --results EXE
+                    --kvarel EXE --check EXE --passwd EXE --results EXE --session EXE
 """
 import argparse
 import json
@@ -123,7 +123,7 @@ class HelpInGuides(unittest.TestCase):
 
     def test_guides_quote_help(self):
         for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
-                               ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results)):
+                               ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results), ("operator.md", ARGS.session)):
             text = read_guide(guide)
             for section in help_sections(help_text(program)):
                 with self.subTest(guide=guide, section=section.split("\n")[0]):
@@ -135,7 +135,7 @@ class ManualPages(unittest.TestCase):
     garbled on the way, and that man and apropos read them."""
 
     def test_pages_say_what_help_says(self):
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session):
             name = os.path.basename(program)
             page = os.path.join(ARGS.man, name + ".1.gz")
             with self.subTest(page=name):
@@ -159,12 +159,14 @@ class ManualPages(unittest.TestCase):
 
 
 class ProgramHelp(unittest.TestCase):
-    def test_kvarel_answers_help_and_version_without_a_display(self):
+    def test_windowed_programs_answer_help_and_version_without_a_display(self):
         env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env["QT_QPA_PLATFORM"] = "xcb"  # a window would abort here
-        for argument, start in (("--help", "kvarel - "), ("-h", "kvarel - "), ("--version", "Kvarel ")):
-            with self.subTest(argument=argument):
-                run = subprocess.run([ARGS.kvarel, argument], capture_output=True, encoding="utf-8", env=env,
+        for program, argument, start in ((ARGS.kvarel, "--help", "kvarel - "), (ARGS.kvarel, "-h", "kvarel - "),
+                                         (ARGS.kvarel, "--version", "Kvarel "),
+                                         (ARGS.session, "--help", "kvarel-session - ")):
+            with self.subTest(program=os.path.basename(program), argument=argument):
+                run = subprocess.run([program, argument], capture_output=True, encoding="utf-8", env=env,
                                      timeout=30)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertTrue(run.stdout.startswith(start), run.stdout)
@@ -173,7 +175,7 @@ class ProgramHelp(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results"):
+    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--session"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

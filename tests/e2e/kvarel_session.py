@@ -102,11 +102,13 @@ class Session:
         self.processes.append(process)
         return process
 
-    def launch(self, program, cwd, env=None):
-        process = subprocess.Popen([program], cwd=cwd, env=dict(self.env, **(env or {})), stdout=subprocess.PIPE,
+    def launch(self, program, cwd, env=None, name=None):
+        """Starts program with the session's environment and env on top; name is the one it shows on the
+        accessibility bus, when not its own (a program that hands over to another)."""
+        process = subprocess.Popen([program], cwd=cwd, env={**self.env, **(env or {})}, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
         self.processes.append(process)
-        return App(self, process, os.path.basename(program))
+        return App(self, process, name or os.path.basename(program))
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True).stdout.strip()

@@ -114,31 +114,36 @@ def results_text(app):
                     "the results text")
 
 
+def take_whole_test(app):
+    """From the password gate through every question to the operator's exit."""
+    unlock_and_register(app)
+    wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
+    app.click(app.find("push button", "Start"))
+    choices = ["right", "wrong", "right"]
+    for position, choice in enumerate(choices, start=1):
+        app.wait_title(f"Вопрос  {position} из 3")
+        question = next(q for q in QUESTIONS if q[0] in app.texts())
+        app.click(app.find("radio button", question[1] if choice == "right" else question[2]))
+        app.click(app.find("push button", "OK"))
+        if position < len(choices):
+            app.find("label", "Верно" if choice == "right" else "Неверно")
+    app.wait_title("Конец тестирования")
+    text = results_text(app)
+    for line in ("Студент : Иванов, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
+                 "Из них : 2 правильных и 1 неправильных"):
+        if line not in text:
+            raise E2EFailure(f"{line!r} missing from the results: {text!r}")
+    app.find("push button", "The end")
+    leave_with_password(app)
+    return text
+
+
 def whole_run(kvarel):
     with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
         write_test(folder, 10)
         share = Path(folder, "share")
         share.mkdir()
-        app = session.launch(kvarel, folder, results_settings(folder, share))
-        unlock_and_register(app)
-        wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
-        app.click(app.find("push button", "Start"))
-        choices = ["right", "wrong", "right"]
-        for position, choice in enumerate(choices, start=1):
-            app.wait_title(f"Вопрос  {position} из 3")
-            question = next(q for q in QUESTIONS if q[0] in app.texts())
-            app.click(app.find("radio button", question[1] if choice == "right" else question[2]))
-            app.click(app.find("push button", "OK"))
-            if position < len(choices):
-                app.find("label", "Верно" if choice == "right" else "Неверно")
-        app.wait_title("Конец тестирования")
-        text = results_text(app)
-        for line in ("Студент : Иванов, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
-                     "Из них : 2 правильных и 1 неправильных"):
-            if line not in text:
-                raise E2EFailure(f"{line!r} missing from the results: {text!r}")
-        app.find("push button", "The end")
-        leave_with_password(app)
+        text = take_whole_test(session.launch(kvarel, folder, results_settings(folder, share)))
         spooled, name = the_record(Path(folder, "spool"))
         check_record(spooled, text, "answers")
         if [q["position"] for q in spooled["questions"]] != [1, 2, 3] or spooled["grade"] != 4:

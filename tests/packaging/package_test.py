@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Debian package, built by CPack from this build tree: its files, its
-declared dependencies, lintian, and an install and purge in a throwaway root
-that leaves the machine's own package database alone.
+declared dependencies, lintian, the exam session's entry, and an install and
+purge in a throwaway root that leaves the machine's own package database alone;
+the installed exam session runs the demo test on a virtual display.
 
 Usage: package_test.py CPACK BUILD_DIR VERSION
 """
@@ -14,15 +15,20 @@ import sys
 import tempfile
 import unittest
 
+import pyatspi
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from kvarel_session import Session  # noqa: E402
+
 CPACK = BUILD = VERSION = None
-PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results")
+PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results", "kvarel-session")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DOC = "usr/share/doc/kvarel"
 # Where a file of the package may lie; anything else is a mistake of the install rules.
-PLACES = ("usr/bin/", "usr/share/applications/", "usr/share/icons/hicolor/", "usr/share/man/man1/",
-          DOC + "/", "usr/share/lintian/overrides/")
+PLACES = ("usr/bin/", "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
+          "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
+SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
 
 
 def run(command, **options):
@@ -67,7 +73,7 @@ class Package(unittest.TestCase):
         expected = [f"usr/bin/{p}" for p in PROGRAMS]
         expected += [f"usr/share/man/man1/{p}.1.gz" for p in PROGRAMS]
         expected += [f"usr/share/icons/hicolor/{s}x{s}/apps/kvarel.png" for s in ICON_SIZES]
-        expected += ["usr/share/applications/kvarel.desktop", f"{DOC}/copyright", f"{DOC}/changelog.Debian.gz",
+        expected += ["usr/share/applications/kvarel.desktop", SESSION_ENTRY, f"{DOC}/copyright", f"{DOC}/changelog.Debian.gz",
                      f"{DOC}/operator.md", f"{DOC}/author.md", f"{DOC}/examples/demo/Test.tst",
                      f"{DOC}/examples/demo/image/dog5.bmp"]
         for path in expected:
@@ -100,7 +106,8 @@ class Package(unittest.TestCase):
         for why, package in (("window toolkit", "libqt6widgets6"), ("metafiles drawn as SVG", "libqt6svg6"),
                              ("JPEG pictures", "libjpeg62-turbo"), ("password hashes", "libsodium23"),
                              ("WMF pictures", "libwmf-0.2-7"), ("EMF pictures", "libemf2svg1"),
-                             ("faces that stand in for the window's fonts", "fonts-liberation")):
+                             ("faces that stand in for the window's fonts", "fonts-liberation"),
+                             ("the exam session's screen", "x11-xserver-utils")):
             with self.subTest(why=why):
                 self.assertIn(package, depends)
 
@@ -122,10 +129,22 @@ class Package(unittest.TestCase):
                 self.assertEqual(icon.getpixel((0, 0))[3], 0, "the white ground is transparent")
                 self.assertEqual(icon.getpixel((size // 2, size // 2))[3], 255, "the medallion is opaque")
 
+    def entry(self, path):
+        with open(os.path.join(self.tree, path), encoding="utf-8") as entry:
+            return dict(line.split("=", 1) for line in entry.read().splitlines() if "=" in line)
+
     def test_desktop_entry_starts_the_program_with_its_icon(self):
-        with open(os.path.join(self.tree, "usr/share/applications/kvarel.desktop"), encoding="utf-8") as entry:
-            keys = dict(line.split("=", 1) for line in entry.read().splitlines() if "=" in line)
+        keys = self.entry("usr/share/applications/kvarel.desktop")
         self.assertEqual((keys["Type"], keys["Exec"], keys["Icon"]), ("Application", "kvarel", "kvarel"))
+
+    def test_session_entry_is_valid_and_starts_the_installed_session(self):
+        must(["desktop-file-validate", os.path.join(self.tree, SESSION_ENTRY)])
+        keys = self.entry(SESSION_ENTRY)
+        self.assertEqual(keys["Name"], "Kvarel — экзамен")
+        for key in ("Exec", "TryExec"):
+            with self.subTest(key=key):
+                self.assertIn(f"usr/bin/{keys[key]}", self.files)
+                self.assertEqual(keys[key], "kvarel-session")
 
     def test_lintian_finds_no_errors_or_warnings(self):
         result = run(["lintian", "--fail-on", "error,warning", self.deb])
@@ -156,11 +175,33 @@ class Package(unittest.TestCase):
                 self.assertTrue(must([os.path.join(root, "usr/bin", program), "--help"]).startswith(program + " - "))
         self.assertEqual(must([os.path.join(root, "usr/bin/kvarel"), "--version"]), f"Kvarel {VERSION}\n")
         must([os.path.join(root, "usr/bin/kvarel-check"), os.path.join(root, DOC, "examples/demo/Test.tst")])
+        self.run_exam_session_on_demo(root)
 
         must(dpkg + ["--purge", "kvarel"])
         left = [os.path.relpath(os.path.join(folder, name), root)
                 for folder, folders, files in os.walk(root) for name in files + folders]
         self.assertEqual(sorted(path for path in left if not path.startswith(("var", "dpkg.log"))), [])
+
+    def run_exam_session_on_demo(self, root):
+        """The installed session, set to the installed demo test, starts the installed program there: the
+        operator's password and the registration lead to the demo's first question."""
+        config = os.path.join(self.work, "xdg")
+        os.makedirs(os.path.join(config, "Kvarel"))
+        with open(os.path.join(config, "Kvarel", "Kvarel.ini"), "w", encoding="utf-8") as settings:
+            settings.write(f'[General]\nTestFolder="{os.path.join(root, DOC, "examples/demo")}"\n')
+        with Session(window_manager=False) as session:
+            pyatspi.Registry.getDesktop(0)  # before the session: see the end-to-end test of the session
+            app = session.launch(os.path.join(root, "usr/bin/kvarel-session"), self.work,
+                                 {"XDG_CONFIG_DIRS": config}, name="kvarel")
+            app.focused("password text")
+            app.type("jw")
+            app.key("Return")
+            for prompt, answer in (("Введите фамилию", "Петров"), ("Введите номер группы", "7")):
+                app.focused("text", prompt, window="Регистрация")
+                app.type(answer)
+                app.key("Return")
+            app.click(app.find("push button", "Start"))
+            app.wait_title("Вопрос  1 из 6")
 
 
 if __name__ == "__main__":

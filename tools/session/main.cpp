@@ -1,0 +1,86 @@
+// kvarel-session: the command of the exam session on the login screen. It
+// runs the test from the folder that the system settings name, and nothing
+// else; the session ends with the program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/settings.h"
+#include "platform/widgets/application.h"
+#include "screen.h"
+#include "test_folder.h"
+
+namespace {
+
+// The manual page is made from this text (packaging/help_to_man.py reads its
+// layout), and the operator's guide uses the same words.
+void PrintHelp() {
+  std::cout << "kvarel-session - сеанс экзамена Kvarel на экране входа в систему\n"
+               "\n"
+               "Использование: kvarel-session [--help]\n"
+               "\n"
+               "Команда сеанса «Kvarel — экзамен». Переходит в папку теста, которую\n"
+               "называет параметр "
+            << TestFolderKey << " файла настроек\n"
+            << platform::SystemSettingsFile()
+            << ", и запускает в ней kvarel. Сеанс кончается\n"
+               "вместе с программой. На время сеанса фон экрана однотонный, заставка\n"
+               "и гашение экрана выключены.\n"
+               "\n"
+               "Если параметр не задан, папки нет, её нельзя открыть или в ней нет\n"
+               "файла Test.tst, команда показывает сообщение с причиной и после OK\n"
+               "кончается с кодом 1.\n"
+               "\n"
+               "Параметры:\n"
+               "  --help  показать эту справку и выйти\n"
+               "\n"
+               "Код выхода:\n"
+               "  код выхода kvarel  тест прошёл, программа закрыта\n"
+               "  1                  тест не запустить\n"
+               "  2                  параметры неверны\n";
+}
+
+// Becomes the program installed next to this command; returns only when it
+// cannot, with the reason.
+std::string RunKvarel() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "Программу kvarel нельзя найти: " + error.message() + ".";
+  const std::string program = (self.parent_path() / "kvarel").string();
+  char name[] = "kvarel";
+  char* const argv[] = {name, nullptr};
+  execv(program.c_str(), argv);
+  return "Программу " + program + " нельзя запустить: " + std::strerror(errno) + ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+      PrintHelp();
+      return 0;
+    }
+    std::cerr << "kvarel-session: параметры неверны (см. --help)\n";
+    return 2;
+  }
+
+  PrepareScreen();
+  const std::string settings = platform::SystemSettingsFile();
+  std::optional<std::string> problem = EnterTestFolder(platform::ReadTextSetting(settings, TestFolderKey));
+  if (!problem) problem = RunKvarel();
+
+  platform::Application application(argc, argv);
+  application.SetTitle("Kvarel");
+  platform::ShowErrorBox("Экзамен начать нельзя.\r\r" + *problem + "\r\rПараметр " + TestFolderKey +
+                         " задаётся в файле " + settings + ".");
+  return 1;
+}
