@@ -48,8 +48,8 @@ void PrintHelp() {
                "             командой kvarel-passwd\n"
                "\n"
                "См. также:\n"
-               "kvarel-check(1), kvarel-passwd(1), руководства оператора и автора теста\n"
-               "в /usr/share/doc/kvarel/\n";
+               "kvarel-check(1), kvarel-passwd(1), kvarel-session(1), руководства оператора\n"
+               "и автора теста в /usr/share/doc/kvarel/\n";
 }
 
 }  // namespace
