@@ -54,8 +54,8 @@ void PrintHelp() {
                "             папка результатов по умолчанию\n"
                "\n"
                "См. также:\n"
-               "kvarel-check(1), kvarel-passwd(1), kvarel-results(1), руководства оператора\n"
-               "и автора теста в /usr/share/doc/kvarel/\n";
+               "kvarel-check(1), kvarel-passwd(1), kvarel-results(1), kvarel-session(1),\n"
+               "руководства оператора и автора теста в /usr/share/doc/kvarel/\n";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "platform/runtime/errors.h"
 

@@ -91,11 +91,11 @@ def register(app, prompt, answer):
     app.gone("label", prompt)
 
 
-def unlock_and_register(app):
+def unlock_and_register(app, surname="Иванов"):
     press_enter_in_field(app, "wrong")
     dismiss_warning(app, "Пароль введен неверно")
     press_enter_in_field(app, "jw")
-    register(app, "Введите фамилию", "Иванов")
+    register(app, "Введите фамилию", surname)
     register(app, "Введите номер группы", "101")
 
 
@@ -114,9 +114,9 @@ def results_text(app):
                     "the results text")
 
 
-def take_whole_test(app):
+def take_whole_test(app, surname="Иванов"):
     """From the password gate through every question to the operator's exit."""
-    unlock_and_register(app)
+    unlock_and_register(app, surname)
     wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
     app.click(app.find("push button", "Start"))
     choices = ["right", "wrong", "right"]
@@ -129,7 +129,7 @@ def take_whole_test(app):
             app.find("label", "Верно" if choice == "right" else "Неверно")
     app.wait_title("Конец тестирования")
     text = results_text(app)
-    for line in ("Студент : Иванов, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
+    for line in (f"Студент : {surname}, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
                  "Из них : 2 правильных и 1 неправильных"):
         if line not in text:
             raise E2EFailure(f"{line!r} missing from the results: {text!r}")

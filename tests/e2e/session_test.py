@@ -55,7 +55,9 @@ def whole_test(kvarel_session):
         app = session.launch(kvarel_session, home, settings(config, TestFolder=folder), name="kvarel")
         app.focused("password text")
         check_screen(session)
-        take_whole_test(app)
+        # Latin letters: xdotool types any other letter through a key it remaps for the moment, and a
+        # busy machine has been seen to lose such keys.
+        take_whole_test(app, surname="Ivanov")
 
 
 def refused(config_values, reason):

@@ -196,7 +196,7 @@ class Package(unittest.TestCase):
             app.focused("password text")
             app.type("jw")
             app.key("Return")
-            for prompt, answer in (("Введите фамилию", "Петров"), ("Введите номер группы", "7")):
+            for prompt, answer in (("Введите фамилию", "Petrov"), ("Введите номер группы", "7")):
                 app.focused("text", prompt, window="Регистрация")
                 app.type(answer)
                 app.key("Return")
