@@ -65,6 +65,8 @@ TEST_F(PictureFiles, EveryFormatLoadsAtItsOwnSizeWithItsColours) {
       {"cmyk jpeg", "image\\cmyk.jpg", [] { return JpegBytes(40, 24, JpegKind::kCmyk); }, 40, 24, red, blue},
       {"progressive jpeg", "image\\p.jpg", [] { return JpegBytes(40, 24, JpegKind::kProgressive); }, 40, 24, red,
        blue},
+      {"progressive jpeg of a hundred scans", "image\\p100.jpg", [] { return ManyScansJpegBytes(40, 24, 100); }, 40,
+       24, red, blue},
       {"windows metafile", "image\\a.wmf", [] { return WmfBytes(120, 80); }, 120, 80, red, blue},
       {"enhanced metafile", "image\\a.emf", [] { return EmfBytes(150, 90); }, 150, 90, red, blue},
   };
@@ -125,6 +127,7 @@ TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
       {"empty jpeg", "image\\empty.jpg", ""},
       {"jpeg cut before its frame header", "image\\cut.jpg", Cut(JpegBytes(64, 48), 20)},
       {"text named jpeg", "image\\text.jpeg", "This is no picture at all"},
+      {"progressive jpeg of a thousand scans", "image\\scans.jpg", ManyScansJpegBytes(256, 256, 1000)},
       {"text named wmf", "image\\text.wmf", "This is no picture at all"},
       {"wmf cut inside its header", "image\\cut.wmf", Cut(WmfBytes(20, 20), 30)},
       {"wmf claiming a huge record", "image\\huge.wmf", WmfWithHugeRecord()},

@@ -119,6 +119,23 @@ std::string JpegBytes(int width, int height, JpegKind kind) {
   return bytes;
 }
 
+std::string ManyScansJpegBytes(int width, int height, int scans) {
+  const std::string jpeg = JpegBytes(width, height, JpegKind::kProgressive);
+  // Scan data stuffs every 0xFF, so FF DA starts a scan and nothing else; the
+  // last scan runs up to the closing EOI.
+  const std::size_t end = jpeg.size() - 2;
+  const std::size_t lastScan = jpeg.rfind("\xFF\xDA", end);
+  if (lastScan == std::string::npos) throw std::runtime_error("no scan in the progressive JPEG");
+  int written = 0;
+  for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) {
+    ++written;
+  }
+  std::string bytes = jpeg.substr(0, end);
+  const std::string repeat = jpeg.substr(lastScan, end - lastScan);
+  for (; written < scans; ++written) bytes += repeat;
+  return bytes + jpeg.substr(end);
+}
+
 std::string WmfBytes(int width, int height) {
   const auto w = static_cast<unsigned>(width);
   const auto h = static_cast<unsigned>(height);

@@ -11,6 +11,9 @@ enum class JpegKind { kColour, kGrey, kCmyk, kProgressive };
 std::string BmpBytes(int width, int height);
 std::string IcoBytes(int width, int height);
 std::string JpegBytes(int width, int height, JpegKind kind = JpegKind::kColour);
+// A progressive JPEG whose last scan comes again and again, scans in all: each
+// repeat costs a pass over every block of the picture.
+std::string ManyScansJpegBytes(int width, int height, int scans);
 // A placeable metafile of 96 units per inch: one unit is one pixel.
 std::string WmfBytes(int width, int height);
 std::string EmfBytes(int width, int height);
