@@ -4,6 +4,7 @@
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/paths.h"
 #include "testdata/bank.h"
 
 namespace test_ {
@@ -144,5 +145,7 @@ void LoadTest(TextFile& F, LoadReport* report) {
   }
   DrawOrder();
 }
+
+bool PictureStaysInFolder(const std::string& imageFile) { return platform::StaysInFolder(imageFile, "image"); }
 
 }  // namespace test_

@@ -36,4 +36,8 @@ void SetDrawSeedForTests(std::optional<std::uint32_t> seed);
 // Draws Order[1..AskCount] from LoadedCount questions.
 void DrawOrder();
 
+// Whether a picture path ("image\name", as the bank holds it) stays inside the
+// picture folder; one that leads out of it counts as missing.
+bool PictureStaysInFolder(const std::string& imageFile);
+
 }  // namespace test_
