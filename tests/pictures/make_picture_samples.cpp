@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       {"v5-24bit", {124, 24}},        {"v5-fields16", {124, 16, 3}},
   };
   for (const auto& bitmap : bitmaps) write(std::string(bitmap.name) + ".bmp", BitmapBytes(8, 4, bitmap.layout));
-  write("sample.ico", IcoBytes(16, 16));
+  write("icon-32bit.ico", IcoBytes(8, 8, {40, 32}));  // Qt leaves bytes of its own icons unset
   write("icon-1bit.ico", IcoBytes(8, 8, {40, 1}));
   write("icon-4bit.ico", IcoBytes(8, 8, {40, 4}));
   write("icon-8bit.ico", IcoBytes(8, 8, {40, 8}));
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   write("sample-restarts.jpg", JpegBytes(24, 16, JpegKind::kRestartMarkers));
   write("sample-full-chroma.jpg", JpegBytes(24, 16, JpegKind::kFullChroma));
   write("sample-markers.jpg", JpegBytes(24, 16, JpegKind::kMarkers));
+  write("sample-many-scans.jpg", ManyScansJpegBytes(16, 16, 120));
   write("sample.wmf", WmfBytes(40, 30));
   write("sample.emf", EmfBytes(40, 30));
   return 0;
