@@ -3,6 +3,7 @@
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <chrono>
 #include <csetjmp>
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,10 +48,18 @@ struct ErrorJump {
 };
 
 // Called between rows and between scans; ends a decoding that has run too long.
+// Time is the thread's processor time, so that a busy machine does not turn a
+// sound picture into a damaged one.
 struct DecodeBudget {
   jpeg_progress_mgr manager;  // first, as for the errors
-  std::chrono::steady_clock::time_point deadline;
+  std::int64_t deadlineNanoseconds;
 };
+
+std::int64_t ThreadNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 // The decompressor and what it points to. The caller of Decompress owns it, so
 // that nothing Decompress's setjmp returns to is a local it changed.
@@ -77,7 +86,7 @@ void WatchBudget(j_common_ptr cinfo) {
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
     GiveUp(cinfo, "too many scans");
   }
-  if (std::chrono::steady_clock::now() > budget->deadline) GiveUp(cinfo, "decoding takes too long");
+  if (ThreadNanoseconds() > budget->deadlineNanoseconds) GiveUp(cinfo, "decoding takes too long");
 }
 
 // Damaged data only raises warnings; they are counted, not printed, and what
@@ -147,7 +156,8 @@ JpegOutcome RunDecompress(JpegJob* job) {
   d.errors.manager.error_exit = JumpOut;
   d.errors.manager.emit_message = CountWarning;
   d.errors.message = job->message;
-  d.budget.deadline = std::chrono::steady_clock::now() + kMaxJpegDecodeTime;
+  d.budget.deadlineNanoseconds =
+      ThreadNanoseconds() + std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxJpegDecodeTime).count();
   const JpegOutcome outcome = Decompress(&d, job);
   jpeg_destroy_decompress(&d.cinfo);
   return outcome;

@@ -16,7 +16,7 @@ inline constexpr int kMaxPictureMegabytes = static_cast<int>((kMaxPicturePixels 
 // Each scan of a progressive JPEG is another pass over the whole picture; real
 // files have a dozen or two, a hostile one thousands.
 inline constexpr int kMaxJpegScans = 100;
-// The window waits while a picture is decoded.
+// The window waits while a picture is decoded: processor time of the decoding.
 inline constexpr std::chrono::milliseconds kMaxJpegDecodeTime{1000};
 
 constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
