@@ -3,10 +3,10 @@
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <chrono>
 #include <csetjmp>
-#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <jpeglib.h>
 
 #include "platform/runtime/errors.h"
