@@ -1,8 +1,14 @@
 #include "testdata/pictures.h"
 
+#include "platform/runtime/paths.h"
+
 namespace test_ {
 
 std::string QuestionPicturePath(std::string_view name) { return std::string(PictureFolder).append(name); }
+
+bool PictureStaysInFolder(const std::string& imageFile) {
+  return platform::StaysInFolder(imageFile, std::string(PictureFolder.substr(0, PictureFolder.size() - 1)));
+}
 
 std::string GradePicturePath(int step) {
   return std::string(PictureFolder) + "dog" + std::to_string(6 - step) + ".bmp";

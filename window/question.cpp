@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "platform/runtime/codepage.h"
-#include "platform/runtime/errors.h"
 #include "run/state.h"
 #include "testdata/bank.h"
+#include "testdata/pictures.h"
 #include "window/accessible_text.h"
 #include "window/fit.h"
 #include "window/form1.h"
@@ -21,15 +22,15 @@ QuestionRoom RoomOf(const TForm1& form) {
 // A picture that cannot be read is left out like one that cannot be opened, so
 // the run always gets past its question.
 bool LoadQuestionPicture(TForm1& form, const std::string& path) {
+  if (!PictureStaysInFolder(path)) return false;
   // A large JPEG is decoded no bigger than the most room it could get now.
   QuestionRoom room = RoomOf(form);
   int hintWidth = std::max(0, FreeWidth(room));
   int hintHeight = std::max(0, FreeHeight(room));
+  // Whatever goes wrong, running out of memory included, costs the picture only.
   try {
     form.Image1->LoadFromFile(path, hintWidth, hintHeight);
-  } catch (const platform::EPictureOpenError&) {
-    return false;
-  } catch (const platform::EPictureFormatError&) {
+  } catch (const std::exception&) {
     return false;
   }
   return true;

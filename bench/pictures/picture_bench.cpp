@@ -5,7 +5,9 @@
 //   plain  the loader without a hint (full size), then QImage::scaled
 //   qt     Qt's own scaled reading (QImageReader::setScaledSize)
 // Targets: ours <= 1/3 of plain and <= 1.25 x qt; showing 50 such pictures in
-// turn peaks under 120 MB (ru_maxrss of a process that does only that).
+// turn peaks under 120 MB (ru_maxrss of a process that does only that); a
+// progressive JPEG of 100 scans over 16 megapixels is refused within 1.1 s of
+// processor time.
 // Exits 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,11 +24,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "picture_samples.h"
 #include "platform/pictures/picture.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ constexpr int kShownPictures = 50;
 constexpr double kMaxShare = 1.0 / 3;
 constexpr double kMaxOverQt = 1.25;
 constexpr double kMaxPeakMegabytes = 120;
+constexpr double kMaxHostileMilliseconds = 1100;
 
 // The picture's size in the box, as the question screen fits it.
 QSize FitSize(int width, int height) {
@@ -150,6 +156,30 @@ double PeakMegabytes(const char* mode, const std::vector<std::string>& paths) {
   return usage.ru_maxrss / 1024.0;
 }
 
+double ThreadMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+struct HostileOutcome {
+  bool refused;
+  double milliseconds;
+};
+
+// Each scan is another pass over every block: the decoder's budget must stop it.
+HostileOutcome DecodeHostileJpeg() {
+  const std::string bytes = pictures_testing::ManyScansJpegBytes(4096, 4096, 100);
+  const double start = ThreadMilliseconds();
+  bool refused = false;
+  try {
+    platform::LoadPictureBytes("jpg", bytes, kBoxWidth, kBoxHeight);
+  } catch (const platform::EPictureFormatError&) {
+    refused = true;
+  }
+  return {refused, ThreadMilliseconds() - start};
+}
+
 bool Report(const char* what, double value, const char* target, bool met) {
   std::printf("%-44s %6.2f  (target %s)  %s\n", what, value, target, met ? "ok" : "MISSED");
   return met;
@@ -198,6 +228,12 @@ int main(int argc, char** argv) {
     met &= Report(("ratio " + name + " ours / qt").c_str(), Best(ours) / Best(qt), "<= 1.25",
                   Best(ours) <= kMaxOverQt * Best(qt));
   }
+
+  const HostileOutcome hostile = DecodeHostileJpeg();
+  std::printf("progressive JPEG of 100 scans over 4096 x 4096: %s after %.0f ms of processor time\n",
+              hostile.refused ? "refused" : "shown", hostile.milliseconds);
+  met &= Report("hostile JPEG refused, ms of processor time", hostile.milliseconds, "<= 1100",
+                hostile.refused && hostile.milliseconds <= kMaxHostileMilliseconds);
 
   const double oursPeak = PeakMegabytes("ours", paths);
   const double plainPeak = PeakMegabytes("plain", paths);

@@ -1,10 +1,12 @@
 #include "platform/pictures/jpeg_decoder.h"
 
 // jpeglib.h expects size_t and FILE to be declared before it.
+#include <chrono>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <jpeglib.h>
 
 #include "platform/runtime/errors.h"
@@ -45,10 +47,46 @@ struct ErrorJump {
   char* message;
 };
 
+// Called between rows and between scans; ends a decoding that has run too long.
+// Time is the thread's processor time, so that a busy machine does not turn a
+// sound picture into a damaged one.
+struct DecodeBudget {
+  jpeg_progress_mgr manager;  // first, as for the errors
+  std::int64_t deadlineNanoseconds;
+};
+
+std::int64_t ThreadNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The decompressor and what it points to. The caller of Decompress owns it, so
+// that nothing Decompress's setjmp returns to is a local it changed.
+struct Decompressor {
+  jpeg_decompress_struct cinfo;
+  ErrorJump errors;
+  DecodeBudget budget;
+};
+
 [[noreturn]] void JumpOut(j_common_ptr cinfo) {
   ErrorJump* errors = reinterpret_cast<ErrorJump*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, errors->message);
   std::longjmp(errors->jump, 1);
+}
+
+[[noreturn]] void GiveUp(j_common_ptr cinfo, const char* why) {
+  ErrorJump* errors = reinterpret_cast<ErrorJump*>(cinfo->err);
+  std::snprintf(errors->message, JMSG_LENGTH_MAX, "%s", why);
+  std::longjmp(errors->jump, 1);
+}
+
+void WatchBudget(j_common_ptr cinfo) {
+  const auto* budget = reinterpret_cast<const DecodeBudget*>(cinfo->progress);
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+    GiveUp(cinfo, "too many scans");
+  }
+  if (ThreadNanoseconds() > budget->deadlineNanoseconds) GiveUp(cinfo, "decoding takes too long");
 }
 
 // Damaged data only raises warnings; they are counted, not printed, and what
@@ -66,61 +104,63 @@ void CmykToRgb32(const JSAMPLE* cmyk, unsigned char* target, JDIMENSION width) {
   }
 }
 
-JpegOutcome RunDecompress(JpegJob* job) {
-  jpeg_decompress_struct cinfo{};
-  ErrorJump errors{};
-  cinfo.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = JumpOut;
-  errors.manager.emit_message = CountWarning;
-  errors.message = job->message;
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return JpegOutcome::kDamaged;
-  }
-  jpeg_create_decompress(&cinfo);
-  cinfo.mem->max_memory_to_use = kWorkMemoryBytes;
-  jpeg_mem_src(&cinfo, job->data, job->size);
-  jpeg_read_header(&cinfo, TRUE);
-  job->width = static_cast<int>(cinfo.image_width);
-  job->height = static_cast<int>(cinfo.image_height);
-  if (!PictureSizeAllowed(job->width, job->height)) {
-    jpeg_destroy_decompress(&cinfo);
-    return JpegOutcome::kSizeRefused;
-  }
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : kRgb32Layout;
-  cinfo.scale_num = static_cast<unsigned>(JpegScaleEighths(job->width, job->height, job->hintWidth, job->hintHeight));
-  cinfo.scale_denom = 8;
-  jpeg_start_decompress(&cinfo);
+// Every libjpeg call may jump back to the setjmp here; the caller then
+// destroys the decompressor whatever state it was left in.
+JpegOutcome Decompress(Decompressor* d, JpegJob* job) {
+  j_decompress_ptr cinfo = &d->cinfo;
+  if (setjmp(d->errors.jump)) return JpegOutcome::kDamaged;
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = kWorkMemoryBytes;
+  d->budget.manager.progress_monitor = WatchBudget;
+  cinfo->progress = &d->budget.manager;
+  jpeg_mem_src(cinfo, job->data, job->size);
+  jpeg_read_header(cinfo, TRUE);
+  job->width = static_cast<int>(cinfo->image_width);
+  job->height = static_cast<int>(cinfo->image_height);
+  if (!PictureSizeAllowed(job->width, job->height)) return JpegOutcome::kSizeRefused;
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = cmyk ? JCS_CMYK : kRgb32Layout;
+  cinfo->scale_num = static_cast<unsigned>(JpegScaleEighths(job->width, job->height, job->hintWidth, job->hintHeight));
+  cinfo->scale_denom = 8;
+  jpeg_start_decompress(cinfo);
 
   std::size_t stride = 0;
-  unsigned char* const pixels = job->makeOutput(job->output, static_cast<int>(cinfo.output_width),
-                                                static_cast<int>(cinfo.output_height), &stride);
-  if (pixels == nullptr) {
-    jpeg_destroy_decompress(&cinfo);
-    return JpegOutcome::kNoMemory;
-  }
+  unsigned char* const pixels = job->makeOutput(job->output, static_cast<int>(cinfo->output_width),
+                                                static_cast<int>(cinfo->output_height), &stride);
+  if (pixels == nullptr) return JpegOutcome::kNoMemory;
   if (cmyk) {
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * 4, 1);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      unsigned char* target = pixels + stride * cinfo.output_scanline;
-      jpeg_read_scanlines(&cinfo, row, 1);
-      CmykToRgb32(row[0], target, cinfo.output_width);
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 4, 1);
+    while (cinfo->output_scanline < cinfo->output_height) {
+      unsigned char* target = pixels + stride * cinfo->output_scanline;
+      jpeg_read_scanlines(cinfo, row, 1);
+      CmykToRgb32(row[0], target, cinfo->output_width);
     }
   } else {
     JSAMPROW rows[kRowsPerRead];
-    while (cinfo.output_scanline < cinfo.output_height) {
-      const JDIMENSION first = cinfo.output_scanline;
-      const JDIMENSION left = cinfo.output_height - first;
+    while (cinfo->output_scanline < cinfo->output_height) {
+      const JDIMENSION first = cinfo->output_scanline;
+      const JDIMENSION left = cinfo->output_height - first;
       const JDIMENSION count = left < kRowsPerRead ? left : kRowsPerRead;
       for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + stride * (first + i);
-      jpeg_read_scanlines(&cinfo, rows, count);
+      jpeg_read_scanlines(cinfo, rows, count);
     }
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  jpeg_finish_decompress(cinfo);
   return JpegOutcome::kDecoded;
+}
+
+JpegOutcome RunDecompress(JpegJob* job) {
+  Decompressor d{};
+  d.cinfo.err = jpeg_std_error(&d.errors.manager);
+  d.errors.manager.error_exit = JumpOut;
+  d.errors.manager.emit_message = CountWarning;
+  d.errors.message = job->message;
+  d.budget.deadlineNanoseconds =
+      ThreadNanoseconds() + std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxJpegDecodeTime).count();
+  const JpegOutcome outcome = Decompress(&d, job);
+  jpeg_destroy_decompress(&d.cinfo);
+  return outcome;
 }
 
 unsigned char* MakeRgb32(void* output, int width, int height, std::size_t* stride) noexcept {

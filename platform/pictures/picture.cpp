@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/runtime/errors.h"
 #include "platform/pictures/jpeg_decoder.h"
@@ -130,6 +131,8 @@ LoadedPicture LoadPictureFile(const std::string& path, int hintWidth, int hintHe
     return Decode(decode, ReadPictureFile(path), hintWidth, hintHeight);
   } catch (const EPictureFormatError& e) {
     throw EPictureFormatError("Cannot read the picture file \"" + path + "\". " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw EPictureFormatError("Cannot read the picture file \"" + path + "\". Not enough memory for the picture");
   }
 }
 

@@ -19,7 +19,7 @@ struct LoadedPicture {
 // box hint, a large JPEG is decoded at the smallest scale whose result still
 // covers the picture shrunk (never enlarged) into that box.
 // Throws EPictureOpenError (missing, no access) or EPictureFormatError (unknown
-// extension, damaged content).
+// extension, damaged content, not enough memory).
 LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
 
 // The same on bytes already in memory; extension without the dot.

@@ -13,6 +13,8 @@ LoadedPicture DecodeWithQt(std::string_view bytes, const char* format) {
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
+  // Qt's own limit (128 MB) would leave out pictures that ours allows.
+  QImageReader::setAllocationLimit(kMaxPictureMegabytes);
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
   // The header's size is checked before any pixels are allocated.

@@ -30,6 +30,18 @@ std::string FindIgnoringCase(const fs::path& folder, const std::string& name) {
 
 }  // namespace
 
+bool StaysInFolder(const std::string& path, const std::string& folder) {
+  std::size_t start = 0;
+  for (bool first = true; start <= path.size(); first = false) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (first ? !SameNameIgnoringCase(part, folder) : part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string ResolvePath(const std::string& path) {
   std::string written = path;
   std::replace(written.begin(), written.end(), '\\', '/');

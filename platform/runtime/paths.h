@@ -9,4 +9,9 @@ namespace platform {
 // the path as written (with "/") when nothing matches.
 std::string ResolvePath(const std::string& path);
 
+// Whether a relative path stays inside folder: its first part names the folder
+// (in any letter case) and no part is "..". A path from the root, or one with a
+// drive, does not.
+bool StaysInFolder(const std::string& path, const std::string& folder);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,31 @@ namespace fs = std::filesystem;
 using testfiles::Header;
 using testfiles::Lines;
 
+// A 24-bit bitmap of black pixels; with pixels false, its header alone.
+std::string Bitmap(std::uint32_t width, std::uint32_t height, bool pixels = true) {
+  std::string bytes;
+  const auto u16 = [&bytes](std::uint32_t v) {
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>(v >> 8 & 0xFF);
+  };
+  const auto u32 = [&u16](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const std::uint32_t pixelBytes = pixels ? (width * 3 + 3) / 4 * 4 * height : 0;
+  bytes += "BM";
+  u32(54 + pixelBytes);
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(width);
+  u32(height);
+  u16(1);
+  u16(24);
+  for (int i = 0; i < 6; ++i) u32(0);
+  return bytes + std::string(pixelBytes, '\0');
+}
+
 class CheckTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -24,7 +50,7 @@ class CheckTest : public testing::Test {
                                         testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "Image");
     for (const char* grade : {"dog5.bmp", "DOG4.BMP", "dog3.bmp", "dog2.bmp"})
-      std::ofstream(dir_ / "Image" / grade) << "x";
+      std::ofstream(dir_ / "Image" / grade, std::ios::binary) << Bitmap(2, 2);
   }
   void TearDown() override { fs::remove_all(dir_); }
   CheckResult Check(const std::string& bytes) {
@@ -61,9 +87,9 @@ TEST_F(CheckTest, FailedLoadHasNoQuestionsAndTheError) {
 }
 
 TEST_F(CheckTest, WarnsTheAuthor) {
-  std::ofstream(dir_ / "Image" / "Present.JPG") << "x";
+  std::ofstream(dir_ / "Image" / "Present.BMP", std::ios::binary) << Bitmap(3, 2);
   const CheckResult r = Check(Header("5") +
-                              Lines({"Q1", "\\present.jpg", "A", ".2",
+                              Lines({"Q1", "\\present.bmp", "A", ".2",
                                      "Q2", "\\missing.bmp", "A", ".1",
                                      "Q3", "\\averyverylongname.bmp", "A", ".1",
                                      "Q4", "\\pic.gif", std::string(201, 'a'), ".1"}));
@@ -98,6 +124,34 @@ TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
   fs::remove(dir_ / "Image" / "dog3.bmp");
   EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", ".", "A", ".1"})),
                      "Рисунок оценки не найден: " + test_::GradePicturePath(3)));
+}
+
+TEST_F(CheckTest, WarnsAboutPicturesOutsideTheImageFolder) {
+  std::ofstream(dir_ / "outside.bmp", std::ios::binary) << Bitmap(3, 2);
+  const CheckResult r = Check(Header("2") + Lines({"Q1", "\\..\\outside.bmp", "A", ".1",
+                                                   "Q2", "\\..\\image\\x.bmp", "A", ".1"}));
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 1 «image\\..\\outside.bmp» ведёт за пределы папки image"));
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 2 «image\\..\\image\\x.bmp» ведёт за пределы папки image"));
+}
+
+TEST_F(CheckTest, WarnsAboutEveryPictureTheProgramWillNotShowWithTheReason) {
+#ifndef KVAREL_CHECK_DECODES
+  GTEST_SKIP() << "a build without the window has no picture decoders";
+#endif
+  std::ofstream(dir_ / "Image" / "fine.bmp", std::ios::binary) << Bitmap(3, 2);
+  std::ofstream(dir_ / "Image" / "damaged.jpg", std::ios::binary) << "x";
+  std::ofstream(dir_ / "Image" / "huge.bmp", std::ios::binary) << Bitmap(30000, 30000, false);
+  std::ofstream(dir_ / "Image" / "dog3.bmp", std::ios::binary) << "BM";
+  const CheckResult r = Check(Header("3") + Lines({"Q1", "\\fine.bmp", "A", ".1",
+                                                   "Q2", "\\damaged.jpg", "A", ".1",
+                                                   "Q3", "\\huge.bmp", "A", ".1"}));
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(Warned(r, "Рисунок вопроса 1"));
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 2 «image\\damaged.jpg» программа не покажет: файл не читается как рисунок"));
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 3 «image\\huge.bmp» программа не покажет: файл не читается как рисунок"));
+  EXPECT_TRUE(Warned(r, "Рисунок оценки image\\dog3.bmp программа не покажет"));
+  EXPECT_FALSE(Warned(r, "dog5"));
 }
 
 TEST_F(CheckTest, WarnsAboutLineEndsAndEncoding) {

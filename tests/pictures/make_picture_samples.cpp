@@ -1,5 +1,5 @@
-// Writes the small sample pictures of the tests into a folder, one per format:
-// the seeds of the picture fuzzers.
+// Writes the small sample pictures of the tests into a folder: the seeds of the
+// picture fuzzers, one for each kind of record or header the decoders know.
 #include <iostream>
 
 #include "picture_samples.h"
@@ -11,13 +11,40 @@ int main(int argc, char** argv) {
   }
   using namespace pictures_testing;
   const std::string folder = argv[1];
-  WriteFile(folder + "/sample.bmp", BmpBytes(16, 12));
-  WriteFile(folder + "/sample.ico", IcoBytes(16, 16));
-  WriteFile(folder + "/sample.jpg", JpegBytes(24, 16));
-  WriteFile(folder + "/sample-grey.jpg", JpegBytes(16, 8, JpegKind::kGrey));
-  WriteFile(folder + "/sample-cmyk.jpg", JpegBytes(16, 8, JpegKind::kCmyk));
-  WriteFile(folder + "/sample-progressive.jpg", JpegBytes(24, 16, JpegKind::kProgressive));
-  WriteFile(folder + "/sample.wmf", WmfBytes(40, 30));
-  WriteFile(folder + "/sample.emf", EmfBytes(40, 30));
+  const auto write = [&folder](const std::string& name, const std::string& bytes) {
+    WriteFile(folder + "/" + name, bytes);
+  };
+  write("sample.bmp", BmpBytes(16, 12));
+  const struct {
+    const char* name;
+    BmpLayout layout;
+  } bitmaps[] = {
+      {"os2-1bit", {12, 1}},          {"os2-4bit", {12, 4}},         {"os2-8bit", {12, 8}},
+      {"os2-24bit", {12, 24}},        {"info-1bit", {40, 1}},        {"info-4bit", {40, 4}},
+      {"info-8bit", {40, 8}},         {"info-16bit", {40, 16}},      {"info-32bit", {40, 32}},
+      {"info-rle8", {40, 8, 1}},      {"info-rle4", {40, 4, 2}},     {"info-fields16", {40, 16, 3}},
+      {"info-fields32", {40, 32, 3}}, {"info-top-down", {40, 24, 0, true}}, {"v2-fields32", {52, 32, 3}},
+      {"v3-fields32", {56, 32, 3}},   {"os2v2-8bit", {64, 8}},       {"v4-fields32", {108, 32, 3}},
+      {"v5-24bit", {124, 24}},        {"v5-fields16", {124, 16, 3}},
+  };
+  for (const auto& bitmap : bitmaps) write(std::string(bitmap.name) + ".bmp", BitmapBytes(8, 4, bitmap.layout));
+  write("icon-32bit.ico", IcoBytes(8, 8, {40, 32}));  // Qt leaves bytes of its own icons unset
+  write("icon-1bit.ico", IcoBytes(8, 8, {40, 1}));
+  write("icon-4bit.ico", IcoBytes(8, 8, {40, 4}));
+  write("icon-8bit.ico", IcoBytes(8, 8, {40, 8}));
+  write("icon-24bit.ico", IcoBytes(8, 8, {40, 24}));
+  write("cursor-32bit.ico", IcoBytes(8, 8, {40, 32}, true));
+  write("icon-png.ico", IcoWithPngBytes(8, 8));
+  write("sample.jpg", JpegBytes(24, 16));
+  write("sample-grey.jpg", JpegBytes(16, 8, JpegKind::kGrey));
+  write("sample-cmyk.jpg", JpegBytes(16, 8, JpegKind::kCmyk));
+  write("sample-progressive.jpg", JpegBytes(24, 16, JpegKind::kProgressive));
+  write("sample-arithmetic.jpg", JpegBytes(24, 16, JpegKind::kArithmetic));
+  write("sample-restarts.jpg", JpegBytes(24, 16, JpegKind::kRestartMarkers));
+  write("sample-full-chroma.jpg", JpegBytes(24, 16, JpegKind::kFullChroma));
+  write("sample-markers.jpg", JpegBytes(24, 16, JpegKind::kMarkers));
+  write("sample-many-scans.jpg", ManyScansJpegBytes(16, 16, 120));
+  write("sample.wmf", WmfBytes(40, 30));
+  write("sample.emf", EmfBytes(40, 30));
   return 0;
 }

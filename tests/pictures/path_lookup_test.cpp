@@ -57,5 +57,29 @@ TEST_F(PathLookup, RelativePathsStartFromTheCurrentFolder) {
   EXPECT_EQ(found, "image/fig1.bmp");
 }
 
+TEST(PictureFolder, APathStaysInItOnlyFromItsFirstPartWithoutClimbing) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool stays;
+  } cases[] = {
+      {"a file in the folder", "image\\fig1.bmp", true},
+      {"the folder in other case, with a subfolder", "IMAGE\\sub\\deep.jpg", true},
+      {"a current-folder part", "image\\.\\fig1.bmp", true},
+      {"a name that only begins with two dots", "image\\..fig.bmp", true},
+      {"a part that climbs out", "image\\..\\secret.bmp", false},
+      {"climbing out and back in", "image\\..\\image\\fig1.bmp", false},
+      {"climbing with the other separator", "image/../secret.bmp", false},
+      {"another folder", "pictures\\fig1.bmp", false},
+      {"a path from the root", "\\image\\fig1.bmp", false},
+      {"an absolute path", "/etc/image/fig1.bmp", false},
+      {"a drive", "C:\\image\\fig1.bmp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StaysInFolder(c.path, "image"), c.stays);
+  }
+}
+
 }  // namespace
 }  // namespace platform

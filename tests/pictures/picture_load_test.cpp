@@ -65,6 +65,16 @@ TEST_F(PictureFiles, EveryFormatLoadsAtItsOwnSizeWithItsColours) {
       {"cmyk jpeg", "image\\cmyk.jpg", [] { return JpegBytes(40, 24, JpegKind::kCmyk); }, 40, 24, red, blue},
       {"progressive jpeg", "image\\p.jpg", [] { return JpegBytes(40, 24, JpegKind::kProgressive); }, 40, 24, red,
        blue},
+      {"progressive jpeg of a hundred scans", "image\\p100.jpg", [] { return ManyScansJpegBytes(40, 24, 100); }, 40,
+       24, red, blue},
+      {"arithmetic-coded jpeg", "image\\arith.jpg", [] { return JpegBytes(40, 24, JpegKind::kArithmetic); }, 40, 24,
+       red, blue},
+      {"jpeg with restart markers", "image\\rst.jpg", [] { return JpegBytes(40, 24, JpegKind::kRestartMarkers); }, 40,
+       24, red, blue},
+      {"jpeg with full colour resolution", "image\\444.jpg", [] { return JpegBytes(40, 24, JpegKind::kFullChroma); },
+       40, 24, red, blue},
+      {"jpeg with exif and comment", "image\\exif.jpg", [] { return JpegBytes(40, 24, JpegKind::kMarkers); }, 40, 24,
+       red, blue},
       {"windows metafile", "image\\a.wmf", [] { return WmfBytes(120, 80); }, 120, 80, red, blue},
       {"enhanced metafile", "image\\a.emf", [] { return EmfBytes(150, 90); }, 150, 90, red, blue},
   };
@@ -113,6 +123,49 @@ std::string EmfOfNoSize() {
   return bytes;
 }
 
+// Every header version and bit depth of a bitmap that Qt reads (it refuses the
+// 52- and 56-byte headers), in a file and inside an icon.
+TEST(PictureBytes, EveryBitmapLayoutLoadsWithItsColours) {
+  const struct {
+    const char* name;
+    BmpLayout layout;
+  } layouts[] = {
+      {"OS/2 1.x, 1 bit", {12, 1}},     {"OS/2 1.x, 4 bits", {12, 4}},      {"OS/2 1.x, 8 bits", {12, 8}},
+      {"OS/2 1.x, 24 bits", {12, 24}},  {"info, 1 bit", {40, 1}},           {"info, 4 bits", {40, 4}},
+      {"info, 8 bits", {40, 8}},        {"info, 16 bits", {40, 16}},        {"info, 24 bits", {40, 24}},
+      {"info, 32 bits", {40, 32}},      {"info, RLE8", {40, 8, 1}},         {"info, RLE4", {40, 4, 2}},
+      {"info, 16-bit fields", {40, 16, 3}}, {"info, 32-bit fields", {40, 32, 3}},
+      {"info, top-down", {40, 24, 0, true}}, {"OS/2 2.x, 8 bits", {64, 8}},    {"v4, 32-bit fields", {108, 32, 3}}, {"v5, 24 bits", {124, 24}},
+      {"v5, 16-bit fields", {124, 16, 3}},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const LoadedPicture picture = LoadPictureBytes("bmp", BitmapBytes(40, 30, l.layout));
+    ASSERT_EQ(picture.image.size(), QSize(40, 30));
+    EXPECT_TRUE(Near(picture.image.pixel(10, 5), qRgb(255, 0, 0))) << std::hex << picture.image.pixel(10, 5);
+    EXPECT_TRUE(Near(picture.image.pixel(30, 25), qRgb(0, 0, 255))) << std::hex << picture.image.pixel(30, 25);
+    // An icon holds a plain bitmap of a depth Qt draws icons in.
+    if (l.layout.compression != 0 || l.layout.topDown || l.layout.headerBytes != 40 || l.layout.bitCount == 16) continue;
+    const LoadedPicture icon = LoadPictureBytes("ico", IcoBytes(32, 16, l.layout));
+    ASSERT_EQ(icon.image.size(), QSize(32, 16));
+    EXPECT_TRUE(Near(icon.image.pixel(8, 8), qRgb(255, 0, 0))) << std::hex << icon.image.pixel(8, 8);
+    EXPECT_TRUE(Near(icon.image.pixel(24, 8), qRgb(0, 0, 255))) << std::hex << icon.image.pixel(24, 8);
+  }
+  const LoadedPicture png = LoadPictureBytes("ico", IcoWithPngBytes(32, 16));
+  ASSERT_EQ(png.image.size(), QSize(32, 16));
+  EXPECT_TRUE(Near(png.image.pixel(24, 8), qRgb(0, 0, 255)));
+  EXPECT_EQ(LoadPictureBytes("ico", IcoBytes(32, 16, {40, 32}, true)).width, 32);
+}
+
+// 36 million pixels take 144 MB as 32-bit colour, above Qt's own default limit
+// of 128 MB but well inside ours.
+TEST(PictureBytes, ABitmapOfThirtySixMegapixelsLoads) {
+  const LoadedPicture picture = LoadPictureBytes("bmp", BitmapBytes(6000, 6000));
+  EXPECT_EQ(picture.width, 6000);
+  EXPECT_EQ(picture.height, 6000);
+  EXPECT_EQ(picture.image.size(), QSize(6000, 6000));
+}
+
 TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
   const struct {
     const char* name;
@@ -125,6 +178,7 @@ TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
       {"empty jpeg", "image\\empty.jpg", ""},
       {"jpeg cut before its frame header", "image\\cut.jpg", Cut(JpegBytes(64, 48), 20)},
       {"text named jpeg", "image\\text.jpeg", "This is no picture at all"},
+      {"progressive jpeg of a thousand scans", "image\\scans.jpg", ManyScansJpegBytes(256, 256, 1000)},
       {"text named wmf", "image\\text.wmf", "This is no picture at all"},
       {"wmf cut inside its header", "image\\cut.wmf", Cut(WmfBytes(20, 20), 30)},
       {"wmf claiming a huge record", "image\\huge.wmf", WmfWithHugeRecord()},

@@ -21,6 +21,8 @@ constexpr std::uint32_t kBlue = 0xFF0000;
 
 class LittleEndian {
  public:
+  void U8(unsigned v) { bytes_.push_back(static_cast<char>(v & 0xFF)); }
+  void Raw(const std::string& bytes) { bytes_ += bytes; }
   void U16(unsigned v) {
     bytes_.push_back(static_cast<char>(v & 0xFF));
     bytes_.push_back(static_cast<char>(v >> 8 & 0xFF));
@@ -57,6 +59,105 @@ std::string SavedByQt(const QImage& image, const char* format) {
   return data.toStdString();
 }
 
+// The pixels of a bitmap of the layout, every row alike, each padded to four
+// bytes; palette index 0 is red, 1 blue.
+std::string BitmapPixels(int width, int height, const BmpLayout& layout) {
+  const bool runLengths = layout.compression == 1 || layout.compression == 2;
+  LittleEndian row;
+  if (runLengths) {
+    const unsigned half = static_cast<unsigned>(width / 2);
+    row.U8(half);
+    row.U8(0);
+    row.U8(static_cast<unsigned>(width) - half);
+    row.U8(layout.compression == 1 ? 1 : 0x11);
+    row.U16(0);  // end of line
+  } else {
+    const bool bitFields = layout.compression == 3;
+    unsigned bits = 0;
+    int used = 0;
+    for (int x = 0; x < width; ++x) {
+      const bool red = x < width / 2;
+      switch (layout.bitCount) {
+        case 1:
+        case 4:
+        case 8:
+          bits = bits << layout.bitCount | (red ? 0 : 1);
+          used += layout.bitCount;
+          if (used == 8) {
+            row.U8(bits);
+            bits = 0;
+            used = 0;
+          }
+          break;
+        case 16:
+          row.U16(bitFields ? (red ? 0xF800 : 0x001F) : (red ? 0x7C00 : 0x001F));
+          break;
+        case 24:
+          row.U8(red ? 0 : 255);
+          row.U8(0);
+          row.U8(red ? 255 : 0);
+          break;
+        default:
+          row.U32(red ? 0xFFFF0000u : 0xFF0000FFu);
+      }
+    }
+    if (used > 0) row.U8(bits << (8 - used));
+    while (row.Bytes().size() % 4 != 0) row.U8(0);
+  }
+  std::string pixels;
+  pixels.reserve(row.Bytes().size() * static_cast<std::size_t>(height) + 2);
+  for (int y = 0; y < height; ++y) pixels += row.Bytes();
+  if (runLengths) pixels += std::string("\0\1", 2);  // end of bitmap
+  return pixels;
+}
+
+// The header from its size field on, then the bit masks or the palette.
+std::string BitmapInfo(int width, int height, const BmpLayout& layout, std::size_t pixelBytes) {
+  LittleEndian out;
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(layout.topDown ? -height : height);
+  const unsigned colours = layout.bitCount <= 8 ? 2 : 0;
+  const bool bitFields = layout.compression == 3;
+  const std::uint32_t masks16[] = {0xF800, 0x07E0, 0x001F, 0};
+  const std::uint32_t masks32[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  const std::uint32_t* masks = layout.bitCount == 16 ? masks16 : masks32;
+  out.U32(static_cast<std::uint32_t>(layout.headerBytes));
+  if (layout.headerBytes == 12) {
+    out.Words({w, h, 1, static_cast<unsigned>(layout.bitCount)});
+  } else {
+    out.Dwords({w, h});
+    out.Words({1, static_cast<unsigned>(layout.bitCount)});
+    out.Dwords({static_cast<std::uint32_t>(layout.compression), static_cast<std::uint32_t>(pixelBytes), 2835, 2835,
+                colours, 0});
+    if (layout.headerBytes == 64) {
+      out.Raw(std::string(24, '\0'));  // OS/2 halftoning and the like
+    } else {
+      if (layout.headerBytes >= 52) {
+        for (int i = 0; i < 3; ++i) out.U32(bitFields ? masks[i] : 0);
+      }
+      if (layout.headerBytes >= 56) out.U32(bitFields ? masks[3] : 0);
+    }
+    if (layout.headerBytes >= 108) {
+      out.U32(0x73524742);  // "sRGB": no end points or gamma needed
+      out.Raw(std::string(48, '\0'));
+    }
+    if (layout.headerBytes == 124) out.Dwords({4, 0, 0, 0});  // perceptual, no profile
+    if (bitFields && layout.headerBytes == 40) {
+      for (int i = 0; i < 3; ++i) out.U32(masks[i]);
+    }
+  }
+  if (layout.headerBytes == 12) {
+    for (unsigned i = 0; i < (1u << layout.bitCount) && layout.bitCount <= 8; ++i) {
+      out.U8(i == 1 ? 255 : 0);
+      out.U8(0);
+      out.U8(i == 0 ? 255 : 0);
+    }
+  } else {
+    if (colours > 0) out.Dwords({0x00FF0000, 0x000000FF});  // B, G, R, 0: red, blue
+  }
+  return out.Bytes();
+}
+
 // One WMF record: its size in words, its function, its parameters.
 void WmfRecord(LittleEndian& out, unsigned function, std::initializer_list<unsigned> words) {
   out.U32(static_cast<std::uint32_t>(3 + words.size()));
@@ -72,6 +173,45 @@ std::string BmpBytes(int width, int height) {
 
 std::string IcoBytes(int width, int height) {
   return SavedByQt(HalfRedHalfBlue(width, height, QImage::Format_ARGB32), "ICO");
+}
+
+std::string BitmapBytes(int width, int height, const BmpLayout& layout) {
+  const std::string pixels = BitmapPixels(width, height, layout);
+  const std::string info = BitmapInfo(width, height, layout, pixels.size());
+  LittleEndian file;
+  file.U8('B');
+  file.U8('M');
+  file.Dwords({static_cast<std::uint32_t>(14 + info.size() + pixels.size()), 0,
+               static_cast<std::uint32_t>(14 + info.size())});
+  return file.Bytes() + info + pixels;
+}
+
+std::string IcoBytes(int width, int height, const BmpLayout& layout, bool cursor) {
+  // Within an icon the height counts the colour image and the mask above it.
+  const std::string pixels = BitmapPixels(width, height, layout);
+  std::string info = BitmapInfo(width, height * 2, layout, 0);
+  const std::string mask(static_cast<std::size_t>((width + 31) / 32 * 4 * height), '\0');
+  const std::string image = info + pixels + mask;
+  LittleEndian file;
+  file.Words({0, cursor ? 2u : 1u, 1});
+  file.U8(static_cast<unsigned>(width));
+  file.U8(static_cast<unsigned>(height));
+  file.U8(layout.bitCount <= 8 ? 1u << layout.bitCount : 0);
+  file.U8(0);
+  file.Words({cursor ? 0u : 1u, cursor ? 0u : static_cast<unsigned>(layout.bitCount)});  // a cursor's hot spot
+  file.Dwords({static_cast<std::uint32_t>(image.size()), 22});
+  return file.Bytes() + image;
+}
+
+std::string IcoWithPngBytes(int width, int height) {
+  const std::string png = SavedByQt(HalfRedHalfBlue(width, height, QImage::Format_ARGB32), "PNG");
+  LittleEndian file;
+  file.Words({0, 1, 1});
+  file.U8(static_cast<unsigned>(width % 256));
+  file.U8(static_cast<unsigned>(height % 256));
+  file.Words({0, 1, 32});
+  file.Dwords({static_cast<std::uint32_t>(png.size()), 22});
+  return file.Bytes() + png;
 }
 
 std::string JpegBytes(int width, int height, JpegKind kind) {
@@ -91,7 +231,16 @@ std::string JpegBytes(int width, int height, JpegKind kind) {
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 95, TRUE);
   if (kind == JpegKind::kProgressive) jpeg_simple_progression(&cinfo);
+  if (kind == JpegKind::kArithmetic) cinfo.arith_code = TRUE;
+  if (kind == JpegKind::kRestartMarkers) cinfo.restart_interval = 1;
+  if (kind == JpegKind::kFullChroma) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+  if (kind == JpegKind::kMarkers) cinfo.optimize_coding = TRUE;
   jpeg_start_compress(&cinfo, TRUE);
+  if (kind == JpegKind::kMarkers) {
+    static const char exif[] = "Exif\0\0II*\0\x08\0\0\0\0\0";
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif), sizeof exif - 1);
+    jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>("Kvarel"), 6);
+  }
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * cinfo.input_components);
   for (int x = 0; x < width; ++x) {
     const bool red = x < width / 2;
@@ -117,6 +266,23 @@ std::string JpegBytes(int width, int height, JpegKind kind) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   std::free(data);
   return bytes;
+}
+
+std::string ManyScansJpegBytes(int width, int height, int scans) {
+  const std::string jpeg = JpegBytes(width, height, JpegKind::kProgressive);
+  // Scan data stuffs every 0xFF, so FF DA starts a scan and nothing else; the
+  // last scan runs up to the closing EOI.
+  const std::size_t end = jpeg.size() - 2;
+  const std::size_t lastScan = jpeg.rfind("\xFF\xDA", end);
+  if (lastScan == std::string::npos) throw std::runtime_error("no scan in the progressive JPEG");
+  int written = 0;
+  for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) {
+    ++written;
+  }
+  std::string bytes = jpeg.substr(0, end);
+  const std::string repeat = jpeg.substr(lastScan, end - lastScan);
+  for (; written < scans; ++written) bytes += repeat;
+  return bytes + jpeg.substr(end);
 }
 
 std::string WmfBytes(int width, int height) {

@@ -6,11 +6,29 @@
 
 namespace pictures_testing {
 
-enum class JpegKind { kColour, kGrey, kCmyk, kProgressive };
+enum class JpegKind { kColour, kGrey, kCmyk, kProgressive, kArithmetic, kRestartMarkers, kFullChroma, kMarkers };
 
+// As Qt writes them.
 std::string BmpBytes(int width, int height);
 std::string IcoBytes(int width, int height);
+
+// A bitmap written field by field, in any of the format's variants.
+struct BmpLayout {
+  int headerBytes = 40;  // 12 (OS/2 1.x), 40, 52, 56, 64 (OS/2 2.x), 108 or 124
+  int bitCount = 24;     // 1, 4, 8, 16, 24 or 32
+  int compression = 0;   // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+  bool topDown = false;
+};
+std::string BitmapBytes(int width, int height, const BmpLayout& layout = {});
+// An icon (or, with cursor, a cursor) whose one image is a bitmap of the layout
+// with its transparency mask.
+std::string IcoBytes(int width, int height, const BmpLayout& layout, bool cursor = false);
+// An icon whose one image is a PNG.
+std::string IcoWithPngBytes(int width, int height);
 std::string JpegBytes(int width, int height, JpegKind kind = JpegKind::kColour);
+// A progressive JPEG whose last scan comes again and again, scans in all: each
+// repeat costs a pass over every block of the picture.
+std::string ManyScansJpegBytes(int width, int height, int scans);
 // A placeable metafile of 96 units per inch: one unit is one pixel.
 std::string WmfBytes(int width, int height);
 std::string EmfBytes(int width, int height);

@@ -1,5 +1,8 @@
 // One question on the real window: caption, text, picture and answers, with the
 // heights the labels measure on this display.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +11,7 @@
 
 #include "form_fixture.h"
 #include "picture_files.h"
+#include "picture_samples.h"
 #include "platform/runtime/codepage.h"
 #include "testdata/bank.h"
 #include "window/fit.h"
@@ -71,6 +75,14 @@ class QuestionScreen : public FormTest {
       EXPECT_FALSE(AnswerButtons[k]->Visible()) << k;
     }
     EXPECT_FALSE(AnswerButtons[9]->Visible());
+  }
+
+  // The question and its answers as if it had no picture; OK waits for an answer.
+  void ExpectShownWithoutPicture(int answerCount) {
+    EXPECT_EQ(form().Image1->Tag, 0);
+    EXPECT_FALSE(form().Image1->Visible());
+    EXPECT_FALSE(form().Button1->Enabled());
+    ExpectAnswersStacked(answerCount, 8 + form().Label5->Height() + 5);
   }
 
   ScopedWorkDir workDir;
@@ -185,11 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
 // is shown all the same.
 TEST_F(QuestionScreen, APictureThatCannotBeReadIsLeftOut) {
   WriteBmp("image/good.bmp", 200, 100);
+  WriteBmp("outside.bmp", 200, 100);
   std::ofstream("image/broken.bmp", std::ios::binary) << "BM this is no bitmap";
   WriteBmp("image/drawing.gif", 200, 100);
+  pictures_testing::WriteFile("image/scans.jpg", pictures_testing::ManyScansJpegBytes(256, 256, 1000));
+  WriteBmp("image/a.bmp", 200, 100);
+  // Short enough for ImageFile's 20 characters.
+  const std::string absolute = "/tmp/k" + std::to_string(::getpid()) + ".bmp";
+  WriteBmp(absolute, 200, 100);
   struct Case {
     const char* name;
-    const char* imageFile;
+    std::string imageFile;
   };
   const Case cases[] = {
       {"missing file", "image\\none.bmp"},
@@ -197,18 +215,63 @@ TEST_F(QuestionScreen, APictureThatCannotBeReadIsLeftOut) {
       {"damaged content", "image\\broken.bmp"},
       {"extension of no known format", "image\\drawing.gif"},
       {"no extension left after a cut name", "image\\longpicturena"},
+      {"progressive jpeg of a thousand scans", "image\\scans.jpg"},
+      {"name that climbs out of the picture folder", "image\\..\\outside.bmp"},
+      {"name that climbs out and back in", "image\\..\\image\\a.bmp"},
+      {"absolute name", absolute},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, c.imageFile);
+    ASSERT_EQ(Questions[3].ImageFile.Str(), c.imageFile);
     Show(3);
-    EXPECT_EQ(form().Image1->Tag, 0);
-    EXPECT_FALSE(form().Image1->Visible());
-    EXPECT_FALSE(form().Button1->Enabled());
-    ExpectAnswersStacked(2, 8 + form().Label5->Height() + 5);
+    ExpectShownWithoutPicture(2);
   }
+  std::filesystem::remove(absolute);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(dialogs.warnings.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Address space for what the process has mapped and little more, while in scope.
+class MemoryCeiling {
+ public:
+  explicit MemoryCeiling(std::size_t headroomBytes) {
+    ::getrlimit(RLIMIT_AS, &saved_);
+    std::size_t mappedPages = 0;
+    std::ifstream("/proc/self/statm") >> mappedPages;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = mappedPages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroomBytes;
+    ::setrlimit(RLIMIT_AS, &lowered);
+  }
+  ~MemoryCeiling() { ::setrlimit(RLIMIT_AS, &saved_); }
+  MemoryCeiling(const MemoryCeiling&) = delete;
+  MemoryCeiling& operator=(const MemoryCeiling&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(QuestionScreen, APictureThatRunsOutOfMemoryIsLeftOut) {
+  // A file read whole into memory, and a bitmap whose pixels take 144 MB.
+  std::ofstream("image/huge.bmp", std::ios::binary) << "BM";
+  std::filesystem::resize_file("image/huge.bmp", 200 << 20);
+  WriteBmp("image/tall.bmp", 6000, 1);
+  std::fstream tall("image/tall.bmp", std::ios::binary | std::ios::in | std::ios::out);
+  tall.seekp(22);
+  tall.write("\x70\x17\0\0", 4);  // 6000 rows, of which the file holds one
+  tall.close();
+  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"});
+  Show(3);  // whatever Qt sets up at the first showing, before the ceiling
+  for (const char* imageFile : {"image\\huge.bmp", "image\\tall.bmp"}) {
+    SCOPED_TRACE(imageFile);
+    SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, imageFile);
+    {
+      const MemoryCeiling ceiling(64 << 20);
+      Show(3);
+    }
+    ExpectShownWithoutPicture(2);
+  }
   EXPECT_TRUE(dialogs.errors.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "json.h"
+#include "picture_decoding.h"
 #include "picture_lookup.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
@@ -73,15 +74,25 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
   for (int q = 1; q <= LoadedCount; ++q) {
     const std::string path = Questions[q].ImageFile.Str();
     if (path.empty()) continue;
-    if (!platform::PictureFormatOfExtension(platform::ExtensionOf(path)))
-      warnings.push_back("Рисунок вопроса " + std::to_string(q) + " «" + AnsiToUtf8(path) +
-                         "»: такой формат программа не читает (читает " + platform::PictureExtensionList() + ")");
-    else if (!PictureExists(folder, path))
+    const std::string picture = "Рисунок вопроса " + std::to_string(q) + " «" + AnsiToUtf8(path) + "»";
+    if (!platform::PictureFormatOfExtension(platform::ExtensionOf(path))) {
+      warnings.push_back(picture + ": такой формат программа не читает (читает " + platform::PictureExtensionList() + ")");
+    } else if (!PictureStaysInFolder(AnsiToUtf8(path))) {
+      warnings.push_back(picture + " ведёт за пределы папки image (часть «..» или путь от корня): "
+                                   "программа его не покажет");
+    } else if (!PictureExists(folder, path)) {
       warnings.push_back("Рисунок вопроса " + std::to_string(q) + " не найден: " + AnsiToUtf8(path));
+    } else if (const std::string problem = PictureLoadProblem(PicturePath(folder, path)); !problem.empty()) {
+      warnings.push_back(picture + " программа не покажет: " + problem);
+    }
   }
   for (int step = 1; step <= MaxThresholds; ++step) {
     const std::string grade = GradePicturePath(step);
-    if (!PictureExists(folder, grade)) warnings.push_back("Рисунок оценки не найден: " + grade);
+    if (!PictureExists(folder, grade)) {
+      warnings.push_back("Рисунок оценки не найден: " + grade);
+    } else if (const std::string problem = PictureLoadProblem(PicturePath(folder, grade)); !problem.empty()) {
+      warnings.push_back("Рисунок оценки " + grade + " программа не покажет: " + problem);
+    }
   }
 }
 

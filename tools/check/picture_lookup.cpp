@@ -8,9 +8,12 @@
 
 // The program looks a picture up from its current folder; the test's folder
 // stands in for it here.
-bool PictureExists(const std::string& folder, const std::string& windowsPath) {
+std::string PicturePath(const std::string& folder, const std::string& windowsPath) {
   const std::string base = folder.empty() ? std::string(".") : folder;
+  return platform::ResolvePath(base + "/" + platform::AnsiToUtf8(windowsPath));
+}
+
+bool PictureExists(const std::string& folder, const std::string& windowsPath) {
   std::error_code error;
-  return std::filesystem::is_regular_file(
-      platform::ResolvePath(base + "/" + platform::AnsiToUtf8(windowsPath)), error);
+  return std::filesystem::is_regular_file(PicturePath(folder, windowsPath), error);
 }
