@@ -113,7 +113,7 @@ TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
     const std::string name = "p." + std::string(known.extension);
     std::ofstream(dir_ / "Image" / name) << "x";
     const CheckResult r = Check(Header() + Lines({"Q", "\\" + name, "A", ".1"}));
-    EXPECT_FALSE(Warned(r, "Рисунок вопроса 1")) << name;
+    EXPECT_FALSE(Warned(r, "такой формат программа не читает")) << name;
   }
   const CheckResult r = Check(Header("2") + Lines({std::string(test_::QuestionTextCapacity + 1, 'q'), ".", "A", ".1",
                                                    "Q", ".", std::string(test_::AnswerTextCapacity - 1, 'a'), ".1"}));
