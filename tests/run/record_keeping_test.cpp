@@ -35,6 +35,7 @@ class RecordKeeping : public RunTest {
     ThresholdTexts[4] = "Poor\r";
   }
   void TearDown() override {
+    platform::WaitForWrites(std::chrono::seconds(10));
     ResetRecordForTests();
     RunTest::TearDown();
   }
