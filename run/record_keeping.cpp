@@ -100,12 +100,13 @@ void Update(bool firstWrite) {
   }
 }
 
-// Long enough for a slow disk; the operator is told when even that is too short.
-constexpr std::chrono::seconds WriteWait(3);
+// The press that ends the test waits this long for the last write, so that the
+// window never freezes for a second; a disk slower than that is reported.
+constexpr std::chrono::milliseconds EndWait(900);
 
 std::optional<std::string> LastWriteFailure() {
-  const platform::WritesOutcome outcome = platform::WaitForWrites(WriteWait);
-  if (!outcome.finished) return "диск не ответил за " + std::to_string(WriteWait.count()) + " с";
+  const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
+  if (!outcome.finished) return std::string("диск не ответил вовремя");
   return outcome.failure;
 }
 
@@ -144,7 +145,8 @@ void KeepRecord(std::int32_t chosen) {
 
 void FinishRecords() {
   if (!Recording) return;
-  platform::WaitForWrites(WriteWait);
+  // The window is gone by now; only the end of the program waits.
+  platform::WaitForWrites(std::chrono::seconds(5));
   platform::WaitForShare(std::chrono::seconds(2));
 }
 
