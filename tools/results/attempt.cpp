@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t MaxRecordBytes = 4 << 20;
 constexpr int MaxQuestionsInRecord = 1000;
 
 // Throws the reason on a missing key or one of the wrong kind.
