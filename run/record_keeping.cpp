@@ -43,7 +43,8 @@ std::string TestText(std::string_view ansi) {
 
 void Begin() {
   const std::time_t now = std::time(nullptr);
-  const std::string test = std::filesystem::absolute(platform::ResolvePath("Test.tst")).lexically_normal().string();
+  const std::string test =
+      std::filesystem::absolute(platform::ResolvePath("Test.tst")).lexically_normal().string();
   Kept = Record{};
   Kept.id = platform::RandomHex(4);
   Kept.program = "Kvarel 2.0";
@@ -84,12 +85,14 @@ void Update(bool firstWrite) {
   Kept.wrong = Pos - 2 - Total;
   // Before the countdown's first pass the time left is the whole limit.
   const TimeLeft whole = RemainingTime(TimeLimit, 0);
-  Kept.timeLeft = firstWrite && !Finished ? TimeLeftText(whole.min, whole.sec) : TimeLeftText(RemainMin, RemainSec);
+  Kept.timeLeft = firstWrite && !Finished ? TimeLeftText(whole.min, whole.sec)
+                                          : TimeLeftText(RemainMin, RemainSec);
   Kept.questions.clear();
   // Positions scored, and the question on screen while the test runs.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
   for (int position = 1; position <= shown; ++position)
-    if (Order[position] >= 1 && Order[position] <= MaxQuestions) Kept.questions.push_back(QuestionAt(position));
+    if (Order[position] >= 1 && Order[position] <= MaxQuestions)
+      Kept.questions.push_back(QuestionAt(position));
   if (Finished) {
     Kept.ended = Kept.updated;
     Kept.finished = true;
@@ -114,7 +117,8 @@ std::optional<std::string> LastWriteFailure() {
 
 void ReadResultsSettings(const std::string& file) {
   const auto record = platform::ReadTextSetting(file, ResultsRecordKey);
-  Recording = !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
+  Recording =
+      !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, ResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
   const auto share = platform::ReadTextSetting(file, ResultsFolderKey);

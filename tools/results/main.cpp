@@ -86,7 +86,8 @@ FileRead ReadOne(const std::filesystem::path& file) {
   const std::streamoff size = in.tellg();
   if (!in || size < 0) return read;
   // A file too big for a record is not loaded to find that out.
-  std::string bytes(static_cast<std::size_t>(std::min<std::streamoff>(size, MaxRecordBytes + 1)), '\0');
+  std::string bytes(static_cast<std::size_t>(std::min<std::streamoff>(size, MaxRecordBytes + 1)),
+                    '\0');
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!in) return read;
@@ -102,8 +103,8 @@ bool FindRecords(const std::filesystem::path& path, std::vector<std::filesystem:
     files.push_back(path);
     return true;
   }
-  std::filesystem::recursive_directory_iterator it(path, std::filesystem::directory_options::skip_permission_denied,
-                                                   error);
+  std::filesystem::recursive_directory_iterator it(
+      path, std::filesystem::directory_options::skip_permission_denied, error);
   for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     // A half-written copy starts with a dot and is not a record yet.
     const std::string name = it->path().filename().string();
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     if (reads[i].attempt) {
       attempts.push_back(std::move(*reads[i].attempt));
     } else {
-      std::cerr << "kvarel-results: " << files[i].string() << ": " << reads[i].error << ", пропущен\n";
+      std::cerr << "kvarel-results: " << files[i].string() << ": " << reads[i].error
+                << ", пропущен\n";
       all = false;
     }
   }
