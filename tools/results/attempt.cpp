@@ -20,7 +20,7 @@ constexpr int MaxQuestionsInRecord = 1000;
 struct Reader {
   const QJsonObject& object;
   QJsonValue Get(const char* key, QJsonValue::Type type, bool nullable = false) const {
-    const QJsonValue value = object.value(key);
+    const QJsonValue value = object.value(QLatin1StringView(key));
     if (value.type() == type || (nullable && value.isNull())) return value;
     throw std::runtime_error(std::string("ключ ") + key +
                              (value.isUndefined() ? " отсутствует" : " неверного типа"));
