@@ -11,16 +11,16 @@ namespace test_ {
 inline constexpr const char* RecordFormat = "kvarel-result/1";
 
 struct RecordedQuestion {
-  int position;      // 1, 2, ... in the order asked
-  int number;        // its place in the test file, from 1
+  int position;  // 1, 2, ... in the order asked
+  int number;    // its place in the test file, from 1
   std::string text;
-  int answer;        // the answer chosen, 0 for none
+  int answer;  // the answer chosen, 0 for none
   std::string answerText;
   int score;
 };
 
 struct Record {
-  std::string id;    // random hex, also in the file name
+  std::string id;  // random hex, also in the file name
   std::string program;
   std::string station;
   std::string account;

@@ -43,7 +43,8 @@ std::string TestText(std::string_view ansi) {
 
 void Begin() {
   const std::time_t now = std::time(nullptr);
-  const std::string test = std::filesystem::absolute(platform::ResolvePath("Test.tst")).lexically_normal().string();
+  const std::string test =
+      std::filesystem::absolute(platform::ResolvePath("Test.tst")).lexically_normal().string();
   Kept = Record{};
   Kept.id = platform::RandomHex(4);
   Kept.program = "Kvarel 2.0";
@@ -84,12 +85,14 @@ void Update(bool firstWrite) {
   Kept.wrong = Pos - 2 - Total;
   // Before the countdown's first pass the time left is the whole limit.
   const TimeLeft whole = RemainingTime(TimeLimit, 0);
-  Kept.timeLeft = firstWrite && !Finished ? TimeLeftText(whole.min, whole.sec) : TimeLeftText(RemainMin, RemainSec);
+  Kept.timeLeft = firstWrite && !Finished ? TimeLeftText(whole.min, whole.sec)
+                                          : TimeLeftText(RemainMin, RemainSec);
   Kept.questions.clear();
   // Positions scored, and the question on screen while the test runs.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
   for (int position = 1; position <= shown; ++position)
-    if (Order[position] >= 1 && Order[position] <= MaxQuestions) Kept.questions.push_back(QuestionAt(position));
+    if (Order[position] >= 1 && Order[position] <= MaxQuestions)
+      Kept.questions.push_back(QuestionAt(position));
   if (Finished) {
     Kept.ended = Kept.updated;
     Kept.finished = true;
@@ -100,12 +103,13 @@ void Update(bool firstWrite) {
   }
 }
 
-// Long enough for a slow disk; the operator is told when even that is too short.
-constexpr std::chrono::seconds WriteWait(3);
+// The press that ends the test waits this long for the last write, so that the
+// window never freezes for a second; a disk slower than that is reported.
+constexpr std::chrono::milliseconds EndWait(900);
 
 std::optional<std::string> LastWriteFailure() {
-  const platform::WritesOutcome outcome = platform::WaitForWrites(WriteWait);
-  if (!outcome.finished) return "диск не ответил за " + std::to_string(WriteWait.count()) + " с";
+  const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
+  if (!outcome.finished) return std::string("диск не ответил вовремя");
   return outcome.failure;
 }
 
@@ -113,7 +117,8 @@ std::optional<std::string> LastWriteFailure() {
 
 void ReadResultsSettings(const std::string& file) {
   const auto record = platform::ReadTextSetting(file, ResultsRecordKey);
-  Recording = !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
+  Recording =
+      !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, ResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
   const auto share = platform::ReadTextSetting(file, ResultsFolderKey);
@@ -144,7 +149,8 @@ void KeepRecord(std::int32_t chosen) {
 
 void FinishRecords() {
   if (!Recording) return;
-  platform::WaitForWrites(WriteWait);
+  // The window is gone by now; only the end of the program waits.
+  platform::WaitForWrites(std::chrono::seconds(5));
   platform::WaitForShare(std::chrono::seconds(2));
 }
 

@@ -21,7 +21,8 @@ void ReadResultsSettings(const std::string& file = platform::SystemSettingsFile(
 // At the end of the test it warns once when the record could not be kept.
 void KeepRecord(std::int32_t chosen);
 
-// Gives the share a moment to take the last version before the program ends.
+// Gives the spool's writer and the share a moment to take the last version
+// before the program ends.
 void FinishRecords();
 
 // The file the record of this run goes to; empty before the Start press.

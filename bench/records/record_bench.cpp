@@ -50,14 +50,21 @@ void BM_RecordAfterAnswer(benchmark::State& state) {
     test_::KeepRecord(1);
   }
 }
-BENCHMARK(BM_RecordAfterAnswer)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5)
+BENCHMARK(BM_RecordAfterAnswer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_DurableWrite(benchmark::State& state) {
   const std::string record(15000, 'x');
   for (auto _ : state) platform::WriteFileDurably(Folder + "/spool/durable.json", record);
 }
-BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DurableWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

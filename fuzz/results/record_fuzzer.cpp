@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
-  const auto attempt = ReadAttempt(std::string_view(reinterpret_cast<const char*>(data), size), error);
+  const auto attempt =
+      ReadAttempt(std::string_view(reinterpret_cast<const char*>(data), size), error);
   if (attempt) {
     const std::vector<Attempt> attempts = OncePerAttempt({*attempt, *attempt});
     AttemptTable(attempts);

@@ -53,7 +53,8 @@ void Run(Writer& w) {
 
 }  // namespace
 
-void WriteSoon(const std::string& folder, const std::string& path, std::string bytes, std::function<void()> done) {
+void WriteSoon(const std::string& folder, const std::string& path, std::string bytes,
+               std::function<void()> done) {
   Writer& w = TheWriter();
   std::lock_guard lock(w.mutex);
   if (!w.started) {

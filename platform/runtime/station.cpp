@@ -37,7 +37,8 @@ std::string LoginName() {
 }
 
 std::string DefaultResultsSpool() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/Kvarel/results";
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+         "/Kvarel/results";
 }
 
 std::string IsoLocalTime(std::time_t when) {

@@ -28,7 +28,8 @@ std::string Contents(const fs::path& file) {
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -40,9 +41,9 @@ class RecordFiles : public ::testing::Test {
     platform::WaitForShare(5s);
     fs::remove_all(dir);
   }
-  const fs::path dir = fs::temp_directory_path() /
-                       ("kvarel_records_" + std::to_string(::getpid()) + "_" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path dir =
+      fs::temp_directory_path() / ("kvarel_records_" + std::to_string(::getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const fs::path spool = dir / "spool";
   const fs::path share = dir / "share";
 };
@@ -61,7 +62,8 @@ TEST_F(RecordFiles, DurableWriteReplacesTheFileAndLeavesNothingElse) {
 TEST_F(RecordFiles, FailedWriteSaysWhereAndKeepsTheOldVersion) {
   const fs::path file = spool / "a.json";
   platform::WriteFileDurably(file, "old");
-  EXPECT_THROW(platform::WriteFileDurably(spool / "missing" / "a.json", "new"), platform::EWriteError);
+  EXPECT_THROW(platform::WriteFileDurably(spool / "missing" / "a.json", "new"),
+               platform::EWriteError);
   try {
     platform::MakePrivateFolder((file / "below-a-file").string());
     FAIL() << "a folder under a file";
@@ -96,7 +98,8 @@ TEST_F(RecordFiles, FileNamePartsAreSafeEverywhere) {
   record.surname = "Петров";
   record.group = "7А";
   record.id = "9f3c01aa";
-  EXPECT_EQ(RecordFileName("2026-12-15_09-41-07", record), "2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json");
+  EXPECT_EQ(RecordFileName("2026-12-15_09-41-07", record),
+            "2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json");
 }
 
 TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
@@ -115,7 +118,8 @@ TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
   platform::WriteFileDurably(spool / "two.json", "2, answered");
   platform::ShareSoon();
   ASSERT_TRUE(platform::WaitForShare(5s));
-  EXPECT_EQ(Names(share), (std::set<std::string>{"one.json", "two.json"})) << "same name, no second copy";
+  EXPECT_EQ(Names(share), (std::set<std::string>{"one.json", "two.json"}))
+      << "same name, no second copy";
   EXPECT_EQ(Contents(share / "two.json"), "2, answered");
 }
 

@@ -35,6 +35,7 @@ class RecordKeeping : public RunTest {
     ThresholdTexts[4] = "Poor\r";
   }
   void TearDown() override {
+    platform::WaitForWrites(std::chrono::seconds(10));
     ResetRecordForTests();
     RunTest::TearDown();
   }
@@ -115,7 +116,8 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   EXPECT_EQ(questions[2]["number"].toInt(), 3);
   EXPECT_TRUE(dialogs.warnings.empty());
 
-  struct stat file {}, folder {};
+  struct stat file {
+  }, folder{};
   ASSERT_EQ(::stat(RecordFile().c_str(), &file), 0);
   ASSERT_EQ(::stat(spool.c_str(), &folder), 0);
   EXPECT_EQ(file.st_mode & 0777, 0600u);
@@ -123,7 +125,8 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
 
   ASSERT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
   EXPECT_EQ(Read(share / fs::path(RecordFile()).filename()), r);
-  EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1) << "one name per attempt";
+  EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1)
+      << "one name per attempt";
 }
 
 TEST_F(RecordKeeping, TimeOutIsRecordedAsSuch) {
@@ -154,7 +157,8 @@ TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
   ASSERT_EQ(form().Button1->Tag, rsResults);
   ASSERT_EQ(dialogs.warnings.size(), 1u);
   EXPECT_EQ(dialogs.warnings[0].rfind("Результат не сохранён: ", 0), 0u) << dialogs.warnings[0];
-  EXPECT_NE(dialogs.warnings[0].find("not-a-folder"), std::string::npos) << "the reason names the place";
+  EXPECT_NE(dialogs.warnings[0].find("not-a-folder"), std::string::npos)
+      << "the reason names the place";
 }
 
 TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
@@ -162,14 +166,16 @@ TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
-  platform::StartSharing(spool.string(), share.string(), [&](const std::string&, const std::string&) {
-    std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return release; });
-  });
+  platform::StartSharing(spool.string(), share.string(),
+                         [&](const std::string&, const std::string&) {
+                           std::unique_lock lock(mutex);
+                           released.wait(lock, [&] { return release; });
+                         });
   Start();
   Choose(1);
   Press();
-  for (const char* shown : {"До конца теста 19:59", "До конца теста 19 58", "До конца теста 19:57"}) {
+  for (const char* shown :
+       {"До конца теста 19:59", "До конца теста 19 58", "До конца теста 19:57"}) {
     ++now;
     Idle();
     EXPECT_EQ(form().Label2->Caption(), shown);

@@ -14,22 +14,25 @@
 
 namespace {
 
-constexpr std::size_t MaxRecordBytes = 4 << 20;
 constexpr int MaxQuestionsInRecord = 1000;
 
 // Throws the reason on a missing key or one of the wrong kind.
 struct Reader {
   const QJsonObject& object;
   QJsonValue Get(const char* key, QJsonValue::Type type, bool nullable = false) const {
-    const QJsonValue value = object.value(key);
+    const QJsonValue value = object.value(QLatin1StringView(key));
     if (value.type() == type || (nullable && value.isNull())) return value;
-    throw std::runtime_error(std::string("ключ ") + key + (value.isUndefined() ? " отсутствует" : " неверного типа"));
+    throw std::runtime_error(std::string("ключ ") + key +
+                             (value.isUndefined() ? " отсутствует" : " неверного типа"));
   }
-  std::string Text(const char* key) const { return Get(key, QJsonValue::String).toString().toStdString(); }
+  std::string Text(const char* key) const {
+    return Get(key, QJsonValue::String).toString().toStdString();
+  }
   bool Flag(const char* key) const { return Get(key, QJsonValue::Bool).toBool(); }
   int Number(const char* key) const {
     const double n = Get(key, QJsonValue::Double).toDouble();
-    if (!(n >= -1e6 && n <= 1e6) || n != static_cast<int>(n)) throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
+    if (!(n >= -1e6 && n <= 1e6) || n != static_cast<int>(n))
+      throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
     return static_cast<int>(n);
   }
 };
@@ -64,7 +67,8 @@ Attempt Parse(const QJsonObject& root) {
     const int position = q.Number("position");
     // The question on screen has no answer yet; only scored ones count.
     if (position < 1 || position > a.answered) continue;
-    a.questions.push_back({q.Number("number"), q.Text("text"), q.Number("answer"), q.Number("score")});
+    a.questions.push_back(
+        {q.Number("number"), q.Text("text"), q.Number("answer"), q.Number("score")});
   }
   return a;
 }
@@ -77,8 +81,8 @@ std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error) {
     return std::nullopt;
   }
   QJsonParseError parse{};
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parse);
+  const QJsonDocument document = QJsonDocument::fromJson(
+      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parse);
   if (parse.error != QJsonParseError::NoError) {
     error = "повреждённый JSON: " + parse.errorString().toStdString();
     return std::nullopt;
@@ -102,13 +106,14 @@ std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
     const auto found = latest.find(key);
     // A finished version beats any unfinished one; else the later update wins.
     if (found == latest.end() ||
-        std::tie(a.finished, a.updated, a.answered) > std::tie(found->second.finished, found->second.updated,
-                                                               found->second.answered))
+        std::tie(a.finished, a.updated, a.answered) >
+            std::tie(found->second.finished, found->second.updated, found->second.answered))
       latest[key] = std::move(a);
   }
   std::vector<Attempt> once;
   for (auto& [key, a] : latest) once.push_back(std::move(a));
-  std::stable_sort(once.begin(), once.end(), [](const Attempt& x, const Attempt& y) { return x.started < y.started; });
+  std::stable_sort(once.begin(), once.end(),
+                   [](const Attempt& x, const Attempt& y) { return x.started < y.started; });
   return once;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // One attempt as kvarel-results reads it from a record file.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct Attempt {
   std::optional<int> grade;
   std::vector<AnsweredQuestion> questions;  // scored ones only
 };
+
+// Bigger files are no records of ours.
+inline constexpr std::size_t MaxRecordBytes = 4 << 20;
 
 // Reads a record; nothing, with the reason in error, when the bytes are no
 // record of ours or are damaged.

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "attempt.h"
@@ -73,41 +75,58 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-bool ReadOne(const std::filesystem::path& file, std::vector<Attempt>& attempts) {
+struct FileRead {
+  std::optional<Attempt> attempt;
+  std::string error;
+};
+
+FileRead ReadOne(const std::filesystem::path& file) {
+  FileRead read{std::nullopt, "не прочитать"};
   std::ifstream in(file, std::ios::binary | std::ios::ate);
-  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  const std::streamoff size = in.tellg();
+  if (!in || size < 0) return read;
+  // A file too big for a record is not loaded to find that out.
+  std::string bytes(static_cast<std::size_t>(std::min<std::streamoff>(size, MaxRecordBytes + 1)),
+                    '\0');
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  std::string error = "не прочитать";
-  if (in) {
-    if (auto attempt = ReadAttempt(bytes, error)) {
-      attempt->file = file.string();
-      attempts.push_back(std::move(*attempt));
-      return true;
-    }
+  if (!in) return read;
+  read.attempt = ReadAttempt(bytes, read.error);
+  if (read.attempt) read.attempt->file = file.string();
+  return read;
+}
+
+// The records under path, in the order found; false when it could not be walked.
+bool FindRecords(const std::filesystem::path& path, std::vector<std::filesystem::path>& files) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error)) {
+    files.push_back(path);
+    return true;
   }
-  std::cerr << "kvarel-results: " << file.string() << ": " << error << ", пропущен\n";
+  std::filesystem::recursive_directory_iterator it(
+      path, std::filesystem::directory_options::skip_permission_denied, error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    // A half-written copy starts with a dot and is not a record yet.
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file(error) && it->path().extension() == ".json" && name.front() != '.')
+      files.push_back(it->path());
+  }
+  if (!error) return true;
+  std::cerr << "kvarel-results: " << path.string() << ": " << error.message() << "\n";
   return false;
 }
 
-// Every record under path; false when something was skipped.
-bool ReadPath(const std::filesystem::path& path, std::vector<Attempt>& attempts) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error)) return ReadOne(path, attempts);
-  bool all = true;
-  // A half-written copy starts with a dot and is not a record yet.
-  std::filesystem::recursive_directory_iterator it(path, std::filesystem::directory_options::skip_permission_denied,
-                                                   error);
-  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file(error) && it->path().extension() == ".json" && name.front() != '.')
-      all = ReadOne(it->path(), attempts) && all;
-  }
-  if (error) {
-    std::cerr << "kvarel-results: " << path.string() << ": " << error.message() << "\n";
-    return false;
-  }
-  return all;
+// Reads the files on every core, each result in its file's place.
+std::vector<FileRead> ReadAll(const std::vector<std::filesystem::path>& files) {
+  std::vector<FileRead> reads(files.size());
+  const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&, w] {
+      for (std::size_t i = w; i < files.size(); i += workers) reads[i] = ReadOne(files[i]);
+    });
+  for (std::thread& t : threads) t.join();
+  return reads;
 }
 
 bool WriteReport(const std::string& file, const std::string& text) {
@@ -129,9 +148,20 @@ int main(int argc, char** argv) {
     PrintUsage(std::cout);
     return 0;
   }
-  std::vector<Attempt> attempts;
+  std::vector<std::filesystem::path> files;
   bool all = true;
-  for (const std::string& path : options.paths) all = ReadPath(path, attempts) && all;
+  for (const std::string& path : options.paths) all = FindRecords(path, files) && all;
+  std::vector<FileRead> reads = ReadAll(files);
+  std::vector<Attempt> attempts;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (reads[i].attempt) {
+      attempts.push_back(std::move(*reads[i].attempt));
+    } else {
+      std::cerr << "kvarel-results: " << files[i].string() << ": " << reads[i].error
+                << ", пропущен\n";
+      all = false;
+    }
+  }
   attempts = OncePerAttempt(std::move(attempts));
   std::cout << AttemptTable(attempts);
   if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;

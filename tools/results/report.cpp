@@ -7,8 +7,9 @@
 namespace {
 
 std::size_t Width(const std::string& utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::string Start(const Attempt& a) {
@@ -20,14 +21,17 @@ std::string Start(const Attempt& a) {
 
 std::string Grade(const Attempt& a) { return a.grade ? std::to_string(*a.grade) : ""; }
 std::string Done(const Attempt& a) { return a.finished ? "да" : "нет"; }
-std::string OfAsked(const Attempt& a) { return std::to_string(a.answered) + " из " + std::to_string(a.asked); }
-
-std::vector<std::string> Row(const Attempt& a) {
-  return {a.surname, a.group, TestName(a), Start(a), OfAsked(a), std::to_string(a.right), Grade(a), Done(a)};
+std::string OfAsked(const Attempt& a) {
+  return std::to_string(a.answered) + " из " + std::to_string(a.asked);
 }
 
-const std::vector<std::string> Header = {"Фамилия", "Группа", "Тест", "Начало", "Ответов", "Верно", "Оценка",
-                                         "Завершён"};
+std::vector<std::string> Row(const Attempt& a) {
+  return {a.surname, a.group, TestName(a), Start(a), OfAsked(a), std::to_string(a.right),
+          Grade(a),  Done(a)};
+}
+
+const std::vector<std::string> Header = {"Фамилия", "Группа", "Тест",   "Начало",
+                                         "Ответов", "Верно",  "Оценка", "Завершён"};
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
@@ -40,11 +44,20 @@ std::string Html(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -76,19 +89,22 @@ std::string GradeChart(const std::vector<Attempt>& finished) {
   int most = 1;
   for (const auto& [grade, n] : count) most = std::max(most, n);
   const int height = 160, barWidth = 60, gap = 20;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(4 * (barWidth + gap) + gap) +
-                    "\" height=\"" + std::to_string(height + 50) + "\" role=\"img\" aria-label=\"Оценки\">\n";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    std::to_string(4 * (barWidth + gap) + gap) + "\" height=\"" +
+                    std::to_string(height + 50) + "\" role=\"img\" aria-label=\"Оценки\">\n";
   int x = gap;
   for (int grade = 5; grade >= 2; --grade) {
     const int n = count[grade];
     const int bar = n * height / most;
     const int top = 20 + height - bar;
     svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
-           std::to_string(barWidth) + "\" height=\"" + std::to_string(bar) + "\" fill=\"#2e7d32\"/>\n";
+           std::to_string(barWidth) + "\" height=\"" + std::to_string(bar) +
+           "\" fill=\"#2e7d32\"/>\n";
     svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" + std::to_string(top - 4) +
            "\" text-anchor=\"middle\">" + std::to_string(n) + "</text>\n";
-    svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" + std::to_string(height + 40) +
-           "\" text-anchor=\"middle\">" + std::to_string(grade) + "</text>\n";
+    svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" +
+           std::to_string(height + 40) + "\" text-anchor=\"middle\">" + std::to_string(grade) +
+           "</text>\n";
     x += barWidth + gap;
   }
   return svg + "</svg>\n";
@@ -109,12 +125,15 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
     }
   std::vector<std::pair<int, Tally>> rows(tally.begin(), tally.end());
   std::stable_sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
-    return static_cast<long>(x.second.right) * y.second.asked < static_cast<long>(y.second.right) * x.second.asked;
+    return static_cast<long>(x.second.right) * y.second.asked <
+           static_cast<long>(y.second.right) * x.second.asked;
   });
-  std::string html = "<table>\n<tr><th>Вопрос</th><th>Текст</th><th>Получили</th><th>Ответили верно</th></tr>\n";
+  std::string html =
+      "<table>\n<tr><th>Вопрос</th><th>Текст</th><th>Получили</th><th>Ответили верно</th></tr>\n";
   for (const auto& [number, t] : rows)
-    html += "<tr><td>" + std::to_string(number) + "</td><td>" + Html(t.text) + "</td><td>" + std::to_string(t.asked) +
-            "</td><td>" + Fixed(100.0 * t.right / t.asked, "%.0f") + " %</td></tr>\n";
+    html += "<tr><td>" + std::to_string(number) + "</td><td>" + Html(t.text) + "</td><td>" +
+            std::to_string(t.asked) + "</td><td>" + Fixed(100.0 * t.right / t.asked, "%.0f") +
+            " %</td></tr>\n";
   return html + "</table>\n";
 }
 
@@ -157,25 +176,30 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
   std::map<std::string, std::vector<Attempt>> byTest;
   for (const Attempt& a : attempts) byTest[a.testSha256].push_back(a);
   std::string html =
-      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Результаты тестирования</title>\n"
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Результаты "
+      "тестирования</title>\n"
       "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin:1em 0}"
-      "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px sans-serif}</style>\n"
+      "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
+      "sans-serif}</style>\n"
       "</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
   for (const auto& [sha, group] : byTest) {
     std::vector<Attempt> finished, unfinished;
     for (const Attempt& a : group) (a.finished ? finished : unfinished).push_back(a);
-    html += "<h2>Тест " + Html(TestName(group.front())) + "</h2>\n<p>SHA-256: " + Html(sha.empty() ? "нет" : sha) +
-            "</p>\n";
-    html += "<h3>Завершённые попытки: " + std::to_string(finished.size()) + "</h3>\n" + HtmlTable(finished);
+    html += "<h2>Тест " + Html(TestName(group.front())) +
+            "</h2>\n<p>SHA-256: " + Html(sha.empty() ? "нет" : sha) + "</p>\n";
+    html += "<h3>Завершённые попытки: " + std::to_string(finished.size()) + "</h3>\n" +
+            HtmlTable(finished);
     if (!finished.empty()) {
       double sum = 0;
       for (const Attempt& a : finished) sum += a.right;
-      html += "<p>Средний балл: " + Fixed(sum / static_cast<double>(finished.size()), "%.2f") + "</p>\n";
+      html += "<p>Средний балл: " + Fixed(sum / static_cast<double>(finished.size()), "%.2f") +
+              "</p>\n";
       html += "<h3>Оценки</h3>\n" + GradeChart(finished);
       html += "<h3>Вопросы, от самого трудного</h3>\n" + QuestionTable(finished);
     }
     if (!unfinished.empty())
-      html += "<h3>Незавершённые попытки: " + std::to_string(unfinished.size()) + "</h3>\n" + HtmlTable(unfinished);
+      html += "<h3>Незавершённые попытки: " + std::to_string(unfinished.size()) + "</h3>\n" +
+              HtmlTable(unfinished);
   }
   return html + "</body>\n</html>\n";
 }
