@@ -19,5 +19,10 @@ int main(int argc, char** argv) {
   WriteFile(folder + "/sample-progressive.jpg", JpegBytes(24, 16, JpegKind::kProgressive));
   WriteFile(folder + "/sample.wmf", WmfBytes(40, 30));
   WriteFile(folder + "/sample.emf", EmfBytes(40, 30));
+  WriteFile(folder + "/text-russian.wmf", WmfWithText(120, 40, "\xCF\xF0\xE8\xE2\xE5\xF2", 204));
+  WriteFile(folder + "/text-latin.wmf", WmfWithText(120, 40, "Hello", 0));
+  WriteFile(folder + "/polygon-bitmap.wmf", WmfWithPolygonAndBitmap(40, 30));
+  WriteFile(folder + "/text.emf", EmfWithText(120, 40, u"\u041F\u0440\u0438\u0432\u0435\u0442"));
+  WriteFile(folder + "/path-bitmap.emf", EmfWithPathAndBitmap(40, 30));
   return 0;
 }
