@@ -1,6 +1,8 @@
-// The picture helper's whole path in one process, bytes in and pixels out:
-// the first byte names the format (even: WMF, odd: EMF), the rest is the file.
-// Whatever the bytes, a picture of the box's size or the format error.
+// The picture helper's own part of its path, in one process: the SVG that
+// libwmf or libemf2svg made of a hostile file (whose text could carry any
+// markup) in, pixels out. The libraries themselves run under the WMF and EMF
+// fuzzers, through the helper program, where their hangs and crashes end as
+// format errors.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -20,12 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::string_view format = data[0] % 2 == 0 ? "wmf" : "emf";
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view svg(reinterpret_cast<const char*>(data), size);
   const platform::PictureSize box{160, 120};
   try {
-    const platform::DrawnMetafile drawn = platform::DrawMetafile(format, bytes, box);
+    const platform::DrawnMetafile drawn = platform::DrawConvertedSvg(svg, {}, box);
     const platform::PictureSize expected = platform::DrawingSize(drawn.size, box);
     if (drawn.image.width() != expected.width || drawn.image.height() != expected.height) std::abort();
   } catch (const platform::EPictureFormatError&) {

@@ -16,10 +16,34 @@ cp "$samples"/*.jpg "$here/corpus/picture_jpeg/"
 cp "$samples/sample.bmp" "$samples/sample.ico" "$here/corpus/picture_bmp_ico/"
 cp "$samples"/*.wmf "$here/corpus/picture_wmf/"
 cp "$samples"/*.emf "$here/corpus/picture_emf/"
-# The helper's target reads a format byte first: "0" (even) for WMF, "1" (odd) for EMF.
-for file in "$samples"/*.wmf; do
-  { printf '0'; cat "$file"; } > "$here/corpus/picture_helper/$(basename "$file")"
-done
-for file in "$samples"/*.emf; do
-  { printf '1'; cat "$file"; } > "$here/corpus/picture_helper/$(basename "$file")"
-done
+# The helper's own part starts from the converters' SVG: the shapes libwmf and
+# libemf2svg write, with text, paths, an embedded bitmap, and the markup a
+# metafile's text could slip in.
+helper=$here/corpus/picture_helper
+png=iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==
+cat > "$helper/wmf-text.svg" <<SVG
+<?xml version="1.0" standalone="no"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 20001102//EN" "http://www.w3.org/TR/2000/CR-SVG-20001102/DTD/svg-20001102.dtd">
+<svg width="120" height="40" xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd">
+<rect x="0" y="0" width="60" height="40" style="fill-opacity:1.0; fill-rule:evenodd; fill:red; stroke:none" />
+<text x="0" y="0" style="font-family:Helvetica; font-weight:bold; font-size:20; fill:black" transform="matrix(1 0 0 1 15 30)">Привет &amp; &lt;b&gt;</text>
+</svg>
+SVG
+cat > "$helper/emf-path-bitmap.svg" <<SVG
+<?xml version="1.0"  encoding="UTF-8" standalone="no"?>
+<svg version="1.1" xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="30">
+<defs><clipPath id="clip-1"><rect x="0" y="0" width="40" height="30"/></clipPath></defs>
+<g transform="translate(-0.0000, -0.0000)" clip-path="url(#clip-1)">
+<path d="M 0 30 L 20 0 L 40 30 Z" fill="#0000FF" fill-rule="evenodd" stroke="none"/>
+<image width="20" height="15" x="0" y="0" preserveAspectRatio="none" xlink:href="data:image/png;base64,$png"/>
+<text font-family="Arial" fill="#000000" x="5" y="20" font-size="12"><![CDATA[Привет]]></text>
+</g>
+</svg>
+SVG
+cat > "$helper/injected.svg" <<SVG
+<?xml version="1.0"  encoding="UTF-8" standalone="no"?>
+<svg version="1.1" xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="30">
+<g id="g"><text x="1" y="20"><![CDATA[]]></text><image width="9" height="9" xlink:href="/etc/passwd"/><use xlink:href="#g"/>
+<rect width="9" height="9" style="fill:url(file:///etc/passwd)"/><text><![CDATA[]]></text></g>
+</svg>
+SVG

@@ -42,13 +42,12 @@ class GuardedBytes {
   char* data_ = nullptr;
 };
 
-// The SVG's drawing scaled so that the metafile's own size fills the image.
-DrawnMetafile Draw(std::string_view svg, PictureSize size, PictureSize box, std::string_view format) {
+}  // namespace
+
+DrawnMetafile DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSize box) {
   const std::optional<std::string> safe = SafeSvg(svg);
   QSvgRenderer renderer(safe ? QByteArray::fromStdString(*safe) : QByteArray());
-  if (!renderer.isValid()) {
-    throw EPictureFormatError("Damaged " + std::string(format) + " picture: its drawing cannot be read");
-  }
+  if (!renderer.isValid()) throw EPictureFormatError("Damaged metafile: its drawing cannot be read");
   const QSize drawing = renderer.defaultSize();
   if (size.width <= 0 || size.height <= 0) size = {drawing.width(), drawing.height()};
   CheckPictureSize(size.width, size.height);
@@ -64,22 +63,20 @@ DrawnMetafile Draw(std::string_view svg, PictureSize size, PictureSize box, std:
   return result;
 }
 
-}  // namespace
-
 DrawnMetafile DrawMetafile(std::string_view format, std::string_view bytes, PictureSize box) {
   if (format == "wmf") {
     CheckWmf(bytes);
     const GuardedBytes copy(bytes);
     const std::optional<std::string> svg = WmfToSvg(copy.data(), bytes.size());
     if (!svg) throw EPictureFormatError("Damaged WMF picture: it cannot be drawn");
-    return Draw(*svg, {}, box, "WMF");
+    return DrawConvertedSvg(*svg, {}, box);
   }
   if (format == "emf") {
     const PictureSize size = CheckEmf(bytes);
     const GuardedBytes copy(bytes);
     const std::optional<std::string> svg = EmfToSvg(copy.data(), bytes.size());
     if (!svg) throw EPictureFormatError("Damaged EMF picture: it cannot be drawn");
-    return Draw(*svg, size, box, "EMF");
+    return DrawConvertedSvg(*svg, size, box);
   }
   throw EPictureFormatError("Not a metafile format: " + std::string(format));
 }

@@ -18,4 +18,8 @@ struct DrawnMetafile {
 // format is "wmf" or "emf". Throws EPictureFormatError.
 DrawnMetafile DrawMetafile(std::string_view format, std::string_view bytes, PictureSize box);
 
+// The second half of it: a converter's SVG made safe and drawn so that size (or
+// without one, the SVG's own) fills DrawingSize(size, box).
+DrawnMetafile DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSize box);
+
 }  // namespace platform
