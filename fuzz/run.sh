@@ -8,6 +8,8 @@ build=$1
 seconds=${2:-30}
 loadtest_seconds=${3:-60}
 here=$(cd "$(dirname "$0")" && pwd)
+# Only leaks shown to be the libraries' own are suppressed.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0

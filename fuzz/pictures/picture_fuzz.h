@@ -11,7 +11,8 @@
 
 namespace picture_fuzz {
 
-// QtSvg needs the font database, and so an application, for metafile texts.
+// As in the window's process: a GUI application exists (metafiles are drawn
+// by the picture helper, which has one of its own).
 inline void StartOffscreenQt() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,86 +26,101 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The child's address space may grow by extraBytes over what it inherited.
-void LimitAddressSpace(std::size_t extraBytes) {
-#ifdef KVAREL_ADDRESS_SANITIZER
-  // AddressSanitizer reserves terabytes of address space up front, so no limit
-  // on it can work: sanitizer builds go without.
-  (void)extraBytes;
-#else
-  char text[64] = {};
-  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return;
-  const unsigned long long pages = std::strtoull(text, nullptr, 10);
-  const rlim_t bytes = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + extraBytes;
-  const rlimit limit{bytes, bytes};
-  ::setrlimit(RLIMIT_AS, &limit);
-#endif
-}
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
 
-// A second line of defence should the parent be gone before it can kill the child.
-void LimitProcessorTime(std::chrono::milliseconds time) {
-  const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(time).count()) + 1;
-  const rlimit limit{seconds, seconds};
-  ::setrlimit(RLIMIT_CPU, &limit);
-}
+ private:
+  int fd_;
+};
 
-// A crash of the child ends it quietly, without a core file: the parent
-// reports the failure.
-void DieQuietly() {
-  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(crash, SIG_DFL);
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-}
-
-// The input copied to the end of a fresh mapping, followed by a page that may
-// not be touched.
-char* GuardedCopy(std::string_view input) {
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t pages = (input.size() + page - 1) / page + 1;
-  void* mapping = ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) return nullptr;
-  char* guard = static_cast<char*>(mapping) + (pages - 1) * page;
-  if (::mprotect(guard, page, PROT_NONE) != 0) return nullptr;
-  char* copy = guard - input.size();
-  std::memcpy(copy, input.data(), input.size());
-  return copy;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
-[[noreturn]] void RunChild(ChildWork work, std::string_view input, const ChildLimits& limits, int output) {
-  ::signal(SIGPIPE, SIG_DFL);
-  DieQuietly();
-  LimitAddressSpace(limits.memoryBytes);
-  LimitProcessorTime(limits.time);
-  bool done = false;
-  try {
-    char* data = GuardedCopy(input);
-    const std::optional<std::string> result = data ? work(data, input.size()) : std::nullopt;
-    done = result && WriteAll(output, *result);
-  } catch (...) {
-    // Counts as a failure like any other.
+// The input in a memory file, read from its start: the helper reads it at its
+// own pace and nothing here waits on it.
+int InputFile(std::string_view input) {
+  const int fd = ::memfd_create("kvarel-input", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!WriteAll(fd, input) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
   }
-  // _exit: nothing of the parent's (atexit handlers, buffered streams) may run twice.
-  ::_exit(done ? 0 : 1);
+  return fd;
 }
 
-// Reads the child's output until it ends, a limit is overrun or time is up.
-bool ReadOutput(int fd, const ChildLimits& limits, std::string& output) {
-  const Clock::time_point deadline = Clock::now() + limits.time;
+// What the helper may know of this process's environment: nothing of the
+// display or the session bus; the sanitizers' settings in a sanitizer build.
+std::vector<std::string> HelperEnvironment() {
+  std::vector<std::string> kept;
+  for (const char* name : {"HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
+  }
+  return kept;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+bool MoveTo(int fd, int target) {
+  if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
+  return ::dup2(fd, target) == target;
+}
+
+void Limit(int resource, rlim_t soft, rlim_t hard) {
+  const rlimit limit{soft, hard};
+  ::setrlimit(resource, &limit);
+}
+
+[[noreturn]] void ExecHelper(const char* program, char* const* argv, char* const* envp, int input, int output,
+                             int nothing, const ChildLimits& limits) {
+  if (!MoveTo(input, STDIN_FILENO) || !MoveTo(output, STDOUT_FILENO) || !MoveTo(nothing, STDERR_FILENO)) {
+    ::_exit(127);
+  }
+  ::close_range(3, ~0U, 0);
+  sigset_t all;
+  ::sigemptyset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, nullptr);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int signal : {SIGPIPE, SIGXCPU, SIGCHLD}) ::sigaction(signal, &byDefault, nullptr);
+  const auto seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.time).count());
+  Limit(RLIMIT_CPU, seconds, seconds + 1);
+#ifndef KVAREL_ADDRESS_SANITIZER
+  // AddressSanitizer reserves terabytes of address space up front, so no limit
+  // on it can work: sanitizer builds go without.
+  Limit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+#endif
+  Limit(RLIMIT_CORE, 0, 0);
+  Limit(RLIMIT_FSIZE, 0, 0);
+  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+  ::execve(program, argv, envp);
+  ::_exit(127);
+}
+
+// Reads the helper's output until it ends, a limit is overrun or time is up.
+bool ReadOutput(int fd, Clock::time_point deadline, const ChildLimits& limits, std::string& output) {
   char chunk[65536];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -122,30 +138,54 @@ bool ReadOutput(int fd, const ChildLimits& limits, std::string& output) {
   }
 }
 
+// True only when the helper is known to have exited with 0 by the deadline;
+// one that is still there then is killed.
+bool EndedWell(pid_t child, Clock::time_point deadline) {
+  int status = 0;
+  int options = WNOHANG;
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, options);
+    if (ended == child) return options == WNOHANG && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return false;
+    if (ended == 0 && Clock::now() >= deadline) {
+      ::kill(child, SIGKILL);
+      options = 0;
+    } else if (ended == 0) {
+      ::usleep(1000);
+    }
+  }
+}
+
 }  // namespace
 
-std::optional<std::string> RunInChildProcess(ChildWork work, std::string_view input, const ChildLimits& limits) {
+std::optional<std::string> RunHelperProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                            std::string_view input, const ChildLimits& limits) {
+  // Everything the child needs is made before fork: after it, the child may
+  // not allocate, since another thread may have held the allocator's lock.
+  std::vector<std::string> argvTexts{program};
+  argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> envTexts = HelperEnvironment();
+  const std::vector<char*> argv = Pointers(argvTexts);
+  const std::vector<char*> envp = Pointers(envTexts);
+  const Descriptor inputFile(InputFile(input));
+  const Descriptor nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (inputFile.get() < 0 || nothing.get() < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  Descriptor reading(fds[0]);
+  Descriptor writing(fds[1]);
   const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return std::nullopt;
-  }
+  if (child < 0) return std::nullopt;
   if (child == 0) {
-    ::close(fds[0]);
-    RunChild(work, input, limits, fds[1]);
+    ExecHelper(program.c_str(), argv.data(), envp.data(), inputFile.get(), writing.get(), nothing.get(), limits);
   }
-  ::close(fds[1]);
+  writing.reset();
+  const Clock::time_point deadline = Clock::now() + limits.time;
   std::string output;
-  const bool complete = ReadOutput(fds[0], limits, output);
-  ::close(fds[0]);
+  const bool complete = ReadOutput(reading.get(), deadline, limits, output);
+  reading.reset();
   if (!complete) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  const bool ended = EndedWell(child, deadline);
+  if (!complete || !ended) return std::nullopt;
   return output;
 }
 

@@ -1,121 +1,94 @@
 #include "platform/pictures/metafile.h"
 
-#include <QByteArray>
-#include <QPainter>
-#include <QSize>
-#include <QSvgRenderer>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/pictures/child_process.h"
-#include "platform/runtime/errors.h"
-#include "platform/pictures/metafile_svg.h"
+#include "platform/pictures/metafile_header.h"
+#include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {
 
-std::uint32_t Unsigned(std::string_view bytes, std::size_t at, int size) {
+std::uint32_t Number(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (int i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (int i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
-std::int32_t Signed32(std::string_view bytes, std::size_t at) {
-  return static_cast<std::int32_t>(Unsigned(bytes, at, 4));
-}
-
-// Plainly broken files are refused here, before a child is started for them.
-void CheckWmf(std::string_view bytes) {
-  constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-  constexpr std::size_t kPlaceableBytes = 22;
-  constexpr std::size_t kHeaderBytes = 18;
-  const bool placeable = bytes.size() >= kPlaceableBytes && Unsigned(bytes, 0, 4) == kPlaceableKey;
-  const std::size_t start = placeable ? kPlaceableBytes : 0;
-  if (bytes.size() < start + kHeaderBytes) throw EPictureFormatError("Damaged WMF picture: its header is cut short");
-  const std::uint32_t type = Unsigned(bytes, start, 2);
-  if ((type != 1 && type != 2) || Unsigned(bytes, start + 2, 2) != kHeaderBytes / 2) {
-    throw EPictureFormatError("Not a WMF picture");
+// The picture the helper's answer describes, if the answer is whole and
+// consistent with what was asked.
+std::optional<LoadedPicture> ReadAnswer(std::string_view answer, PictureSize expected) {
+  if (answer.size() < kPictureHelperHeaderBytes) return std::nullopt;
+  const std::uint32_t width = Number(answer, 0);
+  const std::uint32_t height = Number(answer, 4);
+  const std::uint32_t drawnWidth = Number(answer, 8);
+  const std::uint32_t drawnHeight = Number(answer, 12);
+  if (!PictureSizeAllowed(width, height)) return std::nullopt;
+  const PictureSize drawn = DrawingSize({static_cast<int>(width), static_cast<int>(height)}, expected);
+  if (drawnWidth != static_cast<std::uint32_t>(drawn.width) || drawnHeight != static_cast<std::uint32_t>(drawn.height) ||
+      answer.size() - kPictureHelperHeaderBytes != std::size_t{drawnWidth} * drawnHeight * 4) {
+    return std::nullopt;
   }
-  // libwmf allocates room for the longest record up front; none is longer than the file.
-  if (Unsigned(bytes, start + 12, 4) > bytes.size() / 2) {
-    throw EPictureFormatError("Damaged WMF picture: a record is longer than the file");
+  LoadedPicture picture{QImage(drawn.width, drawn.height, QImage::Format_ARGB32_Premultiplied),
+                        static_cast<int>(width), static_cast<int>(height)};
+  if (picture.image.isNull()) return std::nullopt;
+  const std::size_t row = std::size_t{drawnWidth} * 4;
+  for (int y = 0; y < drawn.height; ++y) {
+    std::memcpy(picture.image.scanLine(y), answer.data() + kPictureHelperHeaderBytes + row * y, row);
   }
-}
-
-// libemf2svg trusts the record sizes and reads on past the last record when
-// the end-of-file record is missing.
-void CheckEmfRecords(std::string_view bytes) {
-  constexpr std::uint32_t kEndRecord = 14;
-  std::size_t at = 0;
-  while (bytes.size() - at >= 8) {
-    const std::uint32_t type = Unsigned(bytes, at, 4);
-    const std::uint32_t size = Unsigned(bytes, at + 4, 4);
-    if (size < 8 || size % 4 != 0 || size > bytes.size() - at) break;
-    if (type == kEndRecord) return;
-    at += size;
-  }
-  throw EPictureFormatError("Damaged EMF picture: its records are cut short");
-}
-
-// The picture's size from its header, whose bounds include both edges.
-QSize CheckEmf(std::string_view bytes) {
-  constexpr std::uint32_t kHeaderRecord = 1;
-  constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
-  constexpr std::uint32_t kHeaderBytes = 88;
-  if (bytes.size() < kHeaderBytes) throw EPictureFormatError("Damaged EMF picture: its header is cut short");
-  if (Unsigned(bytes, 0, 4) != kHeaderRecord || Unsigned(bytes, 40, 4) != kSignature) {
-    throw EPictureFormatError("Not an EMF picture");
-  }
-  const std::uint32_t headerBytes = Unsigned(bytes, 4, 4);
-  if (headerBytes < kHeaderBytes || headerBytes > bytes.size()) {
-    throw EPictureFormatError("Damaged EMF picture: its header is cut short");
-  }
-  // libemf2svg reads the description wherever the header says it lies.
-  const std::uint32_t descriptionChars = Unsigned(bytes, 60, 4);
-  const std::uint32_t descriptionAt = Unsigned(bytes, 64, 4);
-  if (descriptionChars != 0 && (descriptionAt < kHeaderBytes || descriptionAt > headerBytes ||
-                                descriptionChars > (headerBytes - descriptionAt) / 2)) {
-    throw EPictureFormatError("Damaged EMF picture: its description lies outside its header");
-  }
-  const std::int64_t width = std::int64_t{Signed32(bytes, 16)} - Signed32(bytes, 8) + 1;
-  const std::int64_t height = std::int64_t{Signed32(bytes, 20)} - Signed32(bytes, 12) + 1;
-  CheckPictureSize(width, height);
-  CheckEmfRecords(bytes);
-  return QSize(static_cast<int>(width), static_cast<int>(height));
-}
-
-// The SVG drawn 1:1 from the top-left corner onto a transparent picture of the
-// given size, or of the SVG's own size when size is not valid.
-LoadedPicture RenderMetafileSvg(std::string_view svg, QSize size, std::string_view format) {
-  QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
-  if (!renderer.isValid()) {
-    throw EPictureFormatError("Damaged " + std::string(format) + " picture: its drawing cannot be read");
-  }
-  const QSize drawing = renderer.defaultSize();
-  if (!size.isValid()) size = drawing;
-  CheckPictureSize(size.width(), size.height());
-  LoadedPicture picture{QImage(size, QImage::Format_ARGB32_Premultiplied), size.width(), size.height()};
-  if (picture.image.isNull()) throw EPictureFormatError("Not enough memory for the picture");
-  picture.image.fill(Qt::transparent);
-  QPainter painter(&picture.image);
-  renderer.render(&painter, QRectF(QPointF(0, 0), drawing));
   return picture;
+}
+
+LoadedPicture DrawInHelper(std::string_view format, std::string_view bytes, int hintWidth, int hintHeight,
+                           std::string_view name) {
+  // No box larger than the largest drawing without one.
+  const PictureSize box{std::clamp(hintWidth, 0, kUnboxedSide), std::clamp(hintHeight, 0, kUnboxedSide)};
+  ChildLimits limits;
+  limits.outputBytes = kPictureHelperHeaderBytes + std::size_t{kUnboxedSide} * kUnboxedSide * 4;
+  const std::optional<std::string> answer = RunHelperProgram(
+      PictureHelperPath(), {std::string(format), std::to_string(box.width), std::to_string(box.height)}, bytes,
+      limits);
+  std::optional<LoadedPicture> picture = answer ? ReadAnswer(*answer, box) : std::nullopt;
+  if (!picture) throw EPictureFormatError("Damaged " + std::string(name) + " picture: it cannot be drawn");
+  return std::move(*picture);
+}
+
+std::string ProgramFolder() {
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  const std::string program(path.data(), static_cast<std::size_t>(n));
+  return program.substr(0, program.find_last_of('/') + 1);
 }
 
 }  // namespace
 
-LoadedPicture DecodeWmf(std::string_view bytes) {
-  CheckWmf(bytes);
-  const std::optional<std::string> svg = RunInChildProcess(WmfToSvg, bytes, ChildLimits{});
-  if (!svg) throw EPictureFormatError("Damaged WMF picture: it cannot be drawn");
-  return RenderMetafileSvg(*svg, QSize(), "WMF");
+std::string PictureHelperPath() {
+  const std::string folder = ProgramFolder();
+  const std::string nextToProgram = folder + kPictureHelperName;
+  if (::access(nextToProgram.c_str(), X_OK) == 0) return nextToProgram;
+  return folder + KVAREL_PICTURE_HELPER_FROM_BIN;
 }
 
-LoadedPicture DecodeEmf(std::string_view bytes) {
-  const QSize size = CheckEmf(bytes);
-  const std::optional<std::string> svg = RunInChildProcess(EmfToSvg, bytes, ChildLimits{});
-  if (!svg) throw EPictureFormatError("Damaged EMF picture: it cannot be drawn");
-  return RenderMetafileSvg(*svg, size, "EMF");
+LoadedPicture DecodeWmf(std::string_view bytes, int hintWidth, int hintHeight) {
+  CheckWmf(bytes);
+  return DrawInHelper("wmf", bytes, hintWidth, hintHeight, "WMF");
+}
+
+LoadedPicture DecodeEmf(std::string_view bytes, int hintWidth, int hintHeight) {
+  const PictureSize size = CheckEmf(bytes);
+  LoadedPicture picture = DrawInHelper("emf", bytes, hintWidth, hintHeight, "EMF");
+  if (picture.width != size.width || picture.height != size.height) {
+    throw EPictureFormatError("Damaged EMF picture: it cannot be drawn");
+  }
+  return picture;
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The two metafile converters, kept apart from Qt (libwmf's headers define
-// macros that clash with Qt's). Both run in a child process and return the SVG,
-// or nothing when the library fails. Internal to the platform layer.
+// macros that clash with Qt's). Both run in the picture helper and return the
+// SVG, or nothing when the library fails. Each may read its input up to its end
+// and change it.
 #include <cstddef>
 #include <optional>
 #include <string>

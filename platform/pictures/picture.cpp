@@ -22,8 +22,8 @@ using Decoder = LoadedPicture (*)(std::string_view bytes, int hintWidth, int hin
 
 LoadedPicture DecodeBmp(std::string_view bytes, int, int) { return DecodeWithQt(bytes, "bmp"); }
 LoadedPicture DecodeIco(std::string_view bytes, int, int) { return DecodeWithQt(bytes, "ico"); }
-LoadedPicture DecodeWmfFile(std::string_view bytes, int, int) { return DecodeWmf(bytes); }
-LoadedPicture DecodeEmfFile(std::string_view bytes, int, int) { return DecodeEmf(bytes); }
+LoadedPicture DecodeWmfFile(std::string_view bytes, int w, int h) { return DecodeWmf(bytes, w, h); }
+LoadedPicture DecodeEmfFile(std::string_view bytes, int w, int h) { return DecodeEmf(bytes, w, h); }
 
 struct Format {
   std::string_view extension;
@@ -111,12 +111,6 @@ LoadedPicture Decode(Decoder decode, std::string_view bytes, int hintWidth, int 
 }
 
 }  // namespace
-
-void ThrowPictureSizeError(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0) throw EPictureFormatError("The picture has no size");
-  throw EPictureFormatError("The picture is too large: " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels");
-}
 
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes, int hintWidth,
                                int hintHeight) {

@@ -1,4 +1,6 @@
 #include <libwmf/api.h>
+#include <libwmf/ipa.h>
+#include <libwmf/macro.h>
 #include <libwmf/svg.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "platform/pictures/metafile_svg.h"
+#include "platform/pictures/wmf_text.h"
 
 namespace platform {
 namespace {
@@ -38,6 +41,27 @@ bool PlaceableFrame(std::string_view bytes, wmfD_Rect& frame) {
   return true;
 }
 
+// libwmf's SVG device writes a text record's bytes into the SVG as they are:
+// unescaped, so the text could add elements, and in the font's 8-bit code
+// page, which no XML reader accepts. Each text reaches it converted instead.
+void (*DeviceDrawText)(wmfAPI*, wmfDrawText_t*) = nullptr;
+
+void DrawConvertedText(wmfAPI* api, wmfDrawText_t* text) {
+  const wmfFont* font = text->dc ? WMF_DC_FONT(text->dc) : nullptr;
+  const int charset = font ? WMF_FONT_CHARSET(font) : 1;
+  std::string converted = WmfTextForSvg(text->str ? text->str : "", charset);
+  char* original = text->str;
+  text->str = converted.data();
+  DeviceDrawText(api, text);
+  text->str = original;
+}
+
+void ConvertTexts(wmfAPI* api) {
+  auto* functions = static_cast<wmfFunctionReference*>(api->function_reference);
+  DeviceDrawText = functions->draw_text;
+  functions->draw_text = DrawConvertedText;
+}
+
 // Plays the metafile onto libwmf's SVG device, which writes to svg.
 bool PlayToSvg(char* data, std::size_t size, std::FILE* svg) {
   wmfAPI_Options options{};
@@ -46,6 +70,7 @@ bool PlayToSvg(char* data, std::size_t size, std::FILE* svg) {
   const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
   if (wmf_api_create(&created, flags, &options) != wmf_E_None) return false;
   const std::unique_ptr<wmfAPI, ApiDeleter> api(created);
+  ConvertTexts(api.get());
   if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(data), static_cast<long>(size)) !=
       wmf_E_None) {
     return false;

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QWidget>
 
 #include "platform/widgets/accessibility.h"
@@ -50,19 +49,9 @@ class ImageWidget : public QWidget {
 }  // namespace
 
 QImage LoadResourceImage(const std::string& resource) {
-  const QString path = ToQString(resource);
-  QImage image;
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    QSvgRenderer renderer(path);
-    if (renderer.isValid()) {
-      image = QImage(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      QPainter painter(&image);
-      renderer.render(&painter);
-    }
-  } else {
-    image.load(path);
-  }
+  // An SVG resource would come through Qt's image plugin, loaded only then:
+  // the window's process links no SVG library of its own.
+  const QImage image(ToQString(resource));
   if (image.isNull()) throw EPictureOpenError("Cannot open file \"" + resource + "\"");
   return image;
 }

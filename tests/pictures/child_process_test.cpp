@@ -1,11 +1,12 @@
-// The child process that metafiles are converted in: whatever goes wrong in
-// it ends as "no result", never in the caller.
+// The helper programs that untrusted input is handed to: whatever goes wrong in
+// one ends as "no result", never in the caller, and a helper gets nothing of
+// the caller's but its input.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/pictures/child_process.h"
 
@@ -14,66 +15,45 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<std::string> Echo(char* data, std::size_t size) { return std::string(data, size); }
-std::optional<std::string> Refuse(char*, std::size_t) { return std::nullopt; }
-std::optional<std::string> Crash(char*, std::size_t) { std::abort(); }
-std::optional<std::string> Hang(char*, std::size_t) {
-  for (;;) ::pause();
-}
-std::optional<std::string> Throw(char*, std::size_t) { throw std::runtime_error("thrown"); }
-// What a library does that trusts a length field of its input.
-std::optional<std::string> ReadPastTheEnd(char* data, std::size_t size) {
-  const volatile char* end = data + size;
-  return std::string(1, end[0]);
-}
-std::optional<std::string> ChangeTheInput(char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(data[i] + 1);
-  return std::string(data, size);
-}
-std::optional<std::string> AllocateMuch(char*, std::size_t) {
-  std::vector<char> block(std::size_t{512} << 20, 'x');
-  return std::string(1, block.back());
+std::optional<std::string> Shell(const std::string& script, std::string_view input = "",
+                                 const ChildLimits& limits = ChildLimits{}) {
+  return RunHelperProgram("/bin/sh", {"-c", script}, input, limits);
 }
 
-TEST(ChildProcess, HandsBackTheWholeOutputEvenBeyondAPipeBuffer) {
+TEST(HelperProgram, HandsBackTheWholeOutputEvenBeyondAPipeBuffer) {
   std::string input(3'000'000, '\0');
   for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>(i * 7 % 251);
-  EXPECT_EQ(RunInChildProcess(Echo, input, ChildLimits{}), input);
+  EXPECT_EQ(Shell("cat", input), input);
 }
 
-TEST(ChildProcess, EveryFailureOfTheChildIsNoResult) {
+TEST(HelperProgram, EveryFailureOfTheHelperIsNoResult) {
   ChildLimits limits;
   limits.time = 300ms;
   const struct {
     const char* name;
-    ChildWork work;
+    const char* script;
   } cases[] = {
-      {"the work finds nothing", Refuse},
-      {"the child crashes", Crash},
-      {"the child never ends", Hang},
-      {"the work throws", Throw},
-      {"the work reads past the end of its input", ReadPastTheEnd},
+      {"it fails", "echo partial; exit 1"},
+      {"it crashes", "echo partial; kill -SEGV $$"},
+      {"it never ends", "echo partial; exec sleep 30"},
+      {"it closes its output and never ends", "exec >&-; exec sleep 30"},
+      {"it spins on the processor", "echo partial; while :; do :; done"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunInChildProcess(c.work, "input", limits), std::nullopt);
+    EXPECT_EQ(Shell(c.script, "", limits), std::nullopt);
   }
+  EXPECT_EQ(RunHelperProgram("/nonexistent/helper", {}, "", limits), std::nullopt);
 }
 
-TEST(ChildProcess, TheWorkChangesItsOwnCopyOfTheInput) {
-  const std::string input = "HAL";
-  EXPECT_EQ(RunInChildProcess(ChangeTheInput, input, ChildLimits{}), "IBM");
-  EXPECT_EQ(input, "HAL");
-}
-
-TEST(ChildProcess, OutputBeyondTheLimitIsNoResult) {
+TEST(HelperProgram, OutputBeyondTheLimitIsNoResult) {
   ChildLimits limits;
   limits.outputBytes = 1000;
-  EXPECT_EQ(RunInChildProcess(Echo, std::string(1001, 'x'), limits), std::nullopt);
-  EXPECT_EQ(RunInChildProcess(Echo, std::string(1000, 'x'), limits), std::string(1000, 'x'));
+  EXPECT_EQ(Shell("cat", std::string(1001, 'x'), limits), std::nullopt);
+  EXPECT_EQ(Shell("cat", std::string(1000, 'x'), limits), std::string(1000, 'x'));
 }
 
-TEST(ChildProcess, MemoryBeyondTheLimitIsNoResult) {
+TEST(HelperProgram, MemoryBeyondTheLimitIsNoResult) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's reservations leave no room for a limit";
 #elif defined(__has_feature)
@@ -83,7 +63,47 @@ TEST(ChildProcess, MemoryBeyondTheLimitIsNoResult) {
 #endif
   ChildLimits limits;
   limits.memoryBytes = std::size_t{64} << 20;
-  EXPECT_EQ(RunInChildProcess(AllocateMuch, "", limits), std::nullopt);
+  EXPECT_EQ(RunHelperProgram("/usr/bin/python3", {"-c", "x = bytearray(128 << 20); print('done')"}, "", limits),
+            std::nullopt);
+}
+
+// A reaped child's status is unknown, so it counts as a failure.
+TEST(HelperProgram, AFailedWaitIsNoResult) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ::sigaction(SIGCHLD, &ignore, &before);
+  const std::optional<std::string> result = Shell("echo partial; exit 1");
+  ::sigaction(SIGCHLD, &before, nullptr);
+  EXPECT_EQ(result, std::nullopt);
+}
+
+TEST(HelperProgram, GetsNoDescriptorDisplayBusNorPrivilegesOfTheCaller) {
+  const int inherited = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(inherited, 3);
+  ::setenv("DISPLAY", ":97", 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+  ChildLimits limits;
+  limits.time = 3s;
+  const struct {
+    const char* name;
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"only its three standard descriptors", "ls /proc/$$/fd | tr '\\n' ' '", "0 1 2 "},
+      {"standard error goes nowhere", "readlink /proc/$$/fd/2", "/dev/null\n"},
+      {"no display, no session bus", "echo \"[$DISPLAY$DBUS_SESSION_BUS_ADDRESS]\"", "[]\n"},
+      {"no new privileges", "grep NoNewPrivs /proc/$$/status", "NoNewPrivs:\t1\n"},
+      {"processor time limited", "ulimit -t", "3\n"},
+      {"no files written", "ulimit -f", "0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shell(c.script, "", limits), c.expected);
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::close(inherited);
 }
 
 }  // namespace

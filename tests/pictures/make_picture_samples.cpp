@@ -46,5 +46,10 @@ int main(int argc, char** argv) {
   write("sample-many-scans.jpg", ManyScansJpegBytes(16, 16, 120));
   write("sample.wmf", WmfBytes(40, 30));
   write("sample.emf", EmfBytes(40, 30));
+  write("text-russian.wmf", WmfWithText(120, 40, "\xCF\xF0\xE8\xE2\xE5\xF2", 204));
+  write("text-latin.wmf", WmfWithText(120, 40, "Hello", 0));
+  write("polygon-bitmap.wmf", WmfWithPolygonAndBitmap(40, 30));
+  write("text.emf", EmfWithText(120, 40, u"\u041F\u0440\u0438\u0432\u0435\u0442"));
+  write("path-bitmap.emf", EmfWithPathAndBitmap(40, 30));
   return 0;
 }

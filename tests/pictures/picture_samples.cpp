@@ -37,6 +37,7 @@ class LittleEndian {
   void Dwords(std::initializer_list<std::uint32_t> values) {
     for (std::uint32_t v : values) U32(v);
   }
+  void Raw(const std::string& bytes) { bytes_ += bytes; }
   const std::string& Bytes() const { return bytes_; }
 
  private:
@@ -285,9 +286,10 @@ std::string ManyScansJpegBytes(int width, int height, int scans) {
   return bytes + jpeg.substr(end);
 }
 
-std::string WmfBytes(int width, int height) {
-  const auto w = static_cast<unsigned>(width);
-  const auto h = static_cast<unsigned>(height);
+namespace {
+
+// The half-red, half-blue drawing, then whatever more.
+LittleEndian WmfHalves(unsigned w, unsigned h) {
   LittleEndian records;
   WmfRecord(records, 0x020B, {0, 0});                // SETWINDOWORG y, x
   WmfRecord(records, 0x020C, {h, w});                // SETWINDOWEXT y, x
@@ -299,8 +301,11 @@ std::string WmfBytes(int width, int height) {
   WmfRecord(records, 0x02FC, {0, kBlue & 0xFFFF, kBlue >> 16, 0});
   WmfRecord(records, 0x012D, {2});
   WmfRecord(records, 0x041B, {h, w, 0, w / 2});
-  WmfRecord(records, 0x0000, {});                    // EOF
+  return records;
+}
 
+std::string WmfFile(unsigned w, unsigned h, LittleEndian records, unsigned objects, std::uint32_t longest) {
+  WmfRecord(records, 0x0000, {});                    // EOF
   LittleEndian file;
   const unsigned placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, w, h, 96, 0, 0};
   unsigned checksum = 0;
@@ -312,15 +317,91 @@ std::string WmfBytes(int width, int height) {
   const auto words = static_cast<std::uint32_t>((18 + records.Bytes().size()) / 2);
   file.Words({1, 9, 0x0300});
   file.U32(words);
-  file.U16(3);   // objects
-  file.U32(8);   // longest record, in words
+  file.U16(objects);
+  file.U32(longest);  // longest record, in words
   file.U16(0);
   return file.Bytes() + records.Bytes();
 }
 
-std::string EmfBytes(int width, int height) {
-  const auto w = static_cast<std::uint32_t>(width);
-  const auto h = static_cast<std::uint32_t>(height);
+// Bytes padded to whole words, as WMF strings are stored.
+void WmfString(LittleEndian& out, const std::string& bytes) {
+  out.Raw(bytes);
+  if (bytes.size() % 2 != 0) out.Raw(std::string(1, '\0'));
+}
+
+// CREATEFONTINDIRECT: Arial of the given height in the character set given.
+void WmfFont(LittleEndian& records, int height, int charset) {
+  LittleEndian font;
+  font.Words({static_cast<unsigned>(-height) & 0xFFFF, 0, 0, 0, 700});
+  font.Raw(std::string{0, 0, 0, static_cast<char>(charset), 0, 0, 0, 0});
+  std::string face = "Arial";
+  face.resize(32, '\0');
+  font.Raw(face);
+  records.U32(static_cast<std::uint32_t>(3 + font.Bytes().size() / 2));
+  records.U16(0x02FB);
+  records.Raw(font.Bytes());
+}
+
+}  // namespace
+
+std::string WmfBytes(int width, int height) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
+  return WmfFile(w, h, WmfHalves(w, h), 3, 8);
+}
+
+std::string WmfWithText(int width, int height, const std::string& text, int charset) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
+  LittleEndian records = WmfHalves(w, h);
+  WmfFont(records, height / 2, charset);
+  WmfRecord(records, 0x012D, {3});
+  WmfRecord(records, 0x0209, {0, 0});                // SETTEXTCOLOR black
+  WmfRecord(records, 0x0102, {1});                   // SETBKMODE transparent
+  LittleEndian textOut;
+  textOut.U16(static_cast<unsigned>(text.size()));
+  WmfString(textOut, text);
+  textOut.Words({h / 4, w / 8});                     // y, x of the text box's top left
+  records.U32(static_cast<std::uint32_t>(3 + textOut.Bytes().size() / 2));
+  records.U16(0x0521);                               // TEXTOUT
+  records.Raw(textOut.Bytes());
+  return WmfFile(w, h, records, 4, static_cast<std::uint32_t>(3 + textOut.Bytes().size() / 2 + 32));
+}
+
+std::string WmfWithRectangles(int width, int height, int count) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
+  LittleEndian records = WmfHalves(w, h);
+  for (int i = 0; i < count; ++i) {
+    const unsigned x = static_cast<unsigned>(i) % w;
+    const unsigned y = static_cast<unsigned>(i) / w % h;
+    WmfRecord(records, 0x041B, {y + 1, x + 1, y, x});
+  }
+  return WmfFile(w, h, records, 3, 8);
+}
+
+std::string WmfWithPolygonAndBitmap(int width, int height) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
+  LittleEndian records = WmfHalves(w, h);
+  WmfRecord(records, 0x0324, {3, 0, h, w / 2, 0, w, h});  // POLYGON of three points
+  // DIBSTRETCHBLT of a 2 x 2 bitmap of 24 bits over the top-left quarter.
+  LittleEndian blt;
+  blt.U32(0x00CC0020);                               // SRCCOPY
+  blt.Words({2, 2, 0, 0, h / 2, w / 2, 0, 0});       // source h, w, y, x; destination h, w, y, x
+  blt.Dwords({40, 2, 2});
+  blt.Words({1, 24});
+  blt.Dwords({0, 16, 0, 0, 0, 0});
+  blt.Raw(std::string("\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 16));
+  records.U32(static_cast<std::uint32_t>(3 + blt.Bytes().size() / 2));
+  records.U16(0x0B41);
+  records.Raw(blt.Bytes());
+  return WmfFile(w, h, records, 3, static_cast<std::uint32_t>(3 + blt.Bytes().size() / 2));
+}
+
+namespace {
+
+LittleEndian EmfHalves(std::uint32_t w, std::uint32_t h) {
   constexpr std::uint32_t kNullPen = 0x80000008;
   LittleEndian records;
   records.Dwords({37, 12, kNullPen});                   // SELECTOBJECT a stock object
@@ -330,8 +411,11 @@ std::string EmfBytes(int width, int height) {
   records.Dwords({39, 24, 2, 0, kBlue, 0});
   records.Dwords({37, 12, 2});
   records.Dwords({43, 24, w / 2, 0, w, h});
-  records.Dwords({14, 20, 0, 16, 20});                  // EOF
+  return records;
+}
 
+std::string EmfFile(std::uint32_t w, std::uint32_t h, LittleEndian records, unsigned handles) {
+  records.Dwords({14, 20, 0, 16, 20});                  // EOF
   constexpr std::uint32_t kHeaderBytes = 108;
   const auto total = static_cast<std::uint32_t>(kHeaderBytes + records.Bytes().size());
   LittleEndian file;
@@ -339,11 +423,77 @@ std::string EmfBytes(int width, int height) {
   file.Dwords({0, 0, w - 1, h - 1});                    // bounds, in pixels, both edges included
   file.Dwords({0, 0, w * 2540 / 96, h * 2540 / 96});    // frame, in 0.01 mm
   file.Dwords({0x464D4520, 0x10000, total, 9});
-  file.Words({3, 0});                                    // handles
+  file.Words({handles, 0});
   file.Dwords({0, 0, 0});                                // description, palette
   file.Dwords({1024, 768, 270, 203});                    // reference device: pixels, millimetres
   file.Dwords({0, 0, 0, 270000, 203000});
   return file.Bytes() + records.Bytes();
+}
+
+void EmfRecord(LittleEndian& records, std::uint32_t type, const LittleEndian& body) {
+  records.Dwords({type, static_cast<std::uint32_t>(8 + body.Bytes().size())});
+  records.Raw(body.Bytes());
+}
+
+}  // namespace
+
+std::string EmfBytes(int width, int height) {
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(height);
+  return EmfFile(w, h, EmfHalves(w, h), 3);
+}
+
+std::string EmfWithText(int width, int height, const std::u16string& text) {
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(height);
+  LittleEndian records = EmfHalves(w, h);
+  LittleEndian font;                                    // EXTCREATEFONTINDIRECTW, LOGFONTW
+  font.Dwords({3, static_cast<std::uint32_t>(-(height / 2)), 0, 0, 0, 700});
+  font.Raw(std::string{0, 0, 0, 1, 0, 0, 0, 0});
+  std::u16string face = u"Arial";
+  face.resize(32, u'\0');
+  for (const char16_t c : face) font.U16(c);
+  EmfRecord(records, 82, font);
+  records.Dwords({37, 12, 3});                          // SELECTOBJECT
+  records.Dwords({24, 12, 0});                          // SETTEXTCOLOR black
+  records.Dwords({18, 12, 1});                          // SETBKMODE transparent
+  const auto chars = static_cast<std::uint32_t>(text.size());
+  const std::uint32_t stringAt = 76;
+  const std::uint32_t dxAt = stringAt + (chars * 2 + 3) / 4 * 4;
+  LittleEndian out;                                     // EXTTEXTOUTW
+  out.Dwords({0, 0, w - 1, h - 1, 1});                  // bounds, graphics mode
+  out.Dwords({0, 0});                                   // scales (floats of 0)
+  out.Dwords({w / 8, h / 4, chars, stringAt, 0, 0, 0, w, h, dxAt});
+  for (const char16_t c : text) out.U16(c);
+  if (chars % 2 != 0) out.U16(0);
+  for (std::uint32_t i = 0; i < chars; ++i) out.U32(static_cast<std::uint32_t>(height / 3));
+  EmfRecord(records, 84, out);
+  return EmfFile(w, h, records, 4);
+}
+
+std::string EmfWithPathAndBitmap(int width, int height) {
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(height);
+  LittleEndian records = EmfHalves(w, h);
+  records.Dwords({59, 8});                              // BEGINPATH
+  records.Dwords({27, 16, 0, h});                       // MOVETOEX
+  records.Dwords({54, 16, w / 2, 0});                   // LINETO
+  records.Dwords({54, 16, w, h});
+  records.Dwords({61, 8});                              // CLOSEFIGURE
+  records.Dwords({60, 8});                              // ENDPATH
+  records.Dwords({62, 24, 0, 0, w - 1, h - 1});         // FILLPATH
+  LittleEndian blt;                                     // STRETCHDIBITS of a 2 x 2 bitmap of 24 bits
+  const std::uint32_t infoAt = 80;
+  const std::uint32_t bitsAt = infoAt + 40;
+  blt.Dwords({0, 0, w / 2, h / 2});                     // bounds
+  blt.Dwords({0, 0, 0, 0, 2, 2});                       // destination x, y; source x, y, width, height
+  blt.Dwords({infoAt, 40, bitsAt, 16, 0, 0x00CC0020, w / 2, h / 2});
+  blt.Dwords({40, 2, 2});
+  blt.Words({1, 24});
+  blt.Dwords({0, 16, 0, 0, 0, 0});
+  blt.Raw(std::string("\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 16));
+  EmfRecord(records, 81, blt);
+  return EmfFile(w, h, records, 3);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
