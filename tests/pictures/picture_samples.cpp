@@ -37,7 +37,6 @@ class LittleEndian {
   void Dwords(std::initializer_list<std::uint32_t> values) {
     for (std::uint32_t v : values) U32(v);
   }
-  void Raw(const std::string& bytes) { bytes_ += bytes; }
   const std::string& Bytes() const { return bytes_; }
 
  private:
