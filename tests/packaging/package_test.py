@@ -23,11 +23,12 @@ from kvarel_session import Session  # noqa: E402
 
 CPACK = BUILD = VERSION = None
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results", "kvarel-session")
-HELPER = "usr/libexec/kvarel/kvarel-picture-helper"  # started by the program, not by users
+HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
+           "usr/libexec/kvarel/kvarel-picture-probe")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DOC = "usr/share/doc/kvarel"
 # Where a file of the package may lie; anything else is a mistake of the install rules.
-PLACES = ("usr/bin/", HELPER, "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
+PLACES = ("usr/bin/", "usr/libexec/kvarel/", "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
           "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
 SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
 
@@ -71,7 +72,7 @@ class Package(unittest.TestCase):
                 for item in self.field("Depends").split(",") for alternative in item.split("|")}
 
     def test_holds_the_files_each_user_needs(self):
-        expected = [f"usr/bin/{p}" for p in PROGRAMS] + [HELPER]
+        expected = [f"usr/bin/{p}" for p in PROGRAMS] + list(HELPERS)
         expected += [f"usr/share/man/man1/{p}.1.gz" for p in PROGRAMS]
         expected += [f"usr/share/icons/hicolor/{s}x{s}/apps/kvarel.png" for s in ICON_SIZES]
         expected += ["usr/share/applications/kvarel.desktop", SESSION_ENTRY, f"{DOC}/copyright", f"{DOC}/changelog.Debian.gz",
@@ -90,7 +91,7 @@ class Package(unittest.TestCase):
     def test_programs_are_executable_and_the_rest_is_not(self):
         for path in sorted(self.files):
             with self.subTest(path=path):
-                self.assertEqual(self.entries[path], "-rwxr-xr-x" if path.startswith("usr/bin/") or path == HELPER else "-rw-r--r--")
+                self.assertEqual(self.entries[path], "-rwxr-xr-x" if path.startswith("usr/bin/") or path in HELPERS else "-rw-r--r--")
 
     def test_control_fields(self):
         for name, expected in (("Package", "kvarel"), ("Version", f"{VERSION}-1"), ("Section", "education"),
@@ -114,7 +115,7 @@ class Package(unittest.TestCase):
 
     def test_depends_on_the_package_of_every_linked_library(self):
         depends = self.depends()
-        for program in [f"usr/bin/{p}" for p in PROGRAMS] + [HELPER]:
+        for program in [f"usr/bin/{p}" for p in PROGRAMS] + list(HELPERS):
             dynamic = must(["readelf", "-d", os.path.join(self.tree, program)])
             for soname in re.findall(r"\(NEEDED\).*\[(.+)\]", dynamic):
                 with self.subTest(program=program, library=soname):

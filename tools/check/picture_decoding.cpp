@@ -1,42 +1,90 @@
 #include "picture_decoding.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <exception>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "platform/pictures/picture.h"
-#include "platform/runtime/errors.h"
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// Metafiles are drawn with their texts, and fonts need an application.
-void StartOffscreenQt() {
-  if (QCoreApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The report speaks for itself; Qt's own notes would only get in its way.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  static int argc = 1;
-  static char name[] = "kvarel-check";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication application(argc, argv);
+// Far above what the loader's own budgets let a picture take.
+constexpr auto kProbeTime = std::chrono::seconds(20);
+
+std::string ProgramFolder() {
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  const std::string program(path.data(), static_cast<std::size_t>(n));
+  return program.substr(0, program.find_last_of('/') + 1);
 }
 
-// A question's picture never gets more room than the window's client area.
-constexpr int kClientWidth = 652;
-constexpr int kClientHeight = 449;
+// Next to the checker in a build, in the package's folder for helpers once
+// installed.
+std::string ProbePath() {
+  const std::string folder = ProgramFolder();
+  const std::string nextToChecker = folder + "kvarel-picture-probe";
+  if (::access(nextToChecker.c_str(), X_OK) == 0) return nextToChecker;
+  return folder + KVAREL_PICTURE_PROBE_FROM_BIN;
+}
 
 }  // namespace
 
 std::string PictureLoadProblem(const std::string& path) {
-  StartOffscreenQt();
-  try {
-    platform::LoadPictureFile(path, kClientWidth, kClientHeight);
-  } catch (const platform::EPictureOpenError& e) {
-    return std::string("файл не открывается (") + e.what() + ")";
-  } catch (const platform::EPictureFormatError& e) {
-    return std::string("файл не читается как рисунок (") + e.what() + ")";
-  } catch (const std::exception& e) {
-    return std::string("рисунок не загружается (") + e.what() + ")";
+  const std::string probe = ProbePath();
+  // A build without the window has no decoders: only presence is checked.
+  if (::access(probe.c_str(), X_OK) != 0) return "";
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return "рисунок не проверить: нет канала к kvarel-picture-probe";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* const argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return "рисунок не проверить: не запустить " + probe;
   }
-  return "";
+
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + kProbeTime;
+  bool late = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      late = true;
+      break;
+    }
+    pollfd wait{out[0], POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (said.size() < 64 * 1024) said.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  if (late) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return "рисунок не проверить: kvarel-picture-probe потерян";
+  }
+  if (late) return "рисунок читается дольше " + std::to_string(kProbeTime.count()) + " с";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !said.empty()) return said;
+  return "рисунок не загружается (проверка прервана)";
 }
