@@ -45,7 +45,9 @@ void PrintHelp() {
             << platform::OperatorPasswordsKey
             << "; пока этого\n"
                "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
-               "             командой kvarel-passwd\n"
+               "             командой kvarel-passwd; если файл есть, но паролей из него\n"
+               "             не прочесть, программа скажет об этом при запуске и не примет\n"
+               "             ни одного пароля\n"
                "\n"
                "См. также:\n"
                "kvarel-check(1), kvarel-passwd(1), руководства оператора и автора теста\n"
@@ -71,7 +73,9 @@ int main(int argc, char** argv) {
   platform::Application application(argc, argv);
   InitAssets();
   application.SetTitle("Kvarel");
-  test_::ReadOperatorPasswords();
+  // A setting that does not hold is said at once; the window still comes up,
+  // so that "Выход" ends the program.
+  platform::Guarded([] { test_::ReadOperatorPasswords(); });
 
   auto form = std::make_unique<test_::TForm1>();
   test_::Form1 = form.get();

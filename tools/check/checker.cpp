@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -36,11 +35,6 @@ std::string Extension(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return Lower(path.substr(dot + 1));
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A text as one report line: line breaks shown as " / ".
@@ -108,7 +102,12 @@ void WarnAboutScores(std::vector<std::string>& warnings) {
 CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed) {
   CheckResult result;
   ResetBank();
-  const std::string bytes = ReadBytes(path);
+  const platform::FileContents contents = platform::ReadTestFile(path);
+  if (contents.outcome != platform::FileContents::Read) {
+    result.openError = platform::WhyNotRead(contents, platform::MaxTestFileSize);
+    return result;
+  }
+  const std::string& bytes = contents.bytes;
   platform::TextFile file(bytes);
 
   int askedInFile = 0;
