@@ -111,7 +111,7 @@ TEST_F(PasswordSetting, AFileThatDoesNotHoldGivesNoPasswordAndSaysWhy) {
 
 TEST_F(PasswordSetting, AFileTheStudentMayNotReadGivesNoPassword) {
   WriteOperatorPasswords(file, {HashPassword("x")});
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(file, fs::perms::owner_write);
   testfiles::AsOrdinaryUser student;
   EXPECT_THROW(ReadOperatorPasswords(file), platform::Exception);
   EXPECT_TRUE(OperatorPasswords.empty());
