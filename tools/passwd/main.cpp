@@ -104,10 +104,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
 
 // The new password, given twice; empty when refused (reported).
 std::string ReadNewPassword(int number, int count) {
-  // Built by appending: GCC 12 at -O3 takes "text" + temporary for an
-  // overlapping copy (-Wrestrict).
-  std::string which;
-  if (count > 1) which.append(" ").append(std::to_string(number));
+  const std::string which = count > 1 ? " " + std::to_string(number) : "";
   const auto first = ReadSecret("Новый пароль оператора" + which + ": ");
   if (!first) {
     std::cerr << "kvarel-passwd: ввод кончился раньше пароля" << which << '\n';
