@@ -47,7 +47,9 @@ void PrintHelp() {
             << platform::OperatorPasswordsKey
             << "; пока этого\n"
                "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
-               "             командой kvarel-passwd; там же параметры записи результатов:\n"
+               "             командой kvarel-passwd; если файл есть, но паролей из него\n"
+               "             не прочесть, программа скажет об этом при запуске и не примет\n"
+               "             ни одного пароля; там же параметры записи результатов:\n"
                "             ResultsSpool (папка результатов), ResultsFolder (общая\n"
                "             папка класса), ResultsRecord=false (не записывать)\n"
                "  ~/.local/share/Kvarel/results\n"
@@ -77,7 +79,9 @@ int main(int argc, char** argv) {
   platform::Application application(argc, argv);
   InitAssets();
   application.SetTitle("Kvarel");
-  test_::ReadOperatorPasswords();
+  // A setting that does not hold is said at once; the window still comes up,
+  // so that "Выход" ends the program.
+  platform::Guarded([] { test_::ReadOperatorPasswords(); });
   test_::ReadResultsSettings();
 
   auto form = std::make_unique<test_::TForm1>();

@@ -1,5 +1,6 @@
 #include "run/password_setting.h"
 
+#include "platform/runtime/errors.h"
 #include "platform/runtime/operator_passwords.h"
 
 namespace test_ {
@@ -7,13 +8,12 @@ namespace test_ {
 std::vector<std::string> OperatorPasswords = platform::DefaultOperatorPasswords();
 
 void ReadOperatorPasswords(const std::string& file) {
-  std::vector<std::string> hashes;
-  if (const auto setting = platform::ReadListSetting(file, platform::OperatorPasswordsKey)) {
-    for (const std::string& hash : *setting)
-      if (!hash.empty()) hashes.push_back(hash);
-  }
-  // An empty list would lock the operator out of the results screen.
-  OperatorPasswords = hashes.empty() ? platform::DefaultOperatorPasswords() : hashes;
+  const platform::OperatorPasswordSetting setting = platform::ReadOperatorPasswordSetting(file);
+  OperatorPasswords = setting.hashes;
+  if (!setting.problem.empty())
+    throw platform::Exception("Пароли оператора не действуют: " + setting.problem +
+                              ". Программа не примет ни одного пароля, закрыть её можно кнопкой «Выход». "
+                              "Задайте пароли командой kvarel-passwd");
 }
 
 bool OperatorPasswordAccepted(std::string_view entry) { return platform::PasswordAccepted(entry, OperatorPasswords); }

@@ -11,9 +11,10 @@ namespace test_ {
 // The list in force; the default until the setting has been read.
 extern std::vector<std::string> OperatorPasswords;
 
-// Puts the setting's list of hashes into OperatorPasswords, or the default list
-// when the file or the key is missing or the list holds no entry. Called at
-// start-up.
+// Puts the setting's list of hashes into OperatorPasswords; the default list
+// only when there is no settings file. A file whose passwords do not hold
+// leaves the list empty and raises Exception with a text that names the file
+// and the reason. Called at start-up.
 void ReadOperatorPasswords(const std::string& file = platform::SystemSettingsFile());
 
 // The whole entry matches one of the passwords in force.

@@ -10,22 +10,25 @@ jobs=$(nproc)
 logs=build-logs
 mkdir -p "$logs"
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_WERROR=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
 cmake --build build -j "$jobs" >> "$logs/build.log" 2>&1 || { tail -n 80 "$logs/build.log"; exit 1; }
 
 echo "== build with sanitizers (display-free code)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVAREL_SANITIZE=ON -DKVAREL_GUI=OFF \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVAREL_WERROR=ON -DKVAREL_SANITIZE=ON -DKVAREL_GUI=OFF \
   -DKVAREL_BENCH=OFF > "$logs/build-asan.log" 2>&1 || { cat "$logs/build-asan.log"; exit 1; }
 cmake --build build-asan -j "$jobs" >> "$logs/build-asan.log" 2>&1 || { tail -n 80 "$logs/build-asan.log"; exit 1; }
 
 echo "== build fuzz targets"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_WERROR=ON \
   -DKVAREL_FUZZ=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=OFF > "$logs/build-fuzz.log" 2>&1 || { cat "$logs/build-fuzz.log"; exit 1; }
 cmake --build build-fuzz -j "$jobs" --target fuzzers >> "$logs/build-fuzz.log" 2>&1 || { tail -n 80 "$logs/build-fuzz.log"; exit 1; }
 
 status=0
 echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs" --repeat until-pass:2) || status=1
+(cd build && ctest --output-on-failure -j "$jobs" --label-exclude e2e) || status=1
+# Only a real X window may hiccup on a busy machine: those get a second try.
+echo "== end-to-end tests"
+(cd build && ctest --output-on-failure --label-regex e2e --repeat until-pass:2) || status=1
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
 echo "== fuzzing"

@@ -1,6 +1,6 @@
-// Loading is linear in the file's size: a test with a 10 MB introduction and 50
-// full questions loads in under 100 ms, and ten times the introduction takes
-// about ten times as long. Each load runs in a fresh process, as the program
+// Loading is linear in the file's size: a test with a 5 MB introduction and 50
+// full questions loads in under 50 ms, and ten times the introduction (near the
+// largest test file the program reads) takes about ten times as long. Each load runs in a fresh process, as the program
 // loads its test once at start-up. Prints both times and their ratio; exits 1
 // when a target is missed.
 #include <sys/wait.h>
@@ -77,17 +77,17 @@ int main() {
   std::filesystem::create_directories(dir);
   const auto small = (dir / "small.tst").string();
   const auto large = (dir / "large.tst").string();
-  std::ofstream(small, std::ios::binary) << TestFile(10'000'000);
-  std::ofstream(large, std::ios::binary) << TestFile(100'000'000);
+  std::ofstream(small, std::ios::binary) << TestFile(5'000'000);
+  std::ofstream(large, std::ios::binary) << TestFile(50'000'000);
 
-  const double ten = LoadMilliseconds(small, 7);
-  const double hundred = LoadMilliseconds(large, 5);
+  const double five = LoadMilliseconds(small, 7);
+  const double fifty = LoadMilliseconds(large, 5);
   std::filesystem::remove_all(dir);
-  const double ratio = hundred / ten;
-  std::printf("load 10 MB introduction + 50 questions:  %8.1f ms (target < 100 ms)\n", ten);
-  std::printf("load 100 MB introduction + 50 questions: %8.1f ms\n", hundred);
-  std::printf("ratio 100 MB / 10 MB: %.2f (linear: about 10)\n", ratio);
-  const bool ok = ten < 100.0 && ratio > 5.0 && ratio < 15.0;
+  const double ratio = fifty / five;
+  std::printf("load 5 MB introduction + 50 questions:  %8.1f ms (target < 50 ms)\n", five);
+  std::printf("load 50 MB introduction + 50 questions: %8.1f ms\n", fifty);
+  std::printf("ratio 50 MB / 5 MB: %.2f (linear: about 10)\n", ratio);
+  const bool ok = five < 50.0 && ratio > 5.0 && ratio < 15.0;
   std::printf("%s\n", ok ? "load bench: targets met" : "load bench: TARGET MISSED");
   return ok ? 0 : 1;
 }

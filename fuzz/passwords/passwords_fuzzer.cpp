@@ -1,6 +1,7 @@
-// The operator passwords' setting is outside input: any entry, however broken,
-// must be refused or checked without harm, and never at more than our cost.
-// Input: the typed password, then one list entry a line.
+// The operator passwords' settings file is outside input: any file, however
+// broken, must be read and its entries refused or checked without harm, and
+// never at more than our cost; and a list written back reads as written.
+// Input: the typed password, then the settings file's text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,17 +9,18 @@
 #include <vector>
 
 #include "platform/runtime/operator_passwords.h"
+#include "platform/runtime/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::size_t end = bytes.find('\n');
+  const std::size_t end = bytes.find('\n');
   const std::string_view entry = bytes.substr(0, end);
-  std::vector<std::string> hashes;
-  while (end != std::string_view::npos) {
-    const std::size_t start = end + 1;
-    end = bytes.find('\n', start);
-    hashes.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
+  const std::string_view ini = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+  const auto hashes = platform::ParseOperatorPasswords(ini);
+  if (hashes) platform::PasswordAccepted(entry, *hashes);
+  if (const auto list = platform::ParseListSetting(ini, platform::OperatorPasswordsKey)) {
+    const std::string written = platform::WithListSetting(ini, platform::OperatorPasswordsKey, *list);
+    if (platform::ParseListSetting(written, platform::OperatorPasswordsKey) != list) __builtin_trap();
   }
-  platform::PasswordAccepted(entry, hashes);
   return 0;
 }

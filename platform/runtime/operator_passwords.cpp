@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/runtime/errors.h"
+#include "platform/runtime/regular_file.h"
+#include "platform/runtime/settings.h"
+
 namespace platform {
 namespace {
 
@@ -13,9 +17,8 @@ void InitSodium() {
   if (!ready) throw std::runtime_error("libsodium cannot be initialised");
 }
 
-bool MadeWithOurParameters(const std::string& hash) {
-  return crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit) == 0;
-}
+// The parameters after the first in an encoded Argon2 hash.
+bool ContinuesHash(const std::string& part) { return part.rfind("t=", 0) == 0 || part.rfind("p=", 0) == 0; }
 
 }  // namespace
 
@@ -45,11 +48,74 @@ bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& ha
   const std::size_t checked = std::min(hashes.size(), std::size_t{MaxOperatorPasswords});
   for (std::size_t i = 0; i < checked; ++i) {
     const std::string& hash = hashes[i];
-    if (MadeWithOurParameters(hash) &&
+    if (UsableHash(hash) &&
         crypto_pwhash_str_verify(hash.c_str(), entry.data(), entry.size()) == 0)
       return true;
   }
   return false;
+}
+
+bool UsableHash(const std::string& hash) {
+  InitSodium();
+  return crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit) == 0;
+}
+
+std::optional<std::vector<std::string>> ParseOperatorPasswords(std::string_view ini) {
+  const auto list = ParseListSetting(ini, OperatorPasswordsKey);
+  if (!list) return std::nullopt;
+  std::vector<std::string> hashes;
+  for (const std::string& entry : *list) {
+    if (entry.empty()) continue;
+    if (ContinuesHash(entry) && !hashes.empty()) hashes.back() += "," + entry;
+    else hashes.push_back(entry);
+  }
+  return hashes;
+}
+
+OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
+  OperatorPasswordSetting setting;
+  const FileContents contents = ReadRegularFile(file, MaxSettingsFileSize);
+  if (contents.outcome == FileContents::Missing) {
+    setting.builtIn = true;
+    setting.hashes = DefaultOperatorPasswords();
+    setting.entries = setting.usable = static_cast<int>(setting.hashes.size());
+    return setting;
+  }
+  if (contents.outcome != FileContents::Read) {
+    const std::string why = WhyNotRead(contents, MaxSettingsFileSize);
+    setting.problem = "файл " + file + " не прочесть: " + why;
+    return setting;
+  }
+  const auto hashes = ParseOperatorPasswords(contents.bytes);
+  if (!hashes) {
+    setting.problem = "в файле " + file + " нет параметра " + OperatorPasswordsKey;
+    return setting;
+  }
+  setting.entries = static_cast<int>(hashes->size());
+  const std::size_t checked = std::min(hashes->size(), std::size_t{MaxOperatorPasswords});
+  setting.usable = static_cast<int>(std::count_if(hashes->begin(), hashes->begin() + checked, UsableHash));
+  if (setting.usable == 0) {
+    setting.problem = std::string("в параметре ") + OperatorPasswordsKey + " файла " + file +
+                      " нет ни одного хеша пароля, сделанного kvarel-passwd";
+    if (setting.entries > MaxOperatorPasswords) {
+      const std::string checked = std::to_string(MaxOperatorPasswords);
+      setting.problem += ", среди первых " + checked + " записей";
+    }
+    return setting;
+  }
+  setting.hashes = *hashes;
+  return setting;
+}
+
+void WriteOperatorPasswords(const std::string& file, const std::vector<std::string>& hashes) {
+  const FileContents old = ReadRegularFile(file, MaxSettingsFileSize);
+  // Whatever is no regular file is refused by ReplaceRegularFile, with its reason.
+  if (old.outcome == FileContents::CannotOpen || old.outcome == FileContents::TooLarge ||
+      old.outcome == FileContents::ReadFailed) {
+    const std::string why = WhyNotRead(old, MaxSettingsFileSize);
+    throw Exception("не удаётся прочесть файл " + file + ": " + why);
+  }
+  ReplaceRegularFile(file, WithListSetting(old.bytes, OperatorPasswordsKey, hashes));
 }
 
 }  // namespace platform

@@ -2,9 +2,13 @@
 // The operator passwords: a list of salted Argon2id hashes, never the passwords
 // themselves.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/runtime/settings.h"
 
 namespace platform {
 
@@ -27,5 +31,33 @@ std::string HashPassword(std::string_view password);
 // The whole entry matches one of the first MaxOperatorPasswords hashes of the
 // list: case-sensitive, nothing trimmed.
 bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& hashes);
+
+// A hash that PasswordAccepted may accept a password by: made with our parameters.
+bool UsableHash(const std::string& hash);
+
+// The operator passwords that a settings file puts in force.
+struct OperatorPasswordSetting {
+  bool builtIn = false;             // no file at all: the default list holds
+  std::vector<std::string> hashes;  // the list in force; empty when the file gives no usable hash
+  int entries = 0;                  // entries of the file's list
+  int usable = 0;                   // of them, those that may accept a password
+  std::string problem;              // why the file's passwords do not hold (Russian); empty when they do
+};
+
+// Reads the setting from the file as the program does. Only a file that does
+// not exist leaves the built-in passwords in force: a file that cannot be read,
+// is no regular file or holds no usable hash in its list gives no password at
+// all, since the built-in ones are known to everyone.
+OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file);
+
+// Puts the list into the settings file in place of the one before, keeping the
+// file's other lines; see ReplaceRegularFile for how. Throws Exception with a
+// Russian text when the old file cannot be read or the new one written.
+void WriteOperatorPasswords(const std::string& file, const std::vector<std::string>& hashes);
+
+// The entries of the setting's list in an INI text, empty ones left out. A hash
+// written without quotes comes out of the INI syntax split at its commas
+// ("$argon2id$v=19$m=8192", "t=2", "p=1$..."); the parts are joined again.
+std::optional<std::vector<std::string>> ParseOperatorPasswords(std::string_view ini);
 
 }  // namespace platform

@@ -1,11 +1,7 @@
 #include "platform/runtime/textfile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/runtime/errors.h"
 
@@ -66,31 +62,32 @@ TextFile::TextFile(std::string bytes) : bytes_(std::move(bytes)) {
   end_ = stop == std::string::npos ? bytes_.size() : stop;
 }
 
+FileContents ReadTestFile(const std::string& path) { return ReadRegularFile(path, MaxTestFileSize); }
+
 std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
-  // A folder opens here but is no file to read, as on Windows.
-  std::error_code folderError;
-  if (std::filesystem::is_directory(path, folderError)) return std::nullopt;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return std::nullopt;
-  std::string bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-    std::rewind(f);
+  FileContents contents = ReadTestFile(path);
+  switch (contents.outcome) {
+    case FileContents::Read:
+      return TextFile(std::move(contents.bytes));
+    case FileContents::TooLarge:
+    {
+      const std::string name = std::filesystem::path(path).filename().string();
+      const std::string limit = SizeText(MaxTestFileSize);
+      throw EInOutError("Тест не загружен: файл " + name + " больше " + limit);
+    }
+    case FileContents::ReadFailed:
+      throw EInOutError(ReadError(contents.error));
+    default:
+      return std::nullopt;
   }
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const int code = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (code != 0) throw EInOutError(ReadError(code));
-  return TextFile(std::move(bytes));
 }
 
 TextFile TextFile::Open(const std::string& path) {
-  errno = 0;
   auto file = TryOpen(path);
-  if (!file) throw EInOutError(ReadError(errno));
+  if (!file) {
+    const std::string why = WhyNotRead(ReadTestFile(path), MaxTestFileSize);
+    throw EInOutError("Файл " + path + " не открыть: " + why);
+  }
   return std::move(*file);
 }
 

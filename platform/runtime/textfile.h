@@ -8,15 +8,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/regular_file.h"
+
 namespace platform {
+
+// Far above any real test; a larger file would only cost memory and time.
+inline constexpr std::uint64_t MaxTestFileSize = 64u << 20;
+
+// The bytes of a test file: a regular file of at most MaxTestFileSize bytes,
+// opened without waiting (a named pipe does not block).
+FileContents ReadTestFile(const std::string& path);
 
 class TextFile {
  public:
   // The whole file is read at once; the handle is closed before this returns.
   // Throws EInOutError when the file cannot be opened or read.
   static TextFile Open(const std::string& path);
-  // Nothing when the file cannot be opened; EInOutError when it opens but a
-  // read fails.
+  // Nothing when the file cannot be opened or is no regular file; EInOutError
+  // when it is larger than MaxTestFileSize or a read fails.
   static std::optional<TextFile> TryOpen(const std::string& path);
   explicit TextFile(std::string bytes);
 

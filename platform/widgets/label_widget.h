@@ -17,7 +17,8 @@ class LabelWidget : public QWidget {
   void SetAlignment(Alignment alignment);
   void SetWordWrap(bool wrap);
 
-  // The caption laid out at the label's present width, in its present font. The
+  // The caption laid out at the label's present width, in its present font,
+  // the lines kept that can be seen in the parent from the label's place. The
   // result is kept for drawing at the width it comes to.
   LabelLayout Measure();
 
@@ -26,7 +27,12 @@ class LabelWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  const LabelLayout& LayoutForWidth();
+  LabelLayout MeasureSeeing(int seenLines);
+  // The rows of the caption that can show in the parent, from the label's top.
+  int SeenRows() const;
+  // The layout for the present width, holding at least rowsNeeded lines where
+  // the caption has them.
+  const LabelLayout& LayoutForWidth(int rowsNeeded);
 
   QString caption_;
   Alignment alignment_ = Alignment::LeftJustify;

@@ -1,5 +1,6 @@
 #!/bin/sh
 # kvarel-check's exit codes: 0 loads, 1 broken, 2 unopenable file or bad arguments.
+# A name that is no regular file is answered at once, never waited on.
 check="$1"
 demo="$2"
 tmp=$(mktemp -d)
@@ -8,7 +9,7 @@ printf 'Intro\r\n.\r\n.\r\nT\r\n1x\r\n' > "$tmp/broken.tst"
 fail=0
 expect() {
   want=$1; shift
-  "$@" > "$tmp/out" 2>&1
+  timeout 10 "$@" > "$tmp/out" 2>&1
   got=$?
   if [ "$got" != "$want" ]; then echo "expected $want, got $got: $*"; cat "$tmp/out"; fail=1; fi
 }
@@ -17,6 +18,17 @@ expect 0 "$check" --json --seed 3 "$demo"
 expect 1 "$check" "$tmp/broken.tst"
 expect 1 "$check" --json "$tmp/broken.tst"
 expect 2 "$check" "$tmp/missing.tst"
+mkdir "$tmp/folder.tst"
+mkfifo "$tmp/pipe.tst"
+ln -s /dev/zero "$tmp/zero.tst"
+truncate -s 64M "$tmp/large.tst" && printf x >> "$tmp/large.tst"
+for case in "folder.tst:это папка, а не файл" "pipe.tst:это именованный канал, а не обычный файл" \
+            "zero.tst:это устройство, а не обычный файл" "large.tst:он больше 64 МБ" "missing.tst:его нет"; do
+  name=${case%%:*}
+  expect 2 "$check" "$tmp/$name"
+  grep -qF "kvarel-check: не удаётся открыть файл $tmp/$name: ${case#*:}" "$tmp/out" || {
+    echo "no reason for $name:"; cat "$tmp/out"; fail=1; }
+done
 expect 2 "$check"
 expect 2 "$check" --seed x "$demo"
 expect 2 "$check" --bogus "$demo"

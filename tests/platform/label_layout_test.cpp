@@ -85,8 +85,60 @@ const LayoutCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rule, LabelLayoutTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return CaseName(info.param.name); });
 
+int CharWidth(QChar c) { return c == u' ' ? 5 : 10; }
+
+// A label with megabytes of caption must not shape them all: only what can be
+// seen is kept and shaped, the rest counts by its characters' widths.
+TEST(LabelLayoutCost, LinesBelowWhatCanBeSeenAreCountedNotKept) {
+  struct Case {
+    const char* name;
+    const char* caption;
+    bool wordWrap;
+    std::vector<const char*> kept;
+    int lineCount;
+    int width;
+  } cases[] = {
+      {"lines", "a\rbb\rcc&cc\r&&d", false, {"a", "bb"}, 4, 40},
+      {"wrapped lines", "aa bb cc dd ee ff gg", true, {"aa bb"}, 4, 45},
+  };
+  for (const auto& c : cases) {
+    int shaped = 0;
+    const auto measure = [&shaped](const QString& text) {
+      ++shaped;
+      return Measure(text);
+    };
+    const int seen = static_cast<int>(c.kept.size());
+    const LabelLayout layout = LayOutLabel(QString::fromUtf8(c.caption), c.wordWrap, 45, kLineHeight, measure, CharWidth, seen);
+    std::vector<std::string> kept;
+    for (const LabelLine& line : layout.lines) kept.push_back(line.text.toStdString());
+    EXPECT_EQ(kept, std::vector<std::string>(c.kept.begin(), c.kept.end())) << c.name;
+    EXPECT_EQ(layout.lineCount, c.lineCount) << c.name;
+    EXPECT_EQ(layout.height, c.lineCount * kLineHeight) << c.name;
+    EXPECT_EQ(layout.width, c.width) << c.name;
+    if (!c.wordWrap) {
+      EXPECT_EQ(shaped, seen) << c.name;
+    }
+  }
+}
+
+TEST(LabelLayoutCost, ALineTooLongToShapeCountsByItsCharacters) {
+  int shaped = 0;
+  const auto measure = [&shaped](const QString& text) {
+    ++shaped;
+    return Measure(text);
+  };
+  const QString line(kLongestShapedLine + 1, u'a');
+  const LabelLayout layout = LayOutLabel(line, false, 0, kLineHeight, measure, CharWidth, 10);
+  EXPECT_EQ(shaped, 0);
+  EXPECT_EQ(layout.width, 10 * (kLongestShapedLine + 1));
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_EQ(layout.lines[0].text, line);
+}
+
 TEST(DisplayedCaption, TakesMarksOutAndKeepsLines) {
   EXPECT_EQ(DisplayedCaption(QString::fromUtf8("&Вопрос\rодин && два\r")), QString::fromUtf8("Вопрос\nодин & два"));
+  EXPECT_EQ(DisplayedCaption(QString::fromUtf8("a&\rb&\r\r")), QString::fromUtf8("a\nb\n"));
+  EXPECT_EQ(DisplayedCaption(QString::fromUtf8("\r")), QString());
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../window/form_fixture.h"
@@ -27,11 +32,12 @@ struct ToolRun {
 
 class PasswdTool : public ::testing::Test {
  protected:
-  ToolRun Run(const std::string& arguments, const std::string& input) {
+  // shellBefore runs in the same shell first ("umask 077;").
+  ToolRun Run(const std::string& arguments, const std::string& input, const std::string& shellBefore = "") {
     const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
     std::ofstream(path("input"), std::ios::binary) << input;
-    const std::string command = std::string(KVAREL_PASSWD) + " " + arguments + " < " + path("input") + " > " +
-                                path("out") + " 2> " + path("err");
+    const std::string command = shellBefore + std::string(KVAREL_PASSWD) + " " + arguments + " < " + path("input") +
+                                " > " + path("out") + " 2> " + path("err");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(path("out")), Slurp(path("err"))};
   }
@@ -41,7 +47,7 @@ class PasswdTool : public ::testing::Test {
     return text.str();
   }
   std::vector<std::string> Stored() {
-    return platform::ReadListSetting(file, OperatorPasswordsKey).value_or(std::vector<std::string>{});
+    return platform::ParseOperatorPasswords(Slurp(file)).value_or(std::vector<std::string>{});
   }
 
   ScopedWorkDir dir;
@@ -90,6 +96,7 @@ TEST_F(PasswdTool, RefusesAndWritesNothing) {
       {"count not a number", "--count 2x", "", 2, "--count"},
       {"unknown argument", "--frobnicate", "", 2, "неизвестный аргумент"},
       {"count without its value", "--count", "", 2, "нужно значение"},
+      {"check with print", "--check --print", "", 2, "--check"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Run("--file " + file + " " + c.arguments, c.input);
@@ -171,8 +178,130 @@ TEST_F(PasswdTool, HelpNamesTheOptionsAndTheDefaultFile) {
   const ToolRun run = Run("--help", "");
   EXPECT_EQ(run.exitCode, 0);
   for (const std::string& text : {std::string("Использование: kvarel-passwd"), std::string("--file ФАЙЛ"),
-                                  std::string("--count N"), platform::SystemSettingsFile()})
+                                  std::string("--count N"), std::string("--check"), platform::SystemSettingsFile()})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+TEST_F(PasswdTool, WritesAFileEveryoneMayReadWhateverTheUmask) {
+  const ToolRun run = Run("--file " + file, "x\nx\n", "umask 077; ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  struct stat info;
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  ASSERT_EQ(stat((dir.Path() / "conf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+TEST_F(PasswdTool, ReplacesTheFileWholeAndKeepsItsOtherLines) {
+  std::filesystem::create_directories(dir.Path() / "conf");
+  std::ofstream(file) << "[General]\nOperatorPasswords=old\nOther=kept\n";
+  std::filesystem::create_hard_link(file, dir.Path() / "old copy");
+  const ToolRun run = Run("--file " + file, "x\nx\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(PasswordAccepted("x", Stored()));
+  EXPECT_NE(Slurp(file).find("Other=kept\n"), std::string::npos);
+  // A new file took the old one's place: the old one was never written into.
+  EXPECT_EQ(Slurp((dir.Path() / "old copy").string()), "[General]\nOperatorPasswords=old\nOther=kept\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "conf"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(PasswdTool, NeverWritesThroughALink) {
+  std::filesystem::create_directories(dir.Path() / "conf");
+  const std::string target = (dir.Path() / "conf" / "elsewhere").string();
+  std::ofstream(target) << "untouched\n";
+  std::filesystem::create_symlink(target, file);
+  const ToolRun run = Run("--file " + file, "x\nx\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("символическая ссылка"), std::string::npos) << run.err;
+  EXPECT_EQ(Slurp(target), "untouched\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
+TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
+  const std::string hash = HashPassword("x");
+  struct Case {
+    const char* name;
+    std::string ini;  // empty: no file
+    std::filesystem::perms perms;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"no file", "", std::filesystem::perms(0644), 1, "программа примет встроенные пароли"},
+      {"as the tool writes it", "[General]\nOperatorPasswords=\"" + hash + "\", \"junk\"\n",
+       std::filesystem::perms(0644), 0, "действуют: записей в списке 2, программа примет пароли по 1 из них"},
+      {"a hash without quotes", "[General]\nOperatorPasswords=" + hash + "\n", std::filesystem::perms(0644), 0,
+       "действуют: записей в списке 1"},
+      {"no usable hash", "[General]\nOperatorPasswords=jw\n", std::filesystem::perms(0644), 1,
+       "нет ни одного хеша пароля, сделанного kvarel-passwd"},
+      {"no key", "[General]\n", std::filesystem::perms(0644), 1, "нет параметра OperatorPasswords"},
+      {"readable by its owner only", "[General]\nOperatorPasswords=\"" + hash + "\"\n",
+       std::filesystem::perms(0600), 1, "читает только его владелец"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.Path() / "conf");
+    if (!c.ini.empty()) {
+      std::filesystem::create_directories(dir.Path() / "conf");
+      std::ofstream(file) << c.ini;
+      std::filesystem::permissions(file, c.perms);
+    }
+    const ToolRun run = Run("--check --file " + file, "");
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
+  }
+  std::filesystem::remove_all(dir.Path() / "conf");
+  std::filesystem::create_directories(file);
+  const ToolRun folder = Run("--check --file " + file, "");
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_NE(folder.out.find("это папка, а не файл"), std::string::npos) << folder.out;
+  EXPECT_EQ(Run("--check --count 2", "").exitCode, 2);
+}
+
+// Runs the tool on a terminal, ends it by the given means once it asks for the
+// password, and tells whether the terminal echoes again afterwards.
+bool EchoAfterEndingAtThePrompt(const std::function<void(pid_t, int)>& end, int& signal) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    execl(KVAREL_PASSWD, KVAREL_PASSWD, "--print", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The parent holds the terminal open, as the operator's shell does.
+  const int shell = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  std::string screen;
+  pollfd p{terminal, POLLIN, 0};
+  char buffer[512];
+  while (screen.find("Новый пароль оператора: ") == std::string::npos && poll(&p, 1, 10000) > 0) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    screen.append(buffer, static_cast<std::size_t>(n));
+  }
+  end(child, terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  termios settings{};
+  tcgetattr(shell, &settings);
+  close(shell);
+  close(terminal);
+  return (settings.c_lflag & ECHO) != 0;
+}
+
+TEST(PasswdToolOnATerminal, CtrlCOrTerminationGiveTheEchoBack) {
+  struct Case {
+    const char* name;
+    std::function<void(pid_t, int)> end;
+    int signal;
+  } cases[] = {
+      {"Ctrl-C typed", [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "\x03", 1), 1); }, SIGINT},
+      {"terminated", [](pid_t child, int) { kill(child, SIGTERM); }, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    int signal = 0;
+    EXPECT_TRUE(EchoAfterEndingAtThePrompt(c.end, signal)) << c.name;
+    EXPECT_EQ(signal, c.signal) << c.name;
+  }
 }
 
 }  // namespace

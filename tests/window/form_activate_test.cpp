@@ -1,11 +1,14 @@
 // The test is loaded when the window first becomes active, and only then.
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "../testdata/hostile_files.h"
 #include "../testdata/test_files.h"
 #include "form_fixture.h"
 #include "testdata/bank.h"
+#include "platform/runtime/textfile.h"
 #include "testdata/loader.h"
 
 namespace test_::testing {
@@ -57,6 +60,28 @@ TEST_F(FormActivation, AFolderNamedTestTstIsSkippedSilently) {
   form().FormActivate(&form());
   EXPECT_EQ(LoadedCount, 0);
   EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormActivation, ANamedPipeOrADeviceNamedTestTstIsSkippedWithoutWaiting) {
+  for (const char* kind : {"named pipe", "link to /dev/zero"}) {
+    std::filesystem::remove("Test.tst");
+    if (std::string(kind) == "named pipe") testfiles::MakePipe("Test.tst");
+    else std::filesystem::create_symlink("/dev/zero", "Test.tst");
+    testfiles::PipeWatchdog watchdog("Test.tst");
+    form().FormActivate(&form());
+    EXPECT_FALSE(watchdog.Fired()) << kind << ": the program waited for a writer";
+    EXPECT_EQ(LoadedCount, 0) << kind;
+    EXPECT_TRUE(dialogs.errors.empty()) << kind;
+  }
+}
+
+TEST_F(FormActivation, ATestFileAbove64MBIsRefusedInTheErrorBox) {
+  WriteFile("Test.tst", testfiles::Example());
+  std::filesystem::resize_file("Test.tst", platform::MaxTestFileSize + 1);  // sparse, no disk space used
+  ASSERT_TRUE(RunUntil([this] { return !dialogs.errors.empty(); }));
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Тест не загружен: файл Test.tst больше 64 МБ."});
+  EXPECT_EQ(LoadedCount, 0);
+  EXPECT_EQ(AskCount, 0);
 }
 
 TEST_F(FormActivation, TooFewQuestionsBringTheCountMessageOnce) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -26,11 +25,6 @@ namespace {
 
 // Letters the picture's name keeps after the folder in front of it.
 constexpr std::size_t PictureNameCapacity = ImageFileCapacity - PictureFolder.size();
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A text as one report line: line breaks shown as " / ".
 std::string OneLine(const std::string& ansi) {
@@ -110,7 +104,12 @@ void WarnAboutScores(std::vector<std::string>& warnings) {
 CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed) {
   CheckResult result;
   ResetBank();
-  const std::string bytes = ReadBytes(path);
+  const platform::FileContents contents = platform::ReadTestFile(path);
+  if (contents.outcome != platform::FileContents::Read) {
+    result.openError = platform::WhyNotRead(contents, platform::MaxTestFileSize);
+    return result;
+  }
+  const std::string& bytes = contents.bytes;
   platform::TextFile file(bytes);
 
   int askedInFile = 0;

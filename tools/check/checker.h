@@ -5,14 +5,15 @@
 #include <vector>
 
 struct CheckResult {
+  std::string openError;              // UTF-8; why the file cannot be opened, when it cannot
   bool ok = false;
   std::string error;                  // UTF-8; empty when ok
   bool countMismatch = false;         // the count message would be shown
   std::vector<std::string> warnings;  // UTF-8
 };
 
-// Loads the file with the program's own loader (the bank of test_ holds the
-// result afterwards) and collects warnings. The file must exist and open.
+// Opens the file as the program does and loads it with the program's own
+// loader (the bank of test_ holds the result afterwards), and collects warnings.
 CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed);
 
 // The report in Russian, and the same as one JSON object.

@@ -1,6 +1,5 @@
 // kvarel-check: loads a test file with the program's own loader and tells its
 // author what the program will show and what may go wrong.
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -72,13 +71,11 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) return Usage(std::cerr, 2);
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    std::cerr << "kvarel-check: не удаётся открыть файл " << path << '\n';
+  const CheckResult result = CheckTestFile(path, seed);
+  if (!result.openError.empty()) {
+    std::cerr << "kvarel-check: не удаётся открыть файл " << path << ": " << result.openError << '\n';
     return 2;
   }
-  const CheckResult result = CheckTestFile(path, seed);
   std::cout << (json ? JsonReport(result) : TextReport(result));
   return result.ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // kvarel-passwd: sets the operator passwords that Kvarel accepts.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
   out << "kvarel-passwd - пароли оператора программы Kvarel\n"
          "\n"
-         "Использование: kvarel-passwd [--file ФАЙЛ] [--count N] [--print]\n"
+         "Использование: kvarel-passwd [--file ФАЙЛ] [--count N] [--print | --check]\n"
          "\n"
          "Задаёт пароли оператора, которые принимает Kvarel. Спрашивает N новых\n"
          "паролей (по умолчанию один), каждый дважды, и записывает их солёные хеши\n"
@@ -25,7 +26,14 @@ void PrintUsage(std::ostream& out) {
       << platform::OperatorPasswordsKey
       << " файла настроек. Сами пароли нигде не\n"
          "хранятся. Пока файла настроек нет, программа принимает встроенные пароли;\n"
-         "их нужно заменить, запустив kvarel-passwd от имени администратора.\n"
+         "их нужно заменить, запустив kvarel-passwd от имени администратора. Если\n"
+         "файл есть, но его не прочесть или в нём нет годного хеша, программа\n"
+         "не примет ни одного пароля.\n"
+         "\n"
+         "Файл пишется заново целиком: сначала новый файл в той же папке, затем\n"
+         "он заменяет старый. Права нового файла 0644, чтобы программа прочла его\n"
+         "от имени студента. Символическую ссылку на месте файла kvarel-passwd\n"
+         "не трогает.\n"
          "\n"
          "С терминала пароли читаются без отображения на экране; иначе каждая\n"
          "строка стандартного ввода даёт одну запись.\n"
@@ -38,18 +46,23 @@ void PrintUsage(std::ostream& out) {
       << platform::MaxOperatorPasswords
       << "\n"
          "  --print      вывести хеши, по одному в строке, вместо записи в файл\n"
+         "  --check      ничего не спрашивать, а прочесть файл так же, как программа,\n"
+         "               и сказать, будут ли действовать пароли из него\n"
          "  --help       показать эту справку и выйти\n"
          "\n"
          "Код выхода:\n"
-         "  0  пароли записаны (или выведены)\n"
-         "  1  ввод кончился, пароль пуст, две записи не совпали или файл не записать\n"
+         "  0  пароли записаны (или выведены); с --check: пароли из файла действуют\n"
+         "  1  ввод кончился, пароль пуст, две записи не совпали или файл не записать;\n"
+         "     с --check: пароли из файла не действуют\n"
          "  2  параметры неверны\n";
 }
 
 struct Options {
   std::string file;
   int count = 1;
+  bool countGiven = false;
   bool print = false;
+  bool check = false;
 };
 
 // False after a usage error, which has been reported.
@@ -61,6 +74,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       help = true;
     } else if (arg == "--print") {
       options.print = true;
+    } else if (arg == "--check") {
+      options.check = true;
     } else if ((arg == "--file" || arg == "--count") && !hasValue) {
       std::cerr << "kvarel-passwd: после " << arg << " нужно значение\n";
       return false;
@@ -74,10 +89,15 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
         return false;
       }
       options.count = static_cast<int>(count);
+      options.countGiven = true;
     } else {
       std::cerr << "kvarel-passwd: неизвестный аргумент " << arg << " (см. --help)\n";
       return false;
     }
+  }
+  if (options.check && (options.print || options.countGiven)) {
+    std::cerr << "kvarel-passwd: --check не сочетается с --print и --count\n";
+    return false;
   }
   return true;
 }
@@ -102,6 +122,45 @@ std::string ReadNewPassword(int number, int count) {
   return *first;
 }
 
+// Everyone may read the file: its folders let everyone through and the file
+// lets everyone read. The program runs as the student, not as the file's owner.
+bool ReadableByEveryone(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path = fs::absolute(file, error);
+  if (error || (fs::status(path, error).permissions() & fs::perms::others_read) == fs::perms::none) return false;
+  for (fs::path folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if ((fs::status(folder, error).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    if (folder == folder.parent_path()) break;
+  }
+  return true;
+}
+
+// Says whether the program will take its passwords from the file; the exit code.
+int Check(const std::string& file) {
+  const platform::OperatorPasswordSetting setting = platform::ReadOperatorPasswordSetting(file);
+  if (setting.builtIn) {
+    std::cout << "Файла " << file << " нет: программа примет встроенные пароли, одинаковые во всех "
+              << "копиях Kvarel. Задайте свои командой kvarel-passwd.\n";
+    return 1;
+  }
+  if (!setting.problem.empty()) {
+    std::cout << "Пароли оператора не действуют: " << setting.problem << ". Программа не примет ни одного пароля.\n";
+    return 1;
+  }
+  if (!ReadableByEveryone(file)) {
+    std::cout << "Пароли оператора не действуют: файл " << file << " читает только его владелец, а программа "
+              << "работает от имени студента. Запишите пароли заново командой kvarel-passwd.\n";
+    return 1;
+  }
+  std::cout << "Пароли оператора из файла " << file << " действуют: записей в списке " << setting.entries
+            << ", программа примет пароли по " << setting.usable << " из них.\n";
+  if (setting.usable < setting.entries)
+    std::cout << "Остальные записи - не хеши kvarel-passwd или стоят после " << platform::MaxOperatorPasswords
+              << "-й: по ним пароль не примется.\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +172,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.file.empty()) options.file = platform::SystemSettingsFile();
+  if (options.check) return Check(options.file);
 
   std::vector<std::string> hashes;
   for (int number = 1; number <= options.count; ++number) {
@@ -126,7 +186,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    platform::WriteListSetting(options.file, platform::OperatorPasswordsKey, hashes);
+    platform::WriteOperatorPasswords(options.file, hashes);
   } catch (const platform::Exception& e) {
     std::cerr << "kvarel-passwd: " << e.what() << '\n';
     return 1;
