@@ -2,9 +2,12 @@
 #include "platform/widgets/dialogs_qt.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include "platform/widgets/application.h"
@@ -14,6 +17,9 @@ namespace platform {
 namespace {
 
 constexpr int kInputMaxLength = 255;
+// Room a window manager's title bar takes besides the title: the menu and
+// close boxes and its margins, in heights of a line of the title's font.
+constexpr int kTitleBarRoomLines = 6;
 
 // Texts break their lines at character 13.
 QString DialogText(const std::string& text) {
@@ -35,18 +41,40 @@ QWidget* DialogParent() {
 }
 
 // A dialog takes the keyboard as soon as it shows, even where no window
-// manager hands the focus over or one refuses a window that appears unasked.
+// manager hands the focus over or one refuses a window that appears unasked;
+// for the same reason the window below takes it back when the dialog closes.
 int ExecActive(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
   QTimer::singleShot(0, &dialog, [&dialog] {
     dialog.raise();
     dialog.activateWindow();
   });
-  return dialog.exec();
+  const int result = dialog.exec();
+  if (QWidget* below = dialog.parentWidget(); below != nullptr && below->isVisible()) {
+    below->raise();
+    below->activateWindow();
+  }
+  return result;
+}
+
+// A box sizes itself to its text; a short text would leave the title cut
+// short in the title bar. Title bars draw in a bold face.
+void WidenForTitle(QMessageBox& box) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const QFontMetrics metrics(titleFont);
+  const int width = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoomLines * metrics.height();
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid != nullptr)
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
   QMessageBox box(icon, title, DialogText(text), QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);
+  WidenForTitle(box);
   ExecActive(box);
 }
 

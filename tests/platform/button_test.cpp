@@ -40,16 +40,48 @@ TEST_F(ButtonTest, ClickFromCodeRunsEvenWhileDisabled) {
   EXPECT_FALSE(button->Enabled());
 }
 
-TEST_F(ButtonTest, MouseAndSpaceClickButEnterOnlyReachesTheKeyHandler) {
+TEST_F(ButtonTest, MouseSpaceAndEnterClick) {
   std::vector<char32_t> keys;
   button->OnKeyPress = [&](Control*, char32_t& key) { keys.push_back(key); };
   QTest::mouseClick(button->Widget(), Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
   QTest::keyClick(button->Widget(), Qt::Key_Return);
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(keys, std::vector<char32_t>{13});
-  QTest::keyClick(button->Widget(), Qt::Key_Space);
   EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(keys, std::vector<char32_t>{13});
+  QTest::keyClick(button->Widget(), Qt::Key_Enter);
+  EXPECT_EQ(clicks, 3);
+  QTest::keyClick(button->Widget(), Qt::Key_Space);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(ButtonTest, EnterWithoutAKeyHandlerClicks) {
+  auto* exit = new BitBtn(form.get());
+  int exits = 0;
+  exit->OnClick = [&](Control*) { ++exits; };
+  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(exits, 1);
+  exit->SetEnabled(false);
+  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ButtonTest, EnterSwallowedByTheKeyHandlerDoesNotClick) {
+  button->OnKeyPress = [](Control*, char32_t& key) {
+    if (key == 13) key = 0;
+  };
+  QTest::keyClick(button->Widget(), Qt::Key_Return);
+  EXPECT_EQ(clicks, 0);
+}
+
+// Drawn the same, a disabled button invites clicks that do nothing.
+TEST_F(ButtonTest, DisabledButtonLooksDisabled) {
+  auto* twin = new Button(form.get());
+  twin->SetBounds(121, 409, 82, 28);
+  twin->SetCaption("OK");
+  twin->SetEnabled(false);
+  const QImage enabled = button->Widget()->grab().toImage();
+  const QImage disabled = twin->Widget()->grab().toImage();
+  EXPECT_NE(enabled, disabled);
 }
 
 TEST_F(ButtonTest, DisabledButtonTakesNoMouseClick) {
