@@ -73,15 +73,25 @@ TEST_F(ButtonTest, EnterSwallowedByTheKeyHandlerDoesNotClick) {
   EXPECT_EQ(clicks, 0);
 }
 
-// Drawn the same, a disabled button invites clicks that do nothing.
+// Drawn the same, a disabled button invites clicks that do nothing: its caption
+// takes the style's greyed colour, not the font's.
 TEST_F(ButtonTest, DisabledButtonLooksDisabled) {
-  auto* twin = new Button(form.get());
-  twin->SetBounds(121, 409, 82, 28);
-  twin->SetCaption("OK");
-  twin->SetEnabled(false);
-  const QImage enabled = button->Widget()->grab().toImage();
-  const QImage disabled = twin->Widget()->grab().toImage();
-  EXPECT_NE(enabled, disabled);
+  const auto captionInFontColour = [](Button* b) {
+    const QImage shown = b->Widget()->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);  // smoothed edges: purple in any shade
+        if (c.red() - c.green() > 40 && c.blue() - c.green() > 40) return true;
+      }
+    }
+    return false;
+  };
+  button->SetFontColor(clPurple);
+  EXPECT_TRUE(captionInFontColour(button));
+  button->SetEnabled(false);
+  EXPECT_FALSE(captionInFontColour(button));
+  button->SetEnabled(true);
+  EXPECT_TRUE(captionInFontColour(button));
 }
 
 TEST_F(ButtonTest, DisabledButtonTakesNoMouseClick) {
