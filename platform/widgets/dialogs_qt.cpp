@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -85,6 +86,10 @@ bool ShowInput(const std::string& title, const std::string& prompt, std::string&
   dialog.setLabelText(DialogText(prompt));
   dialog.setTextValue(ToQString(value));
   if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kInputMaxLength);
+  // Of a fixed size, so that no window manager offers to maximise it.
+  // Its layout, made when it is first measured, would let it grow again.
+  dialog.setFixedSize(dialog.sizeHint());
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetFixedSize);
   if (ExecActive(dialog) != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;
