@@ -86,19 +86,23 @@ TEST_F(DialogsTest, DialogsHaveNoMinimiseOrMaximiseBox) {
   }
 }
 
-TEST_F(DialogsTest, ShortWarningIsWideEnoughForItsTitle) {
-  int width = 0;
-  int titleWidth = 0;
-  WhenDialogOpens([&](QWidget* dialog) {
-    QFont bold = dialog->font();
-    bold.setBold(true);
-    titleWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
-    width = dialog->width();
-    QTest::keyClick(dialog, Qt::Key_Return);
-  });
-  QtDialogService().warning("Пароль неверен");
-  // Besides the title, a title bar holds its menu and close boxes.
-  EXPECT_GE(width, titleWidth + 4 * QFontMetrics(QApplication::font()).height());
+TEST_F(DialogsTest, ShortDialogsAreWideEnoughForTheirTitles) {
+  for (const bool input : {false, true}) {
+    int width = 0;
+    int titleWidth = 0;
+    WhenDialogOpens([&](QWidget* dialog) {
+      QFont bold = dialog->font();
+      bold.setBold(true);
+      titleWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+      width = dialog->width();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    std::string value;
+    if (input) QtDialogService().input("Регистрация", "Введите фамилию", value);
+    else QtDialogService().warning("Пароль неверен");
+    // Besides the title, a title bar holds its menu and close boxes.
+    EXPECT_GE(width, titleWidth + 4 * QFontMetrics(QApplication::font()).height()) << input;
+  }
 }
 
 TEST_F(DialogsTest, WindowBelowTakesTheKeyboardBackWhenADialogCloses) {
