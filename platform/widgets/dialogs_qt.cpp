@@ -21,7 +21,7 @@ namespace {
 constexpr int kInputMaxLength = 255;
 // Room a window manager's title bar takes besides the title: the menu and
 // close boxes and its margins, in heights of a line of the title's font.
-constexpr int kTitleBarRoomLines = 6;
+constexpr int kTitleBarRoomLines = 10;
 
 // Texts break their lines at character 13.
 QString DialogText(const std::string& text) {
