@@ -1,8 +1,8 @@
 // The main window: a fixed client area with a title bar that offers the system
 // menu and the close box only. Every way of closing it asks its close query.
 #include <QCloseEvent>
-#include <QMoveEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>

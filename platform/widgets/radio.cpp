@@ -32,12 +32,16 @@ class RadioWidget : public QRadioButton {
   // Only the button that Tab enters the group at is a tab stop; the others are
   // reached with the arrow keys or the mouse.
   void UpdateTabStop() {
+    if (parentWidget() == nullptr) return;
     const QList<RadioWidget*> group = Group();
     RadioWidget* entry = nullptr;
     for (RadioWidget* button : group) {
       if (!Reachable(button)) continue;
-      if (entry == nullptr || button->isChecked()) entry = button;
-      if (button->isChecked()) break;
+      if (button->isChecked()) {
+        entry = button;
+        break;
+      }
+      if (entry == nullptr) entry = button;
     }
     for (RadioWidget* button : group) button->setFocusPolicy(button == entry ? Qt::StrongFocus : Qt::ClickFocus);
   }
@@ -50,7 +54,7 @@ class RadioWidget : public QRadioButton {
  protected:
   void changeEvent(QEvent* event) override {
     QRadioButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && parentWidget() != nullptr) UpdateTabStop();
+    if (event->type() == QEvent::EnabledChange) UpdateTabStop();
   }
 
   void nextCheckState() override {
