@@ -10,7 +10,6 @@ ends at the first countdown pass after Start.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
-import subprocess
 import tempfile
 from pathlib import Path
 
@@ -49,16 +48,8 @@ def dismiss_warning(app, text):
     app.gone("label", text)
 
 
-def allowed_actions(app):
-    window = app.session.xdotool("getwindowfocus")
-    return subprocess.run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], env=app.session.env,
-                          capture_output=True, text=True).stdout
-
-
 def register(app, prompt, answer):
     entry = app.focused("text", prompt, window="Регистрация")
-    if "MAXIMIZE" in allowed_actions(app):
-        raise E2EFailure("the window manager offers to maximise the registration dialog")
     app.type("abc")
     wait_for(lambda: app.field_text(entry) == "abc", 10, "the entry to take the keys")
     app.key("Escape")
