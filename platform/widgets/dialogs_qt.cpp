@@ -20,6 +20,9 @@ constexpr int kInputMaxLength = 255;
 // Room a window manager's title bar takes besides the title: the menu and
 // close boxes and its margins, in heights of a line of the title's font.
 constexpr int kTitleBarRoomLines = 10;
+// How long a closed dialog's window below waits for the focus to come back by
+// itself before it takes it.
+constexpr int kReclaimWaitMs = 200;
 
 // Texts break their lines at character 13.
 QString DialogText(const std::string& text) {
@@ -51,11 +54,14 @@ int ExecActive(QDialog& dialog) {
     dialog.activateWindow();
   });
   const int result = dialog.exec();
-  // Not while the next dialog is already up (the registration asks again at
-  // once): the window below would take the keyboard from it.
+  // Only where nobody else did by then: a window manager hands the focus back
+  // itself, and the next dialog may already be up (the registration asks again
+  // at once); taking the keyboard from either loses typed keys.
   if (QWidget* below = dialog.parentWidget()) {
-    QTimer::singleShot(0, below, [below] {
-      if (!below->isVisible() || QApplication::activeModalWidget() != nullptr) return;
+    QTimer::singleShot(kReclaimWaitMs, below, [below] {
+      if (!below->isVisible() || QApplication::activeWindow() != nullptr ||
+          QApplication::activeModalWidget() != nullptr)
+        return;
       below->raise();
       below->activateWindow();
     });
