@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/widget_support.h"
@@ -69,16 +71,19 @@ int ExecActive(QDialog& dialog) {
   return result;
 }
 
-// A box sizes itself to its text; a short text would leave the title cut
+// A dialog sizes itself to its text; a short text would leave the title cut
 // short in the title bar, which draws it in a bold face.
-void WidenForTitle(QMessageBox& box) {
-  QFont titleFont = box.font();
+int WidthForTitle(const QWidget& dialog) {
+  QFont titleFont = dialog.font();
   titleFont.setBold(true);
   const QFontMetrics metrics(titleFont);
-  const int width = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoomLines * metrics.height();
+  return metrics.horizontalAdvance(dialog.windowTitle()) + kTitleBarRoomLines * metrics.height();
+}
+
+void WidenForTitle(QMessageBox& box) {
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(WidthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
@@ -95,6 +100,11 @@ bool ShowInput(const std::string& title, const std::string& prompt, std::string&
   dialog.setLabelText(DialogText(prompt));
   dialog.setTextValue(ToQString(value));
   if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kInputMaxLength);
+  // Of a fixed size, so that no window manager offers to maximise it. Its
+  // layout, made when it is first measured, must no longer set its size.
+  const QSize size = dialog.sizeHint();
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+  dialog.setFixedSize(std::max(size.width(), WidthForTitle(dialog)), size.height());
   if (ExecActive(dialog) != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;

@@ -68,8 +68,11 @@ TEST_F(DialogsTest, StandardButtonsSpeakRussian) {
 TEST_F(DialogsTest, DialogsHaveNoMinimiseOrMaximiseBox) {
   for (const bool input : {false, true}) {
     Qt::WindowFlags flags;
+    bool growable = true;
     WhenDialogOpens([&](QWidget* dialog) {
       flags = dialog->windowFlags();
+      // A window manager offers to maximise any window that may grow.
+      growable = dialog->minimumSize() != dialog->maximumSize();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     std::string value;
@@ -79,6 +82,7 @@ TEST_F(DialogsTest, DialogsHaveNoMinimiseOrMaximiseBox) {
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << input;
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << input;
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << input;
+    EXPECT_FALSE(growable) << input;
   }
 }
 
