@@ -1,3 +1,5 @@
+#include <sodium.h>
+
 #include <string>
 
 #include "platform/runtime/clock.h"
@@ -11,6 +13,14 @@
 namespace test_ {
 
 namespace {
+
+// Overwrites the text, and whatever a longer text left in the same buffer,
+// before letting it go.
+void Wipe(std::string& secret) {
+  secret.resize(secret.capacity());
+  sodium_memzero(secret.data(), secret.size());
+  secret.clear();
+}
 
 // Asks until OK comes with a non-empty entry: the run cannot go on without it.
 std::string Register(const std::string& prompt) {
@@ -27,7 +37,9 @@ void WelcomePress(TForm1& f) {
     f.Edit1->SetFocus();
     return;
   }
-  PasswordEntry.clear();
+  Wipe(PasswordEntry);
+  // The accepted password is not kept, not even in the hidden field.
+  f.Edit1->SetText("");
   f.Edit1->Hide();
   f.Label1->Hide();
   f.BitBtn1->Hide();
@@ -53,7 +65,7 @@ void EndOfTest(TForm1& f) {
   f.Button1->Tag = rsResults;
   f.SetCaption("Конец тестирования");
   f.Label2->Hide();
-  PasswordEntry.clear();
+  Wipe(PasswordEntry);
 }
 
 void TestingPress(TForm1& f) {
@@ -91,6 +103,7 @@ void TestingPress(TForm1& f) {
 
 void ResultsPress(TForm1& f) {
   if (OperatorPasswordAccepted(PasswordEntry)) {
+    Wipe(PasswordEntry);
     MayClose = true;
     f.Close();
     return;
@@ -126,7 +139,12 @@ void TForm1::SelectorClick(platform::Control*) {
   Answered = true;
 }
 
-void TForm1::Edit1Change(platform::Control*) { PasswordEntry = Edit1->Text(); }
+void TForm1::Edit1Change(platform::Control*) {
+  std::string text = Edit1->Text();
+  Wipe(PasswordEntry);
+  PasswordEntry = text;
+  Wipe(text);
+}
 
 void TForm1::edit1KeyPress(platform::Control*, char32_t& Key) {
   if (Key != 13) return;
@@ -137,7 +155,10 @@ void TForm1::edit1KeyPress(platform::Control*, char32_t& Key) {
 
 void TForm1::Form1CloseQuery(platform::Control*, bool& CanClose) { CanClose = MayClose; }
 
+// Only the welcome screen offers the way out; once the password has been
+// accepted, nothing that presses the hidden button may end the run.
 void TForm1::BitBtn1Click(platform::Control*) {
+  if (Button1->Tag != rsWelcome) return;
   MayClose = true;
   Close();
 }

@@ -36,6 +36,8 @@ void TForm1::IdleProc(bool& Done) {
     if (FirstTimeout && TimeIsUp(TimeLimit, Elapsed)) TimeOut(*this);
   }
 
+  // Once the test is over, Label1 carries the exit prompt, which must stay.
+  if (Finished) return;
   SinceAnswer = SecondsBetween(AnswerTime, platform::TimeOfDay());
   if (AnswerScored && SinceAnswer == 2) Label1->Hide();
 }

@@ -4,13 +4,16 @@ namespace test_ {
 
 std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later) {
   const std::int32_t difference = later - earlier;
-  return difference < 0 ? difference + SecondsPerDay : difference;
+  return difference < -SecondsPerDay / 2 ? difference + SecondsPerDay : difference;
 }
 
 // Worked in 64 bits: a limit of any 32-bit value times 60 must not overflow.
+// The minutes begun are counted off, so that a clock set back (elapsed below 0)
+// adds its seconds to the time left instead of taking a minute away.
 TimeLeft RemainingTime(std::int32_t timeLimit, std::int32_t elapsed) {
   const std::int64_t sec = (std::int64_t{timeLimit} * 60 - elapsed) % 60;
-  const std::int64_t min = std::int64_t{timeLimit} - elapsed / 60 - (sec != 0 ? 1 : 0);
+  const std::int64_t minutesBegun = elapsed / 60 + (elapsed % 60 > 0 ? 1 : 0);
+  const std::int64_t min = std::int64_t{timeLimit} - minutesBegun;
   return {static_cast<std::int32_t>(min), static_cast<std::int32_t>(sec)};
 }
 

@@ -7,8 +7,9 @@ namespace test_ {
 
 inline constexpr std::int32_t SecondsPerDay = 86400;
 
-// Seconds from one time-of-day reading to a later one; a negative difference
-// means midnight fell in between and gets a day added.
+// Seconds from one time-of-day reading to a later one. A difference below minus
+// half a day means midnight fell in between and gets a day added; a smaller
+// negative one is a clock set back and stands.
 std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later);
 
 struct TimeLeft {
@@ -17,7 +18,8 @@ struct TimeLeft {
 };
 
 // Whole minutes and the seconds part left of timeLimit minutes after elapsed
-// seconds; both turn negative once the time is over.
+// seconds; both turn negative once the time is over, and grow past the limit
+// when elapsed is negative.
 TimeLeft RemainingTime(std::int32_t timeLimit, std::int32_t elapsed);
 
 // The time is used up: elapsed reaches the limit, also when a pass missed the

@@ -4,7 +4,7 @@
 # something is missing.
 set -eu
 packages="cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libxcb1-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libxcb1-dev
   libjpeg62-turbo-dev libsodium-dev libwmf-dev libemf2svg-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev

@@ -3,6 +3,8 @@
 #include "platform/widgets/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs_qt.h"
@@ -18,6 +20,7 @@ Application* current = nullptr;
 
 struct Application::Impl {
   std::unique_ptr<QApplication> toolkit;  // none when the caller made its own
+  QTranslator russian;
   std::string title;
   DialogService previousDialogs;
   std::unique_ptr<IdleScheduler> idle;
@@ -27,6 +30,10 @@ struct Application::Impl {
 // every window title.
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   if (QCoreApplication::instance() == nullptr) d_->toolkit = std::make_unique<QApplication>(argc, argv);
+  // The standard dialogs' own buttons ("Отмена") speak Russian like the rest;
+  // without the translations they stay English.
+  if (d_->russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&d_->russian);
   d_->previousDialogs = SetDialogService(QtDialogService());
   d_->idle = std::make_unique<IdleScheduler>([this] {
     bool done = true;

@@ -1,5 +1,6 @@
 // Push buttons, with and without a glyph. A button hands typed characters to
-// its key-press handler first; Enter does not click it by itself.
+// its key-press handler first; an Enter the handler lets through presses it, as
+// Space does.
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -21,7 +22,14 @@ class ButtonWidget : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    DeliverKeyPress(owner, owner->OnKeyPress, event, [this](QKeyEvent* kept) { QPushButton::keyPressEvent(kept); });
+    DeliverKeyPress(owner, owner->OnKeyPress, event, [this](QKeyEvent* kept) {
+      if (kept->text() == QStringLiteral("\r")) {
+        kept->accept();
+        click();
+      } else {
+        QPushButton::keyPressEvent(kept);
+      }
+    });
   }
 };
 

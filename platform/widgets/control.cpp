@@ -30,9 +30,13 @@ void ApplyFont(QWidget* widget, const Font& font) {
   widget->setFont(ToQFont(font));
   QPalette palette = widget->palette();
   const QColor color = ToQColor(font.color);
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::ButtonText, color);
-  palette.setColor(QPalette::Text, color);
+  // A disabled control keeps the style's own greyed colour, so that it looks
+  // disabled.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, color);
+    palette.setColor(group, QPalette::ButtonText, color);
+    palette.setColor(group, QPalette::Text, color);
+  }
   widget->setPalette(palette);
 }
 
@@ -66,10 +70,21 @@ void Control::SetHeight(int height) { widget_->resize(widget_->width(), height);
 void Control::SetBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
 
 bool Control::Visible() const { return !widget_->isHidden(); }
-void Control::SetVisible(bool visible) { widget_->setVisible(visible); }
+void Control::SetVisible(bool visible) {
+  widget_->setVisible(visible);
+  ApplyEnabled();
+}
 
-bool Control::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
-void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+bool Control::Enabled() const { return enabled_; }
+void Control::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  ApplyEnabled();
+}
+
+// A hidden control is disabled as well: assistive technology can still reach
+// it, and must not be able to press it. A window is hidden until it is first
+// shown, so only controls on a parent are held to this.
+void Control::ApplyEnabled() { widget_->setEnabled(enabled_ && (parent_ == nullptr || Visible())); }
 
 bool Control::Focused() const { return widget_->hasFocus(); }
 void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }

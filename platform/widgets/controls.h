@@ -65,6 +65,7 @@ class Control {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
 
+  // Its own flag; a hidden control takes no input whatever this says.
   bool Enabled() const;
   void SetEnabled(bool enabled);
 
@@ -87,8 +88,11 @@ class Control {
   Font font_;
 
  private:
+  void ApplyEnabled();
+
   Control* parent_;
   QWidget* widget_;
+  bool enabled_ = true;
   // A control owns the controls made on it and deletes them with itself; one
   // deleted earlier leaves its parent's list.
   std::vector<Control*> children_;

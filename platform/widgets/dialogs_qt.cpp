@@ -2,10 +2,15 @@
 #include "platform/widgets/dialogs_qt.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/widget_support.h"
@@ -14,6 +19,12 @@ namespace platform {
 namespace {
 
 constexpr int kInputMaxLength = 255;
+// Room a window manager's title bar takes besides the title: the menu and
+// close boxes and its margins, in heights of a line of the title's font.
+constexpr int kTitleBarRoomLines = 10;
+// How long a closed dialog's window below waits for the focus to come back by
+// itself before it takes it.
+constexpr int kReclaimWaitMs = 200;
 
 // Texts break their lines at character 13.
 QString DialogText(const std::string& text) {
@@ -35,18 +46,50 @@ QWidget* DialogParent() {
 }
 
 // A dialog takes the keyboard as soon as it shows, even where no window
-// manager hands the focus over or one refuses a window that appears unasked.
+// manager hands the focus over or one refuses a window that appears unasked;
+// for the same reason the window below takes it back when the dialog closes.
 int ExecActive(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
   QTimer::singleShot(0, &dialog, [&dialog] {
     dialog.raise();
     dialog.activateWindow();
   });
-  return dialog.exec();
+  const int result = dialog.exec();
+  // Only where nobody else did by then: a window manager hands the focus back
+  // itself, and the next dialog may already be up (the registration asks again
+  // at once); taking the keyboard from either loses typed keys.
+  if (QWidget* below = dialog.parentWidget()) {
+    QTimer::singleShot(kReclaimWaitMs, below, [below] {
+      if (!below->isVisible() || QApplication::activeWindow() != nullptr ||
+          QApplication::activeModalWidget() != nullptr)
+        return;
+      below->raise();
+      below->activateWindow();
+    });
+  }
+  return result;
+}
+
+// A dialog sizes itself to its text; a short text would leave the title cut
+// short in the title bar, which draws it in a bold face.
+int WidthForTitle(const QWidget& dialog) {
+  QFont titleFont = dialog.font();
+  titleFont.setBold(true);
+  const QFontMetrics metrics(titleFont);
+  return metrics.horizontalAdvance(dialog.windowTitle()) + kTitleBarRoomLines * metrics.height();
+}
+
+void WidenForTitle(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(WidthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
   QMessageBox box(icon, title, DialogText(text), QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);
+  WidenForTitle(box);
   ExecActive(box);
 }
 
@@ -57,6 +100,11 @@ bool ShowInput(const std::string& title, const std::string& prompt, std::string&
   dialog.setLabelText(DialogText(prompt));
   dialog.setTextValue(ToQString(value));
   if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kInputMaxLength);
+  // Of a fixed size, so that no window manager offers to maximise it. Its
+  // layout, made when it is first measured, must no longer set its size.
+  const QSize size = dialog.sizeHint();
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+  dialog.setFixedSize(std::max(size.width(), WidthForTitle(dialog)), size.height());
   if (ExecActive(dialog) != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;

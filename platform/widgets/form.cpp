@@ -2,6 +2,7 @@
 // menu and the close box only. Every way of closing it asks its close query.
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
@@ -18,6 +19,14 @@ namespace {
 // first activation is then taken to have happened this long after the request.
 constexpr int kActivationWaitMs = 200;
 
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
 class FormWidget : public QWidget {
  public:
   // Without CustomizeWindowHint the window manager gets the default buttons,
@@ -30,6 +39,9 @@ class FormWidget : public QWidget {
 
   Form* owner = nullptr;
   QPointer<QWidget> activeControl;
+  // A window manager puts its frame around the window only after it is shown;
+  // the window is then centred once more, by that frame.
+  bool centreWhenFramed = false;
 
   bool AskCloseQuery() {
     bool canClose = true;
@@ -59,6 +71,14 @@ class FormWidget : public QWidget {
     return QWidget::event(event);
   }
 
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (centreWhenFramed && frameGeometry() != geometry()) {
+      centreWhenFramed = false;
+      CentreOnScreen(this);
+    }
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (AskCloseQuery()) {
       event->accept();
@@ -81,14 +101,6 @@ class FormWidget : public QWidget {
 };
 
 FormWidget* FormOf(const Form* form) { return static_cast<FormWidget*>(form->Widget()); }
-
-void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-}
 
 }  // namespace
 
@@ -135,8 +147,8 @@ void Form::Close() { Widget()->close(); }
 void Form::ShowAndActivate() {
   FormWidget* window = FormOf(this);
   CentreOnScreen(window);
+  window->centreWhenFramed = true;
   window->show();
-  CentreOnScreen(window);  // again, now that a frame may have been put around it
   window->raise();
   window->activateWindow();
   if (window->activeControl) window->activeControl->setFocus(Qt::ActiveWindowFocusReason);

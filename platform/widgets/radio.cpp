@@ -1,6 +1,9 @@
 // Radio buttons: the radio buttons on one parent form one group. A button's
-// click handler runs each time it becomes checked, whether clicked or set.
+// click handler runs each time it becomes checked, whether clicked or set. For
+// the keyboard the group is one stop: Tab enters it at the checked button (or
+// the first shown), the arrow keys move the check among the shown buttons.
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "platform/widgets/application.h"
@@ -21,10 +24,75 @@ class RadioWidget : public QRadioButton {
     ownGroup->addButton(this);
   }
 
+  // The group's buttons on the parent, in the order they were made.
+  QList<RadioWidget*> Group() const {
+    return parentWidget()->findChildren<RadioWidget*>(Qt::FindDirectChildrenOnly);
+  }
+
+  // Only the button that Tab enters the group at is a tab stop; the others are
+  // reached with the arrow keys or the mouse.
+  void UpdateTabStop() {
+    if (parentWidget() == nullptr) return;
+    const QList<RadioWidget*> group = Group();
+    RadioWidget* entry = nullptr;
+    for (RadioWidget* button : group) {
+      if (!Reachable(button)) continue;
+      if (button->isChecked()) {
+        entry = button;
+        break;
+      }
+      if (entry == nullptr) entry = button;
+    }
+    for (RadioWidget* button : group) button->setFocusPolicy(button == entry ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+
+  void setVisible(bool visible) override {
+    QRadioButton::setVisible(visible);
+    UpdateTabStop();
+  }
+
  protected:
+  void changeEvent(QEvent* event) override {
+    QRadioButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) UpdateTabStop();
+  }
+
   void nextCheckState() override {
     if (!isChecked()) setChecked(true);
   }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    int step = 0;
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Left:
+        step = -1;
+        break;
+      case Qt::Key_Down:
+      case Qt::Key_Right:
+        step = 1;
+        break;
+      default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QList<RadioWidget*> group = Group();
+    const qsizetype count = group.size();
+    const qsizetype here = group.indexOf(this);
+    // From the last shown button the check goes round to the first.
+    for (qsizetype i = 1; i < count; ++i) {
+      RadioWidget* next = group[((here + step * i) % count + count) % count];
+      if (Reachable(next)) {
+        next->setFocus(Qt::TabFocusReason);
+        next->setChecked(true);
+        return;
+      }
+    }
+  }
+
+ private:
+  static bool Reachable(const QWidget* button) { return !button->isHidden() && button->isEnabled(); }
 };
 
 }  // namespace
@@ -33,10 +101,14 @@ RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(Widg
   auto* radio = static_cast<RadioWidget*>(Widget());
   radio->resize(113, 17);
   QObject::connect(radio, &QAbstractButton::toggled, radio, [this, radio](bool checked) {
-    if (!checked) return;
-    for (auto* sibling : radio->parentWidget()->findChildren<RadioWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!checked) {
+      radio->UpdateTabStop();
+      return;
+    }
+    for (auto* sibling : radio->Group()) {
       if (sibling != radio) sibling->setChecked(false);
     }
+    radio->UpdateTabStop();
     Guarded([this] {
       if (OnClick) OnClick(this);
     });

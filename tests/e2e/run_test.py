@@ -3,10 +3,12 @@
 refused password and its warning, the operator's password, the registration
 dialogs (Esc brings one back), Start, every question answered by clicking its
 radio button with the feedback, the results, a refused exit password, and the
-right one ending the program with exit code 0. A second run with a time limit
-of 0 ends at the first countdown pass after Start. Each run keeps its record in
-the spool, and the first in the share too; a run killed after one answer leaves
-a valid, unfinished record.
+right one ending the program with exit code 0. On the intro, a question and the
+results, the hidden exit button is pressed through the accessibility bus as an
+assistive tool would, and the run goes on. A second run with a time limit of 0
+ends at the first countdown pass after Start. Each run keeps its record in the
+spool, and the first in the share too; a run killed after one answer leaves a
+valid, unfinished record.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
@@ -15,6 +17,8 @@ import os
 import signal
 import tempfile
 from pathlib import Path
+
+import pyatspi
 
 from kvarel_session import E2EFailure, Session, run_scenarios, wait_for
 
@@ -109,6 +113,23 @@ def leave_with_password(app):
         raise E2EFailure(f"exit code {code}")
 
 
+def press_hidden_exit(app):
+    """Every action that the hidden exit button offers on the accessibility bus, and its first
+    whether offered or not; none may end the program."""
+    button = wait_for(lambda: (app.nodes("push button", "Выход", showing=False) or [None])[0], 10,
+                      "the hidden exit button")
+    if button.getState().contains(pyatspi.STATE_SHOWING):
+        raise E2EFailure("the exit button is still shown")
+    action = button.queryAction()
+    for index in range(action.nActions):
+        action.doAction(index)
+    if action.nActions == 0:
+        try:
+            action.doAction(0)
+        except Exception:  # nothing offered, nothing to press: the bridge says so
+            pass
+
+
 def results_text(app):
     return wait_for(lambda: next((t for t in app.texts() if t.startswith("Результаты тестирования")), None), 10,
                     "the results text")
@@ -118,11 +139,14 @@ def take_whole_test(app, surname="Иванов"):
     """From the password gate through every question to the operator's exit."""
     unlock_and_register(app, surname)
     wait_for(lambda: any("Вопросов в тесте: 3" in t for t in app.texts()), 10, "the intro text")
+    press_hidden_exit(app)
     app.click(app.find("push button", "Start"))
     choices = ["right", "wrong", "right"]
     for position, choice in enumerate(choices, start=1):
         app.wait_title(f"Вопрос  {position} из 3")
         question = next(q for q in QUESTIONS if q[0] in app.texts())
+        if position == 1:
+            press_hidden_exit(app)
         app.click(app.find("radio button", question[1] if choice == "right" else question[2]))
         app.click(app.find("push button", "OK"))
         if position < len(choices):
@@ -134,6 +158,7 @@ def take_whole_test(app, surname="Иванов"):
         if line not in text:
             raise E2EFailure(f"{line!r} missing from the results: {text!r}")
     app.find("push button", "The end")
+    press_hidden_exit(app)
     leave_with_password(app)
     return text
 

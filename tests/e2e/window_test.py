@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The real program in a real X window: under a window manager the client area
-is 652 x 449 and no close request of the window manager closes it; typed keys
-land in the password field; on a bare display without a window manager the
-program still loads its test (the count message appears) and takes typed keys.
+is 652 x 449, the window is centred by its frame, and no close request of the
+window manager closes it; typed keys land in the password field; on a bare
+display without a window manager the program still loads its test (the count
+message appears), the main window and its password field take the keyboard back
+after each dialog, and Tab and Enter on "Выход" end the program.
 
 Usage: window_test.py KVAREL
 """
@@ -41,6 +43,30 @@ def client_size(session, window):
     return int(values["Width"]), int(values["Height"])
 
 
+def main_window(session, app):
+    return wait_for(lambda: session.xdotool("search", "--pid", str(app.process.pid), "--onlyvisible",
+                                            "--name", "Орвелинск"), 15, "the window").split()[0]
+
+
+def frame_centre(session, window):
+    info = subprocess.run(["xwininfo", "-id", window], env=session.env, capture_output=True, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=session.env,
+                             capture_output=True, text=True).stdout
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split("=", 1)[1].split(","))
+    x, y = int(values["Absolute upper-left X"]) - left, int(values["Absolute upper-left Y"]) - top
+    width, height = int(values["Width"]) + left + right, int(values["Height"]) + top + bottom
+    return x + width / 2, y + height / 2
+
+
+def keyboard_back_in_password_field(session, app, window):
+    """After a dialog: the X input focus on the main window, the password field focused."""
+    wait_for(lambda: session.xdotool("getwindowfocus") == window, 10, "the main window to take the focus back")
+    app.focused("password text")
+
+
 def leave(app):
     app.click(app.find("push button", "Выход"))
     code = app.exit_code()
@@ -53,11 +79,13 @@ def with_window_manager(kvarel):
         write_test(folder, 2)
         app = session.launch(kvarel, folder)
         app.focused("password text")
-        window = wait_for(lambda: session.xdotool("search", "--pid", str(app.process.pid), "--onlyvisible",
-                                                  "--name", "Орвелинск"), 15, "the window").split()[0]
+        window = main_window(session, app)
         size = client_size(session, window)
         if size != (652, 449):
             raise E2EFailure(f"client area {size}, expected (652, 449)")
+        # On the 1024 x 768 screen the frame's centre is the screen's.
+        wait_for(lambda: (lambda c: c and abs(c[0] - 512) <= 1 and abs(c[1] - 384) <= 1)(
+            frame_centre(session, window)), 10, "the window centred by its frame")
         typed_into_password(app, "ab")
         app.key("alt+F4")
         typed_into_password(app, "c")  # still there, and the keys still go to the field
@@ -76,8 +104,21 @@ def without_window_manager(kvarel):
         app.focused("push button", "OK", window="Kvarel")
         app.key("Return")
         app.gone("label", "КОЛИЧЕСТВА вопросов не совпадают !!!")
+        window = main_window(session, app)
+        keyboard_back_in_password_field(session, app, window)
         typed_into_password(app, "xyz")
-        leave(app)
+        app.key("Return")
+        app.find("label", "Пароль введен неверно")
+        app.focused("push button", "OK", window="Предупреждение")
+        app.key("Return")
+        app.gone("label", "Пароль введен неверно")
+        keyboard_back_in_password_field(session, app, window)
+        app.key("Tab")
+        app.focused("push button", "Выход")
+        app.key("Return")
+        code = app.exit_code()
+        if code != 0:
+            raise E2EFailure(f"exit code {code}")
 
 
 SCENARIOS = {"with_window_manager": with_window_manager, "without_window_manager": without_window_manager}

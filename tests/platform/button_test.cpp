@@ -40,16 +40,58 @@ TEST_F(ButtonTest, ClickFromCodeRunsEvenWhileDisabled) {
   EXPECT_FALSE(button->Enabled());
 }
 
-TEST_F(ButtonTest, MouseAndSpaceClickButEnterOnlyReachesTheKeyHandler) {
+TEST_F(ButtonTest, MouseSpaceAndEnterClick) {
   std::vector<char32_t> keys;
   button->OnKeyPress = [&](Control*, char32_t& key) { keys.push_back(key); };
   QTest::mouseClick(button->Widget(), Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
   QTest::keyClick(button->Widget(), Qt::Key_Return);
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(keys, std::vector<char32_t>{13});
-  QTest::keyClick(button->Widget(), Qt::Key_Space);
   EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(keys, std::vector<char32_t>{13});
+  QTest::keyClick(button->Widget(), Qt::Key_Enter);
+  EXPECT_EQ(clicks, 3);
+  QTest::keyClick(button->Widget(), Qt::Key_Space);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(ButtonTest, EnterWithoutAKeyHandlerClicks) {
+  auto* exit = new BitBtn(form.get());
+  int exits = 0;
+  exit->OnClick = [&](Control*) { ++exits; };
+  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(exits, 1);
+  exit->SetEnabled(false);
+  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ButtonTest, EnterSwallowedByTheKeyHandlerDoesNotClick) {
+  button->OnKeyPress = [](Control*, char32_t& key) {
+    if (key == 13) key = 0;
+  };
+  QTest::keyClick(button->Widget(), Qt::Key_Return);
+  EXPECT_EQ(clicks, 0);
+}
+
+// Drawn the same, a disabled button invites clicks that do nothing: its caption
+// takes the style's greyed colour, not the font's.
+TEST_F(ButtonTest, DisabledButtonLooksDisabled) {
+  const auto captionInFontColour = [](Button* b) {
+    const QImage shown = b->Widget()->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);  // smoothed edges: purple in any shade
+        if (c.red() - c.green() > 40 && c.blue() - c.green() > 40) return true;
+      }
+    }
+    return false;
+  };
+  button->SetFontColor(clPurple);
+  EXPECT_TRUE(captionInFontColour(button));
+  button->SetEnabled(false);
+  EXPECT_FALSE(captionInFontColour(button));
+  button->SetEnabled(true);
+  EXPECT_TRUE(captionInFontColour(button));
 }
 
 TEST_F(ButtonTest, DisabledButtonTakesNoMouseClick) {

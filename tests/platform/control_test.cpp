@@ -1,5 +1,7 @@
 // What every control shares: its own shown and enabled flags, its place in the
 // parent's client area; and how the panel and the glyph button are drawn.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -30,6 +32,36 @@ TEST_F(ControlTest, ShownAndEnabledAreTheControlsOwnFlags) {
   panel->Show();
   EXPECT_FALSE(edit->Visible());
   EXPECT_FALSE(edit->Widget()->isVisibleTo(form->Widget()));
+}
+
+// Assistive technology reaches hidden controls too; it must find nothing there
+// to press.
+TEST_F(ControlTest, HiddenControlTakesNoInputAndKeepsItsOwnEnabledFlag) {
+  auto* exit = new BitBtn(panel);
+  exit->SetCaption("Выход");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(exit->Widget());
+  ASSERT_NE(accessible, nullptr);
+  ASSERT_NE(accessible->actionInterface(), nullptr);
+  const QString press = QAccessibleActionInterface::pressAction();
+  ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(press));
+
+  exit->Hide();
+  EXPECT_TRUE(exit->Enabled());
+  EXPECT_FALSE(exit->Widget()->isEnabled());
+  EXPECT_TRUE(accessible->state().disabled);
+  EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(press));
+
+  exit->Show();
+  EXPECT_TRUE(exit->Widget()->isEnabled());
+  exit->SetEnabled(false);
+  exit->Hide();
+  exit->Show();
+  EXPECT_FALSE(exit->Widget()->isEnabled());
+  exit->Hide();
+  exit->SetEnabled(true);
+  EXPECT_FALSE(exit->Widget()->isEnabled());
+  exit->Show();
+  EXPECT_TRUE(exit->Widget()->isEnabled());
 }
 
 TEST_F(ControlTest, ChildStandsInItsParentsClientArea) {

@@ -2,6 +2,8 @@
 // OK, Cancel and length limit. Each test answers the dialog once it is open.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -48,6 +50,65 @@ BoxSeen AnswerBox(const std::function<void(const DialogService&)>& show) {
 }
 
 class DialogsTest : public WidgetTest {};
+
+TEST_F(DialogsTest, StandardButtonsSpeakRussian) {
+  QString cancel;
+  WhenDialogOpens([&cancel](QWidget* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  std::string value;
+  QtDialogService().input("Регистрация", "Введите фамилию", value);
+  EXPECT_EQ(cancel.remove(u'&'), QStringLiteral("Отмена"));
+}
+
+TEST_F(DialogsTest, DialogsHaveNoMinimiseOrMaximiseBox) {
+  for (const bool input : {false, true}) {
+    Qt::WindowFlags flags;
+    bool growable = true;
+    WhenDialogOpens([&](QWidget* dialog) {
+      flags = dialog->windowFlags();
+      // A window manager offers to maximise any window that may grow.
+      growable = dialog->minimumSize() != dialog->maximumSize();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    std::string value;
+    if (input) QtDialogService().input("Регистрация", "Введите фамилию", value);
+    else QtDialogService().warning("Пароль неверен");
+    // Without CustomizeWindowHint a window manager adds the boxes of its own accord.
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << input;
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << input;
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << input;
+    EXPECT_FALSE(growable) << input;
+  }
+}
+
+TEST_F(DialogsTest, ShortWarningIsWideEnoughForItsTitle) {
+  int width = 0;
+  int titleWidth = 0;
+  WhenDialogOpens([&](QWidget* dialog) {
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    titleWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+    width = dialog->width();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  QtDialogService().warning("Пароль неверен");
+  // Besides the title, a title bar holds its menu and close boxes.
+  EXPECT_GE(width, titleWidth + 4 * QFontMetrics(QApplication::font()).height());
+}
+
+TEST_F(DialogsTest, WindowBelowTakesTheKeyboardBackWhenADialogCloses) {
+  auto* edit = new Edit(form.get());
+  form->SetActiveControl(edit);
+  ShowForm();
+  WhenDialogOpens([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+  QtDialogService().warning("Пароль введен неверно");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Widget()->isActiveWindow() && edit->Focused(); }, 2000));
+}
 
 TEST_F(DialogsTest, MessageBoxHasTheApplicationTitleAndOneButton) {
   const BoxSeen seen = AnswerBox([](const DialogService& s) { s.message("Вопросов в тесте: 3\rбудет задано 3"); });

@@ -80,6 +80,68 @@ TEST_F(RadioTest, CheckingTheHiddenButtonClearsTheVisibleOnes) {
   EXPECT_EQ(clicks[8], 1);
 }
 
+TEST_F(RadioTest, ArrowKeysMoveTheCheckAmongTheShownButtonsAndClick) {
+  ShowForm();
+  buttons[4]->Hide();
+  buttons[3]->SetChecked(true);
+  buttons[3]->SetFocus();
+  clicks = {};
+  struct Step {
+    const char* name;
+    Qt::Key key;
+    int lands;
+  } steps[] = {
+      {"down skips the hidden fifth", Qt::Key_Down, 5},
+      {"right is down", Qt::Key_Right, 6},
+      {"up", Qt::Key_Up, 5},
+      {"left skips the hidden fifth back", Qt::Key_Left, 3},
+      {"on to the last shown", Qt::Key_Down, 5},
+      {"", Qt::Key_Down, 6},
+      {"", Qt::Key_Down, 7},
+      {"past the last shown goes round to the first", Qt::Key_Down, 0},
+      {"before the first goes round to the last shown", Qt::Key_Up, 7},
+  };
+  int from = 3;
+  for (const Step& s : steps) {
+    QTest::keyClick(buttons[from]->Widget(), s.key);
+    EXPECT_TRUE(buttons[s.lands]->Checked()) << s.name;
+    EXPECT_EQ(CheckedCount(), 1) << s.name;
+    EXPECT_TRUE(buttons[s.lands]->Focused()) << s.name;
+    EXPECT_EQ(clicks[s.lands], 1) << s.name;
+    clicks[s.lands] = 0;
+    from = s.lands;
+  }
+  EXPECT_EQ(clicks, (std::array<int, 9>{}));
+}
+
+TEST_F(RadioTest, TabEntersTheGroupOnceAtTheCheckedButtonOrTheFirst) {
+  auto* after = new Button(form.get());
+  after->SetBounds(300, 20, 75, 25);
+  buttons[0]->Hide();
+  ShowForm();
+  const auto tab = [](Control* from, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(from->Widget(), Qt::Key_Tab, modifiers);
+  };
+  after->SetFocus();
+  tab(after);
+  EXPECT_TRUE(buttons[1]->Focused()) << "none checked: the first shown";
+  tab(buttons[1]);
+  EXPECT_TRUE(after->Focused()) << "one Tab leaves the group";
+
+  buttons[5]->SetChecked(true);
+  tab(after);
+  EXPECT_TRUE(buttons[5]->Focused()) << "at the checked button";
+  tab(buttons[5], Qt::ShiftModifier);
+  EXPECT_TRUE(after->Focused()) << "Shift+Tab leaves it too";
+  tab(after, Qt::ShiftModifier);
+  EXPECT_TRUE(buttons[5]->Focused());
+
+  buttons[8]->SetChecked(true);  // the hidden ninth takes the mark off
+  after->SetFocus();
+  tab(after);
+  EXPECT_TRUE(buttons[1]->Focused()) << "no shown button checked: the first shown";
+}
+
 TEST_F(RadioTest, ButtonsOnAnotherParentFormTheirOwnGroup) {
   auto* panel = new Panel(form.get());
   auto* onPanel = new RadioButton(panel);

@@ -27,6 +27,9 @@ TEST(RemainingTime, Table) {
        std::numeric_limits<std::int32_t>::max() - 1, 59},
       {"smallest limit does not overflow in the seconds", std::numeric_limits<std::int32_t>::min(), 0,
        std::numeric_limits<std::int32_t>::min(), 0},
+      {"clock set back by one second gives it back", 20, -1, 20, 1},
+      {"clock set back by two minutes gives them back", 20, -120, 22, 0},
+      {"clock set back by a minute and a second", 20, -61, 21, 1},
   };
   for (const auto& c : cases) {
     const TimeLeft left = RemainingTime(c.timeLimit, c.elapsed);
@@ -51,7 +54,7 @@ TEST(TimeIsUp, Table) {
   for (const auto& c : cases) EXPECT_EQ(TimeIsUp(c.timeLimit, c.elapsed), c.up) << c.name;
 }
 
-TEST(SecondsBetween, MidnightAddsADay) {
+TEST(SecondsBetween, MidnightAddsADayAClockSetBackStands) {
   struct Case {
     const char* name;
     std::int32_t earlier, later, seconds;
@@ -61,6 +64,10 @@ TEST(SecondsBetween, MidnightAddsADay) {
       {"across midnight", 86399, 1, 2},
       {"start at midnight", 0, 2, 2},
       {"an hour across midnight", 84600, 1800, 3600},
+      {"clock set back by one second", 36000, 35999, -1},
+      {"clock set back by two minutes", 36000, 35880, -120},
+      {"clock set back by half a day stands", 50000, 6800, -43200},
+      {"just over half a day back is midnight", 50000, 6799, 43199},
   };
   for (const auto& c : cases) EXPECT_EQ(SecondsBetween(c.earlier, c.later), c.seconds) << c.name;
 }

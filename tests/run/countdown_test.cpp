@@ -198,16 +198,60 @@ TEST_F(Countdown, NothingIsHiddenBeforeAnAnswerWasScored) {
   EXPECT_EQ(form().Label1->Caption(), "Введите пароль");
 }
 
-TEST_F(Countdown, ExitPromptHiddenTwoSecondsAfterTheLastAnswer) {
+TEST_F(Countdown, ExitPromptStaysAfterTheLastAnswer) {
   AskCount = 1;
   StartAt(36000);
   Choose(1);
   Press();
   ASSERT_EQ(form().Label1->Caption(), "Введите пароль ");
-  now = start + 2;
-  EXPECT_TRUE(Idle());
-  EXPECT_FALSE(form().Label1->Visible());
+  for (int after : {1, 2, 3}) {
+    now = start + after;
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(form().Label1->Visible()) << after;
+  }
 }
 
+struct SetBack {
+  const char* name;
+  std::int32_t back;
+  const char* reads;
+  friend void PrintTo(const SetBack& b, std::ostream* os) { *os << b.name; }
+};
+
+class ClockSetBack : public Countdown, public ::testing::WithParamInterface<SetBack> {};
+
+TEST_P(ClockSetBack, AddsToTheTimeLeft) {
+  const SetBack& c = GetParam();
+  StartAt(36000);
+  now = start - c.back;
+  EXPECT_FALSE(Idle());
+  EXPECT_EQ(Elapsed, -c.back);
+  EXPECT_EQ(form().Label2->Caption(), c.reads);
+  EXPECT_EQ(form().Button1->Tag, rsTesting);
+  // The clock still has to reach the limit, which now comes that much later.
+  now = start + 1199;
+  Idle();
+  EXPECT_EQ(form().Button1->Tag, rsTesting);
+  now = start + 1200;
+  Idle();
+  EXPECT_EQ(form().Button1->Tag, rsResults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countdown, ClockSetBack,
+                         ::testing::Values(SetBack{"BackByOneSecond", 1, "До конца теста 20:01"},
+                                           SetBack{"BackByTwoMinutes", 120, "До конца теста 22 00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Countdown, ClockSetBackKeepsTheFeedbackForTwoSecondsOfTheClock) {
+  StartAt(36000);
+  Choose(1);
+  Press();
+  now = start - 1;
+  Idle();
+  EXPECT_TRUE(form().Label1->Visible());
+  now = start + 2;
+  Idle();
+  EXPECT_FALSE(form().Label1->Visible());
+}
 }  // namespace
 }  // namespace test_::testing

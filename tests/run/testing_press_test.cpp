@@ -1,6 +1,7 @@
 // The presses while the questions run: Start, answer, last, and how they score.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <vector>
 
 #include "platform/runtime/errors.h"
@@ -138,6 +139,35 @@ TEST_F(TestingPress, ShowingAQuestionClearsTheChoice) {
   EXPECT_EQ(Selected, 0);
   EXPECT_FALSE(AnswerButtons[1]->Checked());
   EXPECT_TRUE(AnswerButtons[9]->Checked());
+}
+
+TEST_F(TestingPress, ArrowKeysChooseAnAnswerAsAClickDoes) {
+  Start();  // the first question, three answers
+  ASSERT_FALSE(form().Button1->Enabled());
+  struct Step {
+    const char* name;
+    int from;
+    Qt::Key key;
+    int chosen;
+  } steps[] = {
+      {"down from the first", 1, Qt::Key_Down, 2},
+      {"right is down", 2, Qt::Key_Right, 3},
+      {"past the last answer shown goes round", 3, Qt::Key_Down, 1},
+      {"up before the first goes round", 1, Qt::Key_Up, 3},
+      {"left is up", 3, Qt::Key_Left, 2},
+  };
+  for (const Step& s : steps) {
+    form().Label1->Show();
+    QTest::keyClick(AnswerButtons[s.from]->Widget(), s.key);
+    EXPECT_TRUE(AnswerButtons[s.chosen]->Checked()) << s.name;
+    EXPECT_EQ(Selected, s.chosen) << s.name;
+    EXPECT_TRUE(Answered) << s.name;
+    EXPECT_TRUE(form().Button1->Enabled()) << s.name;
+    EXPECT_FALSE(form().Label1->Visible()) << s.name;
+  }
+  Press();
+  EXPECT_EQ(Total, 0);  // answer 2 of the first question scores 0
+  EXPECT_EQ(Pos, 3);
 }
 
 TEST_F(TestingPress, ChoosingTheSameAnswerAgainChangesNothing) {

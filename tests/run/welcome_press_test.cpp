@@ -2,6 +2,10 @@
 // close request.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
 #include "run_fixture.h"
 
 namespace test_::testing {
@@ -42,7 +46,7 @@ TEST_P(EachDefaultPassword, OpensTheIntroAndRegisters) {
   EXPECT_EQ(Pos, 1);
   EXPECT_TRUE(Answered);
   EXPECT_TRUE(PasswordEntry.empty());
-  EXPECT_EQ(form().Edit1->Text(), GetParam());  // hidden, not cleared
+  EXPECT_EQ(form().Edit1->Text(), "");  // not kept, even hidden
   EXPECT_FALSE(form().Edit1->Visible());
   EXPECT_FALSE(form().Label1->Visible());
   EXPECT_FALSE(form().BitBtn1->Visible());
@@ -129,6 +133,72 @@ TEST_F(WelcomePress, ExitButtonClosesWithoutAPassword) {
   EXPECT_FALSE(form().Visible());
   EXPECT_TRUE(dialogs.warnings.empty());
 }
+
+TEST_F(WelcomePress, EnterOnTheExitButtonCloses) {
+  form().ShowAndActivate();
+  QTest::keyClick(form().BitBtn1->Widget(), Qt::Key_Return);
+  EXPECT_TRUE(MayClose);
+  EXPECT_FALSE(form().Visible());
+}
+
+// However it is pressed (assistive technology reaches the hidden button too),
+// the exit button ends nothing once the password has been accepted.
+TEST_F(WelcomePress, ExitButtonDoesNothingAfterTheWelcomeScreen) {
+  form().ShowAndActivate();
+  const auto exitRefused = [&](const char* stage) {
+    form().BitBtn1->Click();
+    form().BitBtn1Click(form().BitBtn1);
+    EXPECT_FALSE(MayClose) << stage;
+    EXPECT_TRUE(form().Visible()) << stage;
+  };
+  Login();
+  exitRefused("intro");
+  Press();
+  exitRefused("question");
+  for (int k = 1; k <= 3; ++k) {
+    Choose(1);
+    Press();
+  }
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  exitRefused("results");
+}
+
+// Presses Button1 and tells whether the bytes that PasswordEntry held before
+// the press are all zero afterwards, read where they were.
+bool PressWipesTheEntry(const std::function<void()>& press) {
+  const char* buffer = PasswordEntry.data();
+  const std::size_t capacity = PasswordEntry.capacity();
+  press();
+  if (PasswordEntry.data() != buffer) {
+    ADD_FAILURE() << "the buffer was given up instead of wiped";
+    return false;
+  }
+  return std::all_of(buffer, buffer + capacity, [](char c) { return c == 0; });
+}
+
+// Short passwords live inside the string itself, long ones on the heap.
+class AcceptedPassword : public WelcomePress, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AcceptedPassword, IsWipedFromMemoryAtTheGateAndAtTheExit) {
+  OperatorPasswords = {platform::HashPassword(GetParam())};
+  form().ShowAndActivate();
+  dialogs.inputAnswers = {"Иванов", "101"};
+  Type(GetParam());
+  EXPECT_TRUE(PressWipesTheEntry([&] { Press(); }));
+  ASSERT_EQ(form().Button1->Tag, rsTesting);
+  Press();
+  for (int k = 1; k <= 3; ++k) {
+    Choose(1);
+    Press();
+  }
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  Type(GetParam());
+  EXPECT_TRUE(PressWipesTheEntry([&] { Press(); }));
+  EXPECT_TRUE(MayClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunGate, AcceptedPassword,
+                         ::testing::Values("оц", "пароль оператора длиной в сорок байт"));
 
 }  // namespace
 }  // namespace test_::testing
