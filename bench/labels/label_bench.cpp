@@ -13,6 +13,7 @@
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/widget_support.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ double ShowMilliseconds(platform::Form& form, platform::Label& label, const std:
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
     label.SetCaption("");
-    form.Widget()->repaint();
+    platform::WidgetOf(&form)->repaint();
     const auto start = std::chrono::steady_clock::now();
     label.SetCaption(text);
-    form.Widget()->repaint();
+    platform::WidgetOf(&form)->repaint();
     QApplication::processEvents();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());

@@ -79,12 +79,14 @@ class Control {
   void SetFontColor(Color color);
 
   Control* Parent() const { return parent_; }
-  QWidget* Widget() const { return widget_; }
 
   int Tag = 0;
 
  protected:
   Control(Control* parent, QWidget* widget);
+  QWidget* Widget() const { return widget_; }
+  // The toolkit's widget, for the platform layer and its tests only.
+  friend QWidget* WidgetOf(const Control* control);
   Font font_;
 
  private:

@@ -100,7 +100,7 @@ class FormWidget : public QWidget {
   bool activated_ = false;
 };
 
-FormWidget* FormOf(const Form* form) { return static_cast<FormWidget*>(form->Widget()); }
+FormWidget* FormOf(const Form* form) { return static_cast<FormWidget*>(WidgetOf(form)); }
 
 }  // namespace
 
@@ -136,8 +136,8 @@ void Form::SetColor(Color color) {
 }
 
 void Form::SetActiveControl(Control* control) {
-  FormOf(this)->activeControl = control->Widget();
-  control->Widget()->setFocus(Qt::OtherFocusReason);
+  FormOf(this)->activeControl = WidgetOf(control);
+  WidgetOf(control)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::Close() { Widget()->close(); }

@@ -18,8 +18,9 @@ namespace platform {
 inline QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8); }
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 inline QColor ToQColor(Color color) { return QColor(color.r, color.g, color.b); }
-// The surface a new control goes on: its parent's, or none for a window.
-inline QWidget* WidgetOf(Control* control) { return control != nullptr ? control->Widget() : nullptr; }
+// The toolkit's widget of a control: the surface a new control goes on is its
+// parent's, or none for a window.
+inline QWidget* WidgetOf(const Control* control) { return control != nullptr ? control->Widget() : nullptr; }
 
 // The face, pixel size, weight of a font; faces the system lacks are replaced by
 // metric-compatible ones.

@@ -3,12 +3,13 @@
 #include <QAccessibleInterface>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
 
 QAccessibleInterface* Interface(const Control* control) {
-  return QAccessible::queryAccessibleInterface(control->Widget());
+  return QAccessible::queryAccessibleInterface(platform::WidgetOf(control));
 }
 
 class AccessibilityTest : public WidgetTest {};

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/runtime/errors.h"
+#include "platform/widgets/widget_support.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {
@@ -43,14 +44,14 @@ TEST_F(ButtonTest, ClickFromCodeRunsEvenWhileDisabled) {
 TEST_F(ButtonTest, MouseSpaceAndEnterClick) {
   std::vector<char32_t> keys;
   button->OnKeyPress = [&](Control*, char32_t& key) { keys.push_back(key); };
-  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  QTest::mouseClick(platform::WidgetOf(button), Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
-  QTest::keyClick(button->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(button), Qt::Key_Return);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(keys, std::vector<char32_t>{13});
-  QTest::keyClick(button->Widget(), Qt::Key_Enter);
+  QTest::keyClick(platform::WidgetOf(button), Qt::Key_Enter);
   EXPECT_EQ(clicks, 3);
-  QTest::keyClick(button->Widget(), Qt::Key_Space);
+  QTest::keyClick(platform::WidgetOf(button), Qt::Key_Space);
   EXPECT_EQ(clicks, 4);
 }
 
@@ -58,10 +59,10 @@ TEST_F(ButtonTest, EnterWithoutAKeyHandlerClicks) {
   auto* exit = new BitBtn(form.get());
   int exits = 0;
   exit->OnClick = [&](Control*) { ++exits; };
-  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(exit), Qt::Key_Return);
   EXPECT_EQ(exits, 1);
   exit->SetEnabled(false);
-  QTest::keyClick(exit->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(exit), Qt::Key_Return);
   EXPECT_EQ(exits, 1);
 }
 
@@ -69,7 +70,7 @@ TEST_F(ButtonTest, EnterSwallowedByTheKeyHandlerDoesNotClick) {
   button->OnKeyPress = [](Control*, char32_t& key) {
     if (key == 13) key = 0;
   };
-  QTest::keyClick(button->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(button), Qt::Key_Return);
   EXPECT_EQ(clicks, 0);
 }
 
@@ -77,7 +78,7 @@ TEST_F(ButtonTest, EnterSwallowedByTheKeyHandlerDoesNotClick) {
 // takes the style's greyed colour, not the font's.
 TEST_F(ButtonTest, DisabledButtonLooksDisabled) {
   const auto captionInFontColour = [](Button* b) {
-    const QImage shown = b->Widget()->grab().toImage();
+    const QImage shown = platform::WidgetOf(b)->grab().toImage();
     for (int y = 0; y < shown.height(); ++y) {
       for (int x = 0; x < shown.width(); ++x) {
         const QColor c = shown.pixelColor(x, y);  // smoothed edges: purple in any shade
@@ -96,7 +97,7 @@ TEST_F(ButtonTest, DisabledButtonLooksDisabled) {
 
 TEST_F(ButtonTest, DisabledButtonTakesNoMouseClick) {
   button->SetEnabled(false);
-  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  QTest::mouseClick(platform::WidgetOf(button), Qt::LeftButton);
   EXPECT_EQ(clicks, 0);
 }
 
@@ -116,7 +117,7 @@ TEST_F(ButtonTest, GlyphLosesTheColourOfItsBottomLeftPixel) {
   auto* exit = new BitBtn(form.get());
   exit->SetCaption("Выход");
   exit->SetGlyph(path.toStdString());
-  const QImage shown = static_cast<QPushButton*>(exit->Widget())->icon().pixmap(16, 16).toImage();
+  const QImage shown = static_cast<QPushButton*>(platform::WidgetOf(exit))->icon().pixmap(16, 16).toImage();
   ASSERT_EQ(shown.size(), QSize(16, 16));
   EXPECT_EQ(qAlpha(shown.pixel(0, 15)), 0);
   EXPECT_EQ(qAlpha(shown.pixel(3, 3)), 0);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(ControlTest, ShownAndEnabledAreTheControlsOwnFlags) {
   edit->Hide();
   panel->Show();
   EXPECT_FALSE(edit->Visible());
-  EXPECT_FALSE(edit->Widget()->isVisibleTo(form->Widget()));
+  EXPECT_FALSE(platform::WidgetOf(edit)->isVisibleTo(platform::WidgetOf(form.get())));
 }
 
 // Assistive technology reaches hidden controls too; it must find nothing there
@@ -39,7 +40,7 @@ TEST_F(ControlTest, ShownAndEnabledAreTheControlsOwnFlags) {
 TEST_F(ControlTest, HiddenControlTakesNoInputAndKeepsItsOwnEnabledFlag) {
   auto* exit = new BitBtn(panel);
   exit->SetCaption("Выход");
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(exit->Widget());
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(platform::WidgetOf(exit));
   ASSERT_NE(accessible, nullptr);
   ASSERT_NE(accessible->actionInterface(), nullptr);
   const QString press = QAccessibleActionInterface::pressAction();
@@ -47,33 +48,33 @@ TEST_F(ControlTest, HiddenControlTakesNoInputAndKeepsItsOwnEnabledFlag) {
 
   exit->Hide();
   EXPECT_TRUE(exit->Enabled());
-  EXPECT_FALSE(exit->Widget()->isEnabled());
+  EXPECT_FALSE(platform::WidgetOf(exit)->isEnabled());
   EXPECT_TRUE(accessible->state().disabled);
   EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(press));
 
   exit->Show();
-  EXPECT_TRUE(exit->Widget()->isEnabled());
+  EXPECT_TRUE(platform::WidgetOf(exit)->isEnabled());
   exit->SetEnabled(false);
   exit->Hide();
   exit->Show();
-  EXPECT_FALSE(exit->Widget()->isEnabled());
+  EXPECT_FALSE(platform::WidgetOf(exit)->isEnabled());
   exit->Hide();
   exit->SetEnabled(true);
-  EXPECT_FALSE(exit->Widget()->isEnabled());
+  EXPECT_FALSE(platform::WidgetOf(exit)->isEnabled());
   exit->Show();
-  EXPECT_TRUE(exit->Widget()->isEnabled());
+  EXPECT_TRUE(platform::WidgetOf(exit)->isEnabled());
 }
 
 TEST_F(ControlTest, ChildStandsInItsParentsClientArea) {
   auto* label = new Label(panel);
   label->SetLeft(128);
   label->SetTop(16);
-  EXPECT_EQ(label->Widget()->mapTo(form->Widget(), QPoint(0, 0)), QPoint(8 + 128, 400 + 16));
+  EXPECT_EQ(platform::WidgetOf(label)->mapTo(platform::WidgetOf(form.get()), QPoint(0, 0)), QPoint(8 + 128, 400 + 16));
   EXPECT_EQ(label->Parent(), panel);
 }
 
 TEST_F(ControlTest, PanelHasARaisedBevelAroundItsFace) {
-  const QImage shown = form->Widget()->grab().toImage();
+  const QImage shown = platform::WidgetOf(form.get())->grab().toImage();
   const QColor face = shown.pixelColor(8 + 300, 400 + 20);
   EXPECT_EQ(face, QColor(240, 240, 240));
   EXPECT_GT(shown.pixelColor(8, 400 + 20).lightness(), face.lightness() - 1);   // left edge: light
@@ -94,7 +95,7 @@ TEST_F(ControlTest, GlyphStandsToTheRightOfTheCaption) {
   exit->SetBounds(536, 8, 89, 28);
   exit->SetCaption("Выход");
   exit->SetGlyph(path.toStdString());
-  const QImage shown = exit->Widget()->grab().toImage();
+  const QImage shown = platform::WidgetOf(exit)->grab().toImage();
   int tealLeft = shown.width();
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/widgets/dialogs_qt.h"
+#include "platform/widgets/widget_support.h"
 #include "widget_fixture.h"
 
 namespace platform::testing {
@@ -107,7 +108,7 @@ TEST_F(DialogsTest, WindowBelowTakesTheKeyboardBackWhenADialogCloses) {
   ShowForm();
   WhenDialogOpens([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
   QtDialogService().warning("Пароль введен неверно");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Widget()->isActiveWindow() && edit->Focused(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return platform::WidgetOf(form.get())->isActiveWindow() && edit->Focused(); }, 2000));
 }
 
 TEST_F(DialogsTest, MessageBoxHasTheApplicationTitleAndOneButton) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -17,7 +18,7 @@ class EditTest : public WidgetTest {
     edit->OnChange = [this](Control*) { changes.push_back(edit->Text()); };
     QObject::connect(LineEdit(), &QLineEdit::returnPressed, [this] { ++returns; });
   }
-  QLineEdit* LineEdit() const { return static_cast<QLineEdit*>(edit->Widget()); }
+  QLineEdit* LineEdit() const { return static_cast<QLineEdit*>(platform::WidgetOf(edit)); }
 
   Edit* edit = nullptr;
   std::vector<std::string> changes;
@@ -32,8 +33,8 @@ TEST_F(EditTest, ShowsEachCharacterAsThePasswordChar) {
 
 TEST_F(EditTest, ReportsChangesByCodeAndByTyping) {
   edit->SetText("j");
-  QTest::keyClicks(edit->Widget(), "w");
-  QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+  QTest::keyClicks(platform::WidgetOf(edit), "w");
+  QTest::keyClick(platform::WidgetOf(edit), Qt::Key_Backspace);
   EXPECT_EQ(changes, (std::vector<std::string>{"j", "jw", "j"}));
 }
 
@@ -44,8 +45,8 @@ TEST_F(EditTest, EnterSetToZeroIsSwallowed) {
     keys.push_back(key);
     if (key == 13) key = 0;
   };
-  QTest::keyClicks(edit->Widget(), "jw");
-  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  QTest::keyClicks(platform::WidgetOf(edit), "jw");
+  QTest::keyClick(platform::WidgetOf(edit), Qt::Key_Return);
   EXPECT_EQ(keys, (std::vector<char32_t>{U'j', U'w', 13}));
   EXPECT_EQ(edit->Text(), "jw");
   EXPECT_EQ(returns, 0);
@@ -53,7 +54,7 @@ TEST_F(EditTest, EnterSetToZeroIsSwallowed) {
 
 TEST_F(EditTest, EnterLeftAloneReachesTheField) {
   edit->OnKeyPress = [](Control*, char32_t&) {};
-  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(edit), Qt::Key_Return);
   EXPECT_EQ(returns, 1);
 }
 
@@ -61,7 +62,7 @@ TEST_F(EditTest, ReplacedCharacterIsTyped) {
   edit->OnKeyPress = [](Control*, char32_t& key) {
     if (key == U'j') key = U'о';
   };
-  QTest::keyClicks(edit->Widget(), "jw");
+  QTest::keyClicks(platform::WidgetOf(edit), "jw");
   EXPECT_EQ(edit->Text(), "оw");
 }
 

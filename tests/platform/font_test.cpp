@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(FontFaceTest, ProgramFacesGetTheirMetricTwins) {
   auto* label = new Label(form.get());
   for (const FaceCase& c : cases) {
     label->SetFont({c.face, -16, clBlack, true});
-    const QFontInfo info(label->Widget()->font());
+    const QFontInfo info(platform::WidgetOf(label)->font());
     EXPECT_EQ(info.family().toStdString(), c.substitute) << c.face;
     EXPECT_EQ(info.pixelSize(), 16) << c.face;
     EXPECT_TRUE(info.bold()) << c.face;
@@ -48,9 +49,9 @@ TEST_F(FontFaceTest, ProgramFacesGetTheirMetricTwins) {
 TEST_F(FontFaceTest, NegativeHeightIsTheCharacterHeightInPixels) {
   auto* label = new Label(form.get());
   label->SetFont({"Times New Roman", -19, clGreen, false});
-  EXPECT_EQ(label->Widget()->font().pixelSize(), 19);
+  EXPECT_EQ(platform::WidgetOf(label)->font().pixelSize(), 19);
   EXPECT_EQ(label->GetFont().Size(), 14);
-  EXPECT_EQ(label->Widget()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_EQ(platform::WidgetOf(label)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
 TEST_F(FontFaceTest, NewControlTakesItsParentsFont) {
@@ -58,7 +59,7 @@ TEST_F(FontFaceTest, NewControlTakesItsParentsFont) {
   panel->SetFont({"Tahoma", -13, clBlack, false});
   auto* edit = new Edit(panel);
   EXPECT_EQ(edit->GetFont().name, "Tahoma");
-  EXPECT_EQ(QFontInfo(edit->Widget()->font()).family().toStdString(), "DejaVu Sans Condensed");
+  EXPECT_EQ(QFontInfo(platform::WidgetOf(edit)->font()).family().toStdString(), "DejaVu Sans Condensed");
   auto* onForm = new Label(form.get());
   EXPECT_EQ(onForm->GetFont().name, "Arial Cyr");
 }

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -28,8 +29,8 @@ class FormTest : public WidgetTest {
 TEST_F(FormTest, HasAFixedClientAreaAndNoMinimiseOrMaximiseBox) {
   EXPECT_EQ(form->ClientWidth(), 652);
   EXPECT_EQ(form->ClientHeight(), 449);
-  EXPECT_EQ(form->Widget()->minimumSize(), form->Widget()->maximumSize());
-  const Qt::WindowFlags flags = form->Widget()->windowFlags();
+  EXPECT_EQ(platform::WidgetOf(form.get())->minimumSize(), platform::WidgetOf(form.get())->maximumSize());
+  const Qt::WindowFlags flags = platform::WidgetOf(form.get())->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -40,7 +41,7 @@ TEST_F(FormTest, RefusedCloseKeepsTheWindow) {
   ShowForm();
   form->Close();
   EXPECT_EQ(queries, 1);
-  EXPECT_TRUE(form->Widget()->isVisible());
+  EXPECT_TRUE(platform::WidgetOf(form.get())->isVisible());
 }
 
 TEST_F(FormTest, GrantedCloseClosesTheWindow) {
@@ -48,17 +49,17 @@ TEST_F(FormTest, GrantedCloseClosesTheWindow) {
   mayClose = true;
   form->Close();
   EXPECT_EQ(queries, 1);
-  EXPECT_FALSE(form->Widget()->isVisible());
+  EXPECT_FALSE(platform::WidgetOf(form.get())->isVisible());
 }
 
 // The close box and Alt+F4 reach the program as a close of its native window.
 TEST_F(FormTest, CloseOfTheNativeWindowAsksTheSameQuery) {
   ShowForm();
-  EXPECT_FALSE(form->Widget()->windowHandle()->close());
+  EXPECT_FALSE(platform::WidgetOf(form.get())->windowHandle()->close());
   EXPECT_EQ(queries, 1);
-  EXPECT_TRUE(form->Widget()->isVisible());
+  EXPECT_TRUE(platform::WidgetOf(form.get())->isVisible());
   mayClose = true;
-  EXPECT_TRUE(form->Widget()->windowHandle()->close());
+  EXPECT_TRUE(platform::WidgetOf(form.get())->windowHandle()->close());
   EXPECT_EQ(queries, 2);
 }
 
@@ -66,7 +67,7 @@ TEST_F(FormTest, ErrorInTheCloseQueryRefusesAndIsShown) {
   ShowForm();
   form->OnCloseQuery = [](Control*, bool&) { throw std::runtime_error("boom"); };
   form->Close();
-  EXPECT_TRUE(form->Widget()->isVisible());
+  EXPECT_TRUE(platform::WidgetOf(form.get())->isVisible());
   EXPECT_EQ(dialogs.errors, std::vector<std::string>{"boom."});
 }
 
@@ -75,7 +76,7 @@ TEST_F(FormTest, FirstActivationRunsOnceAfterTheWindowIsActive) {
   bool activeThen = false;
   form->OnFirstActivate = [&](Control* sender) {
     EXPECT_EQ(sender, form.get());
-    activeThen = form->Widget()->isActiveWindow();
+    activeThen = platform::WidgetOf(form.get())->isActiveWindow();
     ++activations;
   };
   ShowForm();
@@ -85,8 +86,8 @@ TEST_F(FormTest, FirstActivationRunsOnceAfterTheWindowIsActive) {
   other.show();
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 2000));
-  form->Widget()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Widget()->isActiveWindow(); }, 2000));
+  platform::WidgetOf(form.get())->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return platform::WidgetOf(form.get())->isActiveWindow(); }, 2000));
   QTest::qWait(300);
   EXPECT_EQ(activations, 1);
 }
@@ -103,7 +104,7 @@ TEST_F(FormTest, ActiveControlSetBeforeShowingGetsTheKeyboard) {
 TEST_F(FormTest, IsCentredOnTheScreen) {
   ShowForm();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect frame = form->Widget()->frameGeometry();
+  const QRect frame = platform::WidgetOf(form.get())->frameGeometry();
   EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
   EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
   EXPECT_GE(form->OuterWidth(), form->ClientWidth());
@@ -111,18 +112,18 @@ TEST_F(FormTest, IsCentredOnTheScreen) {
 
 TEST_F(FormTest, PutsItselfBackWhenMinimised) {
   ShowForm();
-  form->Widget()->showMinimized();
-  ASSERT_TRUE(form->Widget()->windowState() & Qt::WindowMinimized);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Widget()->windowState() == Qt::WindowNoState; }, 2000));
-  form->Widget()->showMaximized();
-  ASSERT_TRUE(form->Widget()->windowState() & Qt::WindowMaximized);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Widget()->windowState() == Qt::WindowNoState; }, 2000));
+  platform::WidgetOf(form.get())->showMinimized();
+  ASSERT_TRUE(platform::WidgetOf(form.get())->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return platform::WidgetOf(form.get())->windowState() == Qt::WindowNoState; }, 2000));
+  platform::WidgetOf(form.get())->showMaximized();
+  ASSERT_TRUE(platform::WidgetOf(form.get())->windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return platform::WidgetOf(form.get())->windowState() == Qt::WindowNoState; }, 2000));
 }
 
 TEST_F(FormTest, CaptionIsTheWindowTitle) {
   form->SetCaption("Вопрос  1 из 10");
   EXPECT_EQ(form->Caption(), "Вопрос  1 из 10");
-  EXPECT_EQ(form->Widget()->windowTitle(), QStringLiteral("Вопрос  1 из 10"));
+  EXPECT_EQ(platform::WidgetOf(form.get())->windowTitle(), QStringLiteral("Вопрос  1 из 10"));
 }
 
 }  // namespace

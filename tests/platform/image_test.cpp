@@ -63,7 +63,7 @@ TEST_F(ImageTest, StretchedTransparentPictureShowsTheFormThroughItsGround) {
   image->SetStretch(true);
   image->SetTransparent(true);
   image->LoadFromFile(WritePicture("a.bmp", 8, 6));
-  const QImage shown = form->Widget()->grab().toImage();
+  const QImage shown = platform::WidgetOf(form.get())->grab().toImage();
   EXPECT_EQ(shown.pixelColor(12, 12), QColor(0, 0, 255));        // the white ground is left out
   EXPECT_EQ(shown.pixelColor(10 + 40, 10 + 30), QColor(255, 0, 0));  // the middle, stretched
   EXPECT_EQ(shown.pixelColor(10 + 78, 10 + 58), QColor(0, 0, 255));
@@ -73,7 +73,7 @@ TEST_F(ImageTest, UnstretchedPictureKeepsItsOwnSize) {
   form->SetColor({0, 0, 255});
   image->SetBounds(10, 10, 80, 60);
   image->LoadFromFile(WritePicture("a.bmp", 8, 6));
-  const QImage shown = form->Widget()->grab().toImage();
+  const QImage shown = platform::WidgetOf(form.get())->grab().toImage();
   EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 255, 255));
   EXPECT_EQ(shown.pixelColor(10 + 20, 10 + 20), QColor(0, 0, 255));
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -16,7 +17,7 @@ class LabelTest : public WidgetTest {
     label->SetLeft(40);
     label->SetTop(30);
   }
-  QFontMetrics Metrics() const { return QFontMetrics(label->Widget()->font()); }
+  QFontMetrics Metrics() const { return QFontMetrics(platform::WidgetOf(label)->font()); }
   int Advance(const char* text) const { return Metrics().horizontalAdvance(QString::fromUtf8(text)); }
 
   Label* label = nullptr;
@@ -52,7 +53,7 @@ TEST_F(LabelTest, MarksAreMeasuredAsDrawn) {
 TEST_F(LabelTest, FontChangeMeasuresAgain) {
   label->SetCaption("Верно");
   label->SetFontSize(16);
-  EXPECT_EQ(label->Widget()->font().pixelSize(), 21);
+  EXPECT_EQ(platform::WidgetOf(label)->font().pixelSize(), 21);
   EXPECT_EQ(label->Width(), Advance("Верно"));
   EXPECT_EQ(label->Height(), Metrics().height());
 }
@@ -121,10 +122,10 @@ TEST_F(LabelTest, LetsTheMouseThroughToTheControlsUnderIt) {
   auto* cover = new Label(form.get());  // made later, yet drawn behind the button
   cover->SetBounds(0, 0, 0, 0);
   cover->SetCaption("A caption long enough to cover the button");
-  EXPECT_EQ(form->Widget()->childAt(20, 20), button->Widget());
-  const QObjectList& stack = form->Widget()->children();
-  EXPECT_LT(stack.indexOf(cover->Widget()), stack.indexOf(button->Widget()));
-  EXPECT_GT(stack.indexOf(cover->Widget()), stack.indexOf(label->Widget()));
+  EXPECT_EQ(platform::WidgetOf(form.get())->childAt(20, 20), platform::WidgetOf(button));
+  const QObjectList& stack = platform::WidgetOf(form.get())->children();
+  EXPECT_LT(stack.indexOf(platform::WidgetOf(cover)), stack.indexOf(platform::WidgetOf(button)));
+  EXPECT_GT(stack.indexOf(platform::WidgetOf(cover)), stack.indexOf(platform::WidgetOf(label)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "widget_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace platform::testing {
 namespace {
@@ -59,13 +60,13 @@ TEST_F(RadioTest, UncheckingRunsNothing) {
 
 TEST_F(RadioTest, MouseClickChecksOnceAndNeverUnchecks) {
   ShowForm();
-  QTest::mouseClick(buttons[3]->Widget(), Qt::LeftButton);
+  QTest::mouseClick(platform::WidgetOf(buttons[3]), Qt::LeftButton);
   EXPECT_TRUE(buttons[3]->Checked());
   EXPECT_EQ(clicks[3], 1);
-  QTest::mouseClick(buttons[3]->Widget(), Qt::LeftButton);
+  QTest::mouseClick(platform::WidgetOf(buttons[3]), Qt::LeftButton);
   EXPECT_TRUE(buttons[3]->Checked());
   EXPECT_EQ(clicks[3], 1);
-  QTest::mouseClick(buttons[4]->Widget(), Qt::LeftButton);
+  QTest::mouseClick(platform::WidgetOf(buttons[4]), Qt::LeftButton);
   EXPECT_FALSE(buttons[3]->Checked());
   EXPECT_EQ(clicks[4], 1);
 }
@@ -103,7 +104,7 @@ TEST_F(RadioTest, ArrowKeysMoveTheCheckAmongTheShownButtonsAndClick) {
   };
   int from = 3;
   for (const Step& s : steps) {
-    QTest::keyClick(buttons[from]->Widget(), s.key);
+    QTest::keyClick(platform::WidgetOf(buttons[from]), s.key);
     EXPECT_TRUE(buttons[s.lands]->Checked()) << s.name;
     EXPECT_EQ(CheckedCount(), 1) << s.name;
     EXPECT_TRUE(buttons[s.lands]->Focused()) << s.name;
@@ -120,7 +121,7 @@ TEST_F(RadioTest, TabEntersTheGroupOnceAtTheCheckedButtonOrTheFirst) {
   buttons[0]->Hide();
   ShowForm();
   const auto tab = [](Control* from, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(from->Widget(), Qt::Key_Tab, modifiers);
+    QTest::keyClick(platform::WidgetOf(from), Qt::Key_Tab, modifiers);
   };
   after->SetFocus();
   tab(after);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/widgets/controls.h"
+#include "platform/widgets/widget_support.h"
 #include "platform/runtime/dialogs.h"
 
 namespace platform::testing {
@@ -45,7 +46,7 @@ class WidgetTest : public ::testing::Test {
   // Shows the form and waits until it is the active window.
   void ShowForm() {
     form->ShowAndActivate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Widget()->isActiveWindow(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return platform::WidgetOf(form.get())->isActiveWindow(); }, 2000));
   }
 
   RecordedDialogs dialogs;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/errors.h"
+#include "platform/widgets/widget_support.h"
 #include "platform/runtime/textfile.h"
 #include "run_fixture.h"
 #include "testdata/loader.h"
@@ -158,7 +159,7 @@ TEST_F(TestingPress, ArrowKeysChooseAnAnswerAsAClickDoes) {
   };
   for (const Step& s : steps) {
     form().Label1->Show();
-    QTest::keyClick(AnswerButtons[s.from]->Widget(), s.key);
+    QTest::keyClick(platform::WidgetOf(AnswerButtons[s.from]), s.key);
     EXPECT_TRUE(AnswerButtons[s.chosen]->Checked()) << s.name;
     EXPECT_EQ(Selected, s.chosen) << s.name;
     EXPECT_TRUE(Answered) << s.name;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "run_fixture.h"
+#include "platform/widgets/widget_support.h"
 
 namespace test_::testing {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(WelcomePress, ExitButtonClosesWithoutAPassword) {
 
 TEST_F(WelcomePress, EnterOnTheExitButtonCloses) {
   form().ShowAndActivate();
-  QTest::keyClick(form().BitBtn1->Widget(), Qt::Key_Return);
+  QTest::keyClick(platform::WidgetOf(form().BitBtn1), Qt::Key_Return);
   EXPECT_TRUE(MayClose);
   EXPECT_FALSE(form().Visible());
 }
