@@ -26,8 +26,10 @@ inline platform::Application& TestApplication() {
   static int argc = 1;
   static char name[] = "kvarel_tests";
   static char* argv[] = {name, nullptr};
-  static platform::Application application(argc, argv);
-  return application;
+  // Never destroyed: Qt's test helpers keep input devices of their own that
+  // must not outlive the application at exit.
+  static auto* application = new platform::Application(argc, argv);
+  return *application;
 }
 
 // Every dialog the program asked for, in order.
