@@ -12,6 +12,7 @@
 #include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/paths.h"
 
 namespace platform {
 namespace {
@@ -60,22 +61,9 @@ LoadedPicture DrawInHelper(std::string_view format, std::string_view bytes, int 
   return std::move(*picture);
 }
 
-std::string ProgramFolder() {
-  std::vector<char> path(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  const std::string program(path.data(), static_cast<std::size_t>(n));
-  return program.substr(0, program.find_last_of('/') + 1);
-}
-
 }  // namespace
 
-std::string PictureHelperPath() {
-  const std::string folder = ProgramFolder();
-  const std::string nextToProgram = folder + kPictureHelperName;
-  if (::access(nextToProgram.c_str(), X_OK) == 0) return nextToProgram;
-  return folder + KVAREL_PICTURE_HELPER_FROM_BIN;
-}
+std::string PictureHelperPath() { return HelperProgramPath(kPictureHelperName, KVAREL_PICTURE_HELPER_FROM_BIN); }
 
 LoadedPicture DecodeWmf(std::string_view bytes, int hintWidth, int hintHeight) {
   CheckWmf(bytes);

@@ -1,8 +1,11 @@
 #include "platform/runtime/paths.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/codepage.h"
 
@@ -72,6 +75,19 @@ std::string ResolvePath(const std::string& path) {
     }
   }
   return resolved.string();
+}
+
+std::string HelperProgramPath(const std::string& name, const std::string& fromBin) {
+  std::string folder;
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n > 0) {
+    const std::string program(path.data(), static_cast<std::size_t>(n));
+    folder = program.substr(0, program.find_last_of('/') + 1);
+  }
+  const std::string nextToProgram = folder + name;
+  if (::access(nextToProgram.c_str(), X_OK) == 0) return nextToProgram;
+  return folder + fromBin;
 }
 
 }  // namespace platform

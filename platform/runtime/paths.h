@@ -14,4 +14,9 @@ std::string ResolvePath(const std::string& path);
 // drive, does not.
 bool StaysInFolder(const std::string& path, const std::string& folder);
 
+// A program that Kvarel's programs start: next to the running program (in a
+// build), else at fromBin, a path relative to the running program's folder
+// (where the package installs it).
+std::string HelperProgramPath(const std::string& name, const std::string& fromBin);
+
 }  // namespace platform

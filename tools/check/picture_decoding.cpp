@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/paths.h"
+
 extern char** environ;
 
 namespace {
@@ -19,21 +21,10 @@ namespace {
 // Far above what the loader's own budgets let a picture take.
 constexpr auto kProbeTime = std::chrono::seconds(20);
 
-std::string ProgramFolder() {
-  std::vector<char> path(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  const std::string program(path.data(), static_cast<std::size_t>(n));
-  return program.substr(0, program.find_last_of('/') + 1);
-}
-
 // Next to the checker in a build, in the package's folder for helpers once
 // installed.
 std::string ProbePath() {
-  const std::string folder = ProgramFolder();
-  const std::string nextToChecker = folder + "kvarel-picture-probe";
-  if (::access(nextToChecker.c_str(), X_OK) == 0) return nextToChecker;
-  return folder + KVAREL_PICTURE_PROBE_FROM_BIN;
+  return platform::HelperProgramPath("kvarel-picture-probe", KVAREL_PICTURE_PROBE_FROM_BIN);
 }
 
 }  // namespace
