@@ -12,6 +12,7 @@
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/metafile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/picture_formats.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/qt_decoder.h"
 
@@ -25,37 +26,21 @@ LoadedPicture DecodeIco(std::string_view bytes, int, int) { return DecodeWithQt(
 LoadedPicture DecodeWmfFile(std::string_view bytes, int w, int h) { return DecodeWmf(bytes, w, h); }
 LoadedPicture DecodeEmfFile(std::string_view bytes, int w, int h) { return DecodeEmf(bytes, w, h); }
 
-struct Format {
-  std::string_view extension;
-  Decoder decode;
-};
-
-constexpr Format kFormats[] = {
-    {"bmp", DecodeBmp},  {"ico", DecodeIco},      {"jpg", DecodeJpeg},
-    {"jpeg", DecodeJpeg}, {"wmf", DecodeWmfFile}, {"emf", DecodeEmfFile},
-};
-
-bool SameExtension(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+// The decoder of each format that the file name's extension may name.
+Decoder DecoderOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Bmp: return DecodeBmp;
+    case PictureFormat::Ico: return DecodeIco;
+    case PictureFormat::Jpeg: return DecodeJpeg;
+    case PictureFormat::Wmf: return DecodeWmfFile;
+    case PictureFormat::Emf: return DecodeEmfFile;
   }
-  return true;
+  throw EPictureFormatError("Unknown picture format");
 }
 
 Decoder DecoderFor(std::string_view extension) {
-  for (const Format& format : kFormats) {
-    if (SameExtension(format.extension, extension)) return format.decode;
-  }
+  if (const auto format = PictureFormatOfExtension(extension)) return DecoderOf(*format);
   throw EPictureFormatError("Unknown picture file extension \"" + std::string(extension) + "\"");
-}
-
-std::string_view ExtensionOf(std::string_view path) {
-  const std::size_t name = path.find_last_of("\\/");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (name != std::string_view::npos && dot < name)) return {};
-  return path.substr(dot + 1);
 }
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error) {
