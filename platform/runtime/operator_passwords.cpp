@@ -87,8 +87,12 @@ OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
     return setting;
   }
   const auto hashes = ParseOperatorPasswords(contents.bytes);
+  // The same file holds other settings (where results go, the exam's folder):
+  // one without the key sets no password.
   if (!hashes) {
-    setting.problem = "в файле " + file + " нет параметра " + OperatorPasswordsKey;
+    setting.builtIn = true;
+    setting.hashes = DefaultOperatorPasswords();
+    setting.entries = setting.usable = static_cast<int>(setting.hashes.size());
     return setting;
   }
   setting.entries = static_cast<int>(hashes->size());

@@ -37,7 +37,7 @@ bool UsableHash(const std::string& hash);
 
 // The operator passwords that a settings file puts in force.
 struct OperatorPasswordSetting {
-  bool builtIn = false;             // no file at all: the default list holds
+  bool builtIn = false;             // no setting at all: the default list holds
   std::vector<std::string> hashes;  // the list in force; empty when the file gives no usable hash
   int entries = 0;                  // entries of the file's list
   int usable = 0;                   // of them, those that may accept a password
@@ -45,9 +45,9 @@ struct OperatorPasswordSetting {
 };
 
 // Reads the setting from the file as the program does. Only a file that does
-// not exist leaves the built-in passwords in force: a file that cannot be read,
-// is no regular file or holds no usable hash in its list gives no password at
-// all, since the built-in ones are known to everyone.
+// not exist, or one without the key, leaves the built-in passwords in force: a
+// file that cannot be read, is no regular file or whose list holds no usable
+// hash gives no password at all, since the built-in ones are known to everyone.
 OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file);
 
 // Puts the list into the settings file in place of the one before, keeping the

@@ -235,7 +235,7 @@ TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
        "действуют: записей в списке 1"},
       {"no usable hash", "[General]\nOperatorPasswords=jw\n", std::filesystem::perms(0644), 1,
        "нет ни одного хеша пароля, сделанного kvarel-passwd"},
-      {"no key", "[General]\n", std::filesystem::perms(0644), 1, "нет параметра OperatorPasswords"},
+      {"no key", "[General]\nTestFolder=/srv\n", std::filesystem::perms(0644), 1, "программа примет встроенные пароли"},
       {"readable by its owner only", "[General]\nOperatorPasswords=\"" + hash + "\"\n",
        std::filesystem::perms(0600), 1, "читает только его владелец"},
   };

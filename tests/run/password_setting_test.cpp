@@ -50,7 +50,7 @@ TEST_F(PasswordSetting, AHashWrittenByHandWithoutQuotesHolds) {
   EXPECT_TRUE(OperatorPasswordAccepted("x"));
 }
 
-TEST_F(PasswordSetting, DefaultsApplyOnlyWhenThereIsNoFile) {
+TEST_F(PasswordSetting, DefaultsApplyOnlyWhenThereIsNoSetting) {
   for (const bool folder : {false, true}) {
     fs::remove_all(dir.Path() / "etc");
     if (folder) fs::create_directories(dir.Path() / "etc");
@@ -58,6 +58,11 @@ TEST_F(PasswordSetting, DefaultsApplyOnlyWhenThereIsNoFile) {
     EXPECT_NO_THROW(ReadOperatorPasswords(file));
     EXPECT_EQ(OperatorPasswords, DefaultOperatorPasswords()) << (folder ? "folder without the file" : "no folder");
   }
+  // Other settings in the file set no password.
+  WriteIni("[General]\nResultsFolder=/mnt/class\nTestFolder=/srv/exam\n");
+  OperatorPasswords = {"left over"};
+  EXPECT_NO_THROW(ReadOperatorPasswords(file));
+  EXPECT_EQ(OperatorPasswords, DefaultOperatorPasswords()) << "a file without the key";
 }
 
 TEST_F(PasswordSetting, AFileThatDoesNotHoldGivesNoPasswordAndSaysWhy) {
@@ -68,7 +73,6 @@ TEST_F(PasswordSetting, AFileThatDoesNotHoldGivesNoPasswordAndSaysWhy) {
     std::function<void()> make;
     std::string reason;
   } cases[] = {
-      {"no key", [&] { WriteIni("[General]\nOther=1\n"); }, "в файле " + file + " нет параметра OperatorPasswords"},
       {"empty list", [&] { WriteIni("[General]\nOperatorPasswords=\n"); },
        "в параметре OperatorPasswords файла " + file + " нет ни одного хеша пароля, сделанного kvarel-passwd"},
       {"clear text and a hash made with other parameters",

@@ -140,8 +140,9 @@ bool ReadableByEveryone(const std::string& file) {
 int Check(const std::string& file) {
   const platform::OperatorPasswordSetting setting = platform::ReadOperatorPasswordSetting(file);
   if (setting.builtIn) {
-    std::cout << "Файла " << file << " нет: программа примет встроенные пароли, одинаковые во всех "
-              << "копиях Kvarel. Задайте свои командой kvarel-passwd.\n";
+    std::cout << "Файла " << file << " нет или в нём нет параметра " << platform::OperatorPasswordsKey
+              << ": программа примет встроенные пароли, одинаковые во всех копиях Kvarel. Задайте свои "
+              << "командой kvarel-passwd.\n";
     return 1;
   }
   if (!setting.problem.empty()) {
