@@ -83,14 +83,26 @@ def dismiss_warning(app, text):
     app.gone("label", text)
 
 
+def type_into(app, entry, text):
+    """Types text with real keys until the entry holds it: on a busy display xdotool now and then
+    drops a key of a layout it has to remap (Cyrillic)."""
+    for _ in range(3):
+        app.type(text)
+        try:
+            wait_for(lambda: app.field_text(entry) == text, 5, f"{text!r} in the entry")
+            return
+        except E2EFailure:
+            app.key("ctrl+a", "BackSpace")
+    raise E2EFailure(f"the entry never took {text!r}")
+
+
 def register(app, prompt, answer):
     entry = app.focused("text", prompt, window="Регистрация")
-    app.type("abc")
-    wait_for(lambda: app.field_text(entry) == "abc", 10, "the entry to take the keys")
+    type_into(app, entry, "abc")
     app.key("Escape")
     # The dialog comes back, anew and empty.
     wait_for(lambda: app.field_text(app.focused("text", prompt, window="Регистрация", timeout=1)) == "", 10, f"{prompt!r} to come back")
-    app.type(answer)
+    type_into(app, app.focused("text", prompt, window="Регистрация"), answer)
     app.key("Return")
     app.gone("label", prompt)
 
