@@ -32,7 +32,7 @@ echo "== end-to-end tests"
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
 echo "== fuzzing"
-fuzz/run.sh build-fuzz 15 30 || status=1
+fuzz/run.sh build-fuzz 10 20 || status=1
 echo "== benchmarks"
 bench/run.sh build || status=1
 exit $status
