@@ -5,7 +5,7 @@
 set -eu
 packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libxcb1-dev
-  libjpeg62-turbo-dev libsodium-dev libwmf-dev libemf2svg-dev
+  libjpeg62-turbo-dev libsodium-dev libwmf-dev libemf2svg-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool openbox wmctrl imagemagick desktop-file-utils

@@ -8,13 +8,24 @@ number=90
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null' EXIT
 runtime=$(mktemp -d)
-DISPLAY=":$number" XDG_RUNTIME_DIR="$runtime" "$build/bin/bench_startup" "$build/bin/kvarel" "$build/bin/bench_bare_window" 9
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
+measure() {
+  DISPLAY=":$number" XDG_RUNTIME_DIR="$runtime" "$@" "$build/bin/bench_startup" "$build/bin/kvarel" \
+    "$build/bin/bench_bare_window" 15
+}
+# A desktop session has a session bus, and every Qt window's accessibility
+# bridge talks to it: that is the measure that counts.
+echo "with a session bus:"
+measure dbus-run-session --
 status=$?
-rm -rf "$runtime"
-# The ratio is not yet met (fonts are set up before the window is first shown);
-# it is reported, and only a failure to measure fails the run.
+# Without one, the first control that announces itself has the bridge start a
+# bus before the window shows, while the bare window does so after: reported.
+echo "without a session bus (each start launches one):"
+measure env -u DBUS_SESSION_BUS_ADDRESS
+[ $? -le 1 ] || status=2
+# The ratio is not yet met; it is reported, and only a failure to measure fails
+# the run.
 if [ "$status" -eq 1 ]; then
   echo "start-up ratio above its target: reported, not yet met"
   exit 0

@@ -1,7 +1,8 @@
 // Start-up: the time from exec to the window mapped, for the program's welcome
 // window and for a bare Qt window of the same size, side by side in one run on
-// the display DISPLAY names (a virtual one without a window manager). Prints
-// the medians and their ratio; fails when the ratio is above the target.
+// the display DISPLAY names (a virtual one without a window manager). The two
+// start in turn, so each pair sees the machine alike; prints the medians and
+// the median of the pairs' ratios, and fails when that is above the target.
 // Usage: bench_startup KVAREL BARE_WINDOW [RUNS]
 #include <signal.h>
 #include <sys/wait.h>
@@ -115,9 +116,11 @@ int main(int argc, char** argv) {
     std::printf("start-up: a window was never mapped\n");
     return 1;
   }
-  const double ratio = Median(program) / Median(bare);
+  std::vector<double> ratios;
+  for (size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / bare[i]);
+  const double ratio = Median(ratios);
   std::printf("start-up, exec to window mapped, median of %d: kvarel %.1f ms, bare Qt window %.1f ms, "
-              "ratio %.2f (target <= %.1f)\n",
+              "ratio %.2f (median of the pairs; target <= %.1f)\n",
               runs, Median(program), Median(bare), ratio, kTargetRatio);
   return ratio <= kTargetRatio ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/dialogs_qt.h"
 #include "platform/runtime/errors.h"
 #include "platform/widgets/idle_scheduler.h"
+#include "platform/widgets/font_configuration.h"
 
 namespace platform {
 namespace {
@@ -29,7 +30,11 @@ struct Application::Impl {
 // The title is not made Qt's display name: the X11 platform would append it to
 // every window title.
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
-  if (QCoreApplication::instance() == nullptr) d_->toolkit = std::make_unique<QApplication>(argc, argv);
+  if (QCoreApplication::instance() == nullptr) {
+    std::thread fontConfiguration = ReadFontConfiguration();
+    d_->toolkit = std::make_unique<QApplication>(argc, argv);
+    fontConfiguration.join();
+  }
   // The standard dialogs' own buttons ("Отмена") speak Russian like the rest;
   // without the translations they stay English.
   if (d_->russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

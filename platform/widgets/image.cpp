@@ -1,6 +1,8 @@
 // The picture box: draws its picture at its own size or stretched over the box,
 // smoothly scaled, optionally without the colour of its bottom-left pixel.
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -49,9 +51,12 @@ class ImageWidget : public QWidget {
 }  // namespace
 
 QImage LoadResourceImage(const std::string& resource) {
-  // An SVG resource would come through Qt's image plugin, loaded only then:
-  // the window's process links no SVG library of its own.
-  const QImage image(ToQString(resource));
+  // Read by the format its name gives: guessing from the contents would load
+  // every image plugin (and the SVG library with one) before the window shows.
+  const QString path = ToQString(resource);
+  QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
   if (image.isNull()) throw EPictureOpenError("Cannot open file \"" + resource + "\"");
   return image;
 }

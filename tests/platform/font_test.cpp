@@ -35,7 +35,9 @@ TEST_F(FontFaceTest, ProgramFacesGetTheirMetricTwins) {
   const FaceCase cases[] = {{"Arial Cyr", "Liberation Sans"},
                             {"Times New Roman", "Liberation Serif"},
                             {"Courier", "Liberation Mono"},
-                            {"Tahoma", "DejaVu Sans Condensed"}};
+                            {"Tahoma", "DejaVu Sans Condensed"},
+                            // An installed face is taken as it is.
+                            {"DejaVu Serif", "DejaVu Serif"}};
   auto* label = new Label(form.get());
   for (const FaceCase& c : cases) {
     label->SetFont({c.face, -16, clBlack, true});
