@@ -19,6 +19,18 @@ class E2EFailure(AssertionError):
     pass
 
 
+# The X keysyms of the Russian letters; the capital's name is the same in capitals.
+RUSSIAN_KEYSYMS = {letter: "Cyrillic_" + name for letter, name in zip(
+    "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+    "a be ve ghe de ie io zhe ze i shorti ka el em en o pe er es te u ef ha tse che sha shcha hardsign yeru "
+    "softsign e yu ya".split())}
+
+
+def capital(keysym):
+    """The keysym of a Russian letter's capital: its name in capitals."""
+    return "Cyrillic_" + keysym.removeprefix("Cyrillic_").upper()
+
+
 def run_scenarios(script, scenarios, label):
     """Runs `script KVAREL [SCENARIO]`: one scenario when named, else each in a process of its own,
     since the accessibility client binds to its session's bus once a process."""
@@ -42,8 +54,11 @@ def _free_display():
 class Session:
     """A virtual display with the accessibility bus; optionally a window manager."""
 
-    def __init__(self, window_manager=False):
+    def __init__(self, window_manager=False, russian_keys=True):
+        """russian_keys: the Russian letters get keys of their own, and the X server no longer resets when
+        its last client leaves (as a bare one does), so that they stay."""
         self.window_manager = window_manager
+        self.russian_keys = russian_keys
         self.processes = []
         self.env = dict(os.environ)
         self.runtime_dir = tempfile.mkdtemp(prefix="kvarel-e2e-")
@@ -51,7 +66,8 @@ class Session:
     def __enter__(self):
         number = _free_display()
         display = f":{number}"
-        self._spawn(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
+        self._spawn(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     *(["-noreset"] if self.russian_keys else [])])
         self.env.update({
             "DISPLAY": display,
             "XDG_RUNTIME_DIR": self.runtime_dir,
@@ -63,6 +79,8 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0,
                  10, "the virtual display to start")
+        if self.russian_keys:
+            self._put_russian_letters_on_keys()
         bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, capture_output=True, text=True,
                              check=True).stdout
         for line in bus.splitlines():
@@ -95,6 +113,29 @@ class Session:
             except ProcessLookupError:
                 pass
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def _put_russian_letters_on_keys(self):
+        """Gives each Russian letter a key of its own before any program starts. Otherwise xdotool binds a
+        spare key to each letter as it types it, and a program that reads the key before it has caught up
+        with the new binding loses the letter."""
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True,
+                               check=True).stdout
+        spare = []
+        for line in table.splitlines():
+            fields = line.split()
+            if len(fields) < 3 or int(fields[1]) < 100:
+                continue
+            if len(fields) == 3 or fields[3].startswith("XF86"):
+                spare.append(int(fields[1]))
+        # Capitals get keys of their own too, the same letter on both levels: a single capital on a key
+        # would be read as the small letter with its capital above it.
+        names = list(RUSSIAN_KEYSYMS.values()) + [capital(name) for name in RUSSIAN_KEYSYMS.values()]
+        if len(spare) < len(names):
+            raise E2EFailure("too few spare keys for the Russian letters")
+        bindings = []
+        for code, name in zip(spare, names):
+            bindings += ["-e", f"keycode {code} = {name} {name}"]
+        subprocess.run(["xmodmap", *bindings], env=self.env, check=True)
 
     def _spawn(self, argv, **kwargs):
         process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -214,7 +255,13 @@ class App:
         self.session.xdotool("key", "--delay", "30", *keys)
 
     def type(self, text):
-        self.session.xdotool("type", "--delay", "30", text)
+        if text.isascii():
+            self.session.xdotool("type", "--delay", "30", text)
+            return
+        # Key by key, each letter on the key the session gave it.
+        keys = [capital(RUSSIAN_KEYSYMS[c.lower()]) if c.lower() in RUSSIAN_KEYSYMS and c.isupper() else
+                RUSSIAN_KEYSYMS.get(c, "space" if c == " " else c) for c in text]
+        self.session.xdotool("key", "--delay", "30", *keys)
 
     def exit_code(self, timeout=15):
         try:

@@ -84,16 +84,8 @@ def dismiss_warning(app, text):
 
 
 def type_into(app, entry, text):
-    """Types text with real keys until the entry holds it: on a busy display xdotool now and then
-    drops a key of a layout it has to remap (Cyrillic)."""
-    for _ in range(3):
-        app.type(text)
-        try:
-            wait_for(lambda: app.field_text(entry) == text, 5, f"{text!r} in the entry")
-            return
-        except E2EFailure:
-            app.key("ctrl+a", "BackSpace")
-    raise E2EFailure(f"the entry never took {text!r}")
+    app.type(text)
+    wait_for(lambda: app.field_text(entry) == text, 5, f"{text!r} in the entry")
 
 
 def register(app, prompt, answer):

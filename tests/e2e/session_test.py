@@ -45,7 +45,7 @@ def check_screen(session):
 
 def whole_test(kvarel_session):
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as folder, \
-            tempfile.TemporaryDirectory() as config, Session(window_manager=False) as session:
+            tempfile.TemporaryDirectory() as config, Session(window_manager=False, russian_keys=False) as session:
         write_test(folder, 10)
         # The first look at the accessibility bus opens and closes a display connection of this process.
         # Had it been the last client as the session starts, the X server would reset under the session;
@@ -55,15 +55,15 @@ def whole_test(kvarel_session):
         app = session.launch(kvarel_session, home, settings(config, TestFolder=folder), name="kvarel")
         app.focused("password text")
         check_screen(session)
-        # Latin letters: xdotool types any other letter through a key it remaps for the moment, and a
-        # busy machine has been seen to lose such keys.
+        # Latin letters: the display resets as a bare one does, so it has no keys of Russian letters, and
+        # xdotool would type them through a key it remaps for the moment, which a busy machine can lose.
         take_whole_test(app, surname="Ivanov")
 
 
 def refused(config_values, reason):
     def scenario(kvarel_session):
         with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as config, \
-                Session(window_manager=False) as session:
+                Session(window_manager=False, russian_keys=False) as session:
             values = {key: value.format(home=home) for key, value in config_values.items()}
             app = session.launch(kvarel_session, home, settings(config, **values))
             expected = reason.format(home=home)
