@@ -10,7 +10,7 @@
 #include "platform/widgets/dialogs_qt.h"
 #include "platform/runtime/errors.h"
 #include "platform/widgets/idle_scheduler.h"
-#include "platform/widgets/font_configuration.h"
+#include "platform/widgets/warm_up.h"
 
 namespace platform {
 namespace {
@@ -25,6 +25,7 @@ struct Application::Impl {
   std::string title;
   DialogService previousDialogs;
   std::unique_ptr<IdleScheduler> idle;
+  std::thread sessionBus;
 };
 
 // The title is not made Qt's display name: the X11 platform would append it to
@@ -34,6 +35,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
     std::thread fontConfiguration = ReadFontConfiguration();
     d_->toolkit = std::make_unique<QApplication>(argc, argv);
     fontConfiguration.join();
+    d_->sessionBus = ConnectSessionBus();
   }
   // The standard dialogs' own buttons ("Отмена") speak Russian like the rest;
   // without the translations they stay English.
@@ -50,6 +52,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
 
 Application::~Application() {
   current = nullptr;
+  if (d_->sessionBus.joinable()) d_->sessionBus.join();
   d_->idle.reset();
   SetDialogService(std::move(d_->previousDialogs));
 }
