@@ -1,43 +1,13 @@
 #include "run/record.h"
 
-#include <cstdio>
+#include "platform/runtime/json_string.h"
 
 namespace test_ {
 namespace {
 
-std::string Quoted(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+using platform::JsonString;
 
-std::string OrNull(const std::optional<std::string>& text) { return text ? Quoted(*text) : "null"; }
+std::string OrNull(const std::optional<std::string>& text) { return text ? JsonString(*text) : "null"; }
 std::string OrNull(const std::optional<int>& n) { return n ? std::to_string(*n) : "null"; }
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
@@ -46,7 +16,7 @@ struct Object {
   std::string text;
   std::string indent;
   void Add(const char* key, const std::string& json) {
-    text += (text.empty() ? "{\n" : ",\n") + indent + "  " + Quoted(key) + ": " + json;
+    text += (text.empty() ? "{\n" : ",\n") + indent + "  " + JsonString(key) + ": " + json;
   }
   std::string Close() const { return text.empty() ? "{}" : text + "\n" + indent + "}"; }
 };
@@ -55,9 +25,9 @@ std::string QuestionJson(const RecordedQuestion& q) {
   Object o{"", "    "};
   o.Add("position", std::to_string(q.position));
   o.Add("number", std::to_string(q.number));
-  o.Add("text", Quoted(q.text));
+  o.Add("text", JsonString(q.text));
   o.Add("answer", std::to_string(q.answer));
-  o.Add("answerText", Quoted(q.answerText));
+  o.Add("answerText", JsonString(q.answerText));
   o.Add("score", std::to_string(q.score));
   return o.Close();
 }
@@ -66,7 +36,7 @@ std::string QuestionJson(const RecordedQuestion& q) {
 
 std::string RecordJson(const Record& r) {
   Object test{"", "  "};
-  test.Add("path", Quoted(r.testPath));
+  test.Add("path", JsonString(r.testPath));
   test.Add("sha256", OrNull(r.testSha256));
   test.Add("askCount", std::to_string(r.askCount));
   test.Add("loadedCount", std::to_string(r.loadedCount));
@@ -78,16 +48,16 @@ std::string RecordJson(const Record& r) {
   questions += r.questions.empty() ? "]" : "\n  ]";
 
   Object o;
-  o.Add("format", Quoted(RecordFormat));
-  o.Add("program", Quoted(r.program));
-  o.Add("id", Quoted(r.id));
-  o.Add("station", Quoted(r.station));
-  o.Add("account", Quoted(r.account));
+  o.Add("format", JsonString(RecordFormat));
+  o.Add("program", JsonString(r.program));
+  o.Add("id", JsonString(r.id));
+  o.Add("station", JsonString(r.station));
+  o.Add("account", JsonString(r.account));
   o.Add("test", test.Close());
-  o.Add("surname", Quoted(r.surname));
-  o.Add("group", Quoted(r.group));
-  o.Add("started", Quoted(r.started));
-  o.Add("updated", Quoted(r.updated));
+  o.Add("surname", JsonString(r.surname));
+  o.Add("group", JsonString(r.group));
+  o.Add("started", JsonString(r.started));
+  o.Add("updated", JsonString(r.updated));
   o.Add("ended", OrNull(r.ended));
   o.Add("finished", Bool(r.finished));
   o.Add("endedBy", OrNull(r.endedBy));
@@ -95,7 +65,7 @@ std::string RecordJson(const Record& r) {
   o.Add("answered", std::to_string(r.answered));
   o.Add("right", std::to_string(r.right));
   o.Add("wrong", std::to_string(r.wrong));
-  o.Add("timeLeft", Quoted(r.timeLeft));
+  o.Add("timeLeft", JsonString(r.timeLeft));
   o.Add("grade", OrNull(r.grade));
   o.Add("gradeText", OrNull(r.gradeText));
   o.Add("questions", questions);

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "json.h"
 #include "picture_decoding.h"
 #include "picture_lookup.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/json_string.h"
 #include "platform/runtime/picture_formats.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
@@ -177,12 +177,12 @@ std::string TextReport(const CheckResult& result) {
 std::string JsonReport(const CheckResult& result) {
   std::ostringstream out;
   out << "{\"ok\":" << (result.ok ? "true" : "false");
-  out << ",\"error\":" << (result.ok ? "null" : JsonString(result.error));
-  out << ",\"intro\":" << JsonString(AnsiToUtf8(IntroText));
+  out << ",\"error\":" << (result.ok ? "null" : platform::JsonString(result.error));
+  out << ",\"intro\":" << platform::JsonString(AnsiToUtf8(IntroText));
   out << ",\"thresholds\":[";
   for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << Thresholds[i];
   out << "],\"thresholdTexts\":[";
-  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << JsonString(AnsiToUtf8(ThresholdTexts[i]));
+  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << platform::JsonString(AnsiToUtf8(ThresholdTexts[i]));
   out << "],\"timeLimit\":" << TimeLimit;
   out << ",\"askCount\":" << int(AskCount) << ",\"loadedCount\":" << int(LoadedCount);
   out << ",\"countMismatch\":" << (result.countMismatch ? "true" : "false");
@@ -191,17 +191,17 @@ std::string JsonReport(const CheckResult& result) {
   out << "],\"questions\":[";
   for (int q = 1; q <= LoadedCount; ++q) {
     const TQuestion& question = Questions[q];
-    out << (q > 1 ? "," : "") << "{\"text\":" << JsonString(AnsiToUtf8(question.Text.View()))
-        << ",\"imageFile\":" << JsonString(AnsiToUtf8(question.ImageFile.View())) << ",\"answers\":[";
+    out << (q > 1 ? "," : "") << "{\"text\":" << platform::JsonString(AnsiToUtf8(question.Text.View()))
+        << ",\"imageFile\":" << platform::JsonString(AnsiToUtf8(question.ImageFile.View())) << ",\"answers\":[";
     for (int i = 1; i <= question.AnswerCount; ++i)
-      out << (i > 1 ? "," : "") << JsonString(AnsiToUtf8(question.Answers[i].View()));
+      out << (i > 1 ? "," : "") << platform::JsonString(AnsiToUtf8(question.Answers[i].View()));
     out << "],\"scores\":[";
     for (int i = 1; i <= question.AnswerCount; ++i) out << (i > 1 ? "," : "") << int(question.Scores[i]);
     out << "]}";
   }
   out << "],\"warnings\":[";
   for (std::size_t i = 0; i < result.warnings.size(); ++i)
-    out << (i > 0 ? "," : "") << JsonString(result.warnings[i]);
+    out << (i > 0 ? "," : "") << platform::JsonString(result.warnings[i]);
   out << "]}\n";
   return out.str();
 }

@@ -1,6 +1,8 @@
-#include "json.h"
+#include "platform/runtime/json_string.h"
 
 #include <cstdio>
+
+namespace platform {
 
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
@@ -23,3 +25,5 @@ std::string JsonString(std::string_view utf8) {
   }
   return out + "\"";
 }
+
+}  // namespace platform
