@@ -31,6 +31,14 @@ def capital(keysym):
     return "Cyrillic_" + keysym.removeprefix("Cyrillic_").upper()
 
 
+def keysym_of(character):
+    """The keysym xdotool presses for a Latin or Russian letter, a digit or a blank."""
+    small = RUSSIAN_KEYSYMS.get(character.lower())
+    if small:
+        return capital(small) if character.isupper() else small
+    return "space" if character == " " else character
+
+
 def run_scenarios(script, scenarios, label):
     """Runs `script KVAREL [SCENARIO]`: one scenario when named, else each in a process of its own,
     since the accessibility client binds to its session's bus once a process."""
@@ -259,9 +267,7 @@ class App:
             self.session.xdotool("type", "--delay", "30", text)
             return
         # Key by key, each letter on the key the session gave it.
-        keys = [capital(RUSSIAN_KEYSYMS[c.lower()]) if c.lower() in RUSSIAN_KEYSYMS and c.isupper() else
-                RUSSIAN_KEYSYMS.get(c, "space" if c == " " else c) for c in text]
-        self.session.xdotool("key", "--delay", "30", *keys)
+        self.session.xdotool("key", "--delay", "30", *map(keysym_of, text))
 
     def exit_code(self, timeout=15):
         try:
