@@ -62,9 +62,10 @@ TEST_F(PasswdTool, StoresHashesThatAcceptExactlyThePasswordsGiven) {
     std::vector<std::string> accepted;
     std::vector<std::string> refused;
   } cases[] = {
-      {"one password given twice", "1", "секрет\nсекрет\n", {"секрет"}, {"jw", "Секрет", "секрет "}},
-      {"two passwords, blanks kept", "2", "a\na\n b \n b \n", {"a", " b "}, {"b", "jw"}},
-      {"lines ending in CR LF", "1", "x\r\nx\r\n", {"x"}, {"x\r"}},
+      {"one password, one line", "1", "секрет\n", {"секрет"}, {"jw", "Секрет", "секрет "}},
+      {"two passwords, blanks kept", "2", "a\n b \n", {"a", " b "}, {"b", "jw"}},
+      {"lines ending in CR LF", "2", "x\r\ny\r\n", {"x", "y"}, {"x\r", "y\r"}},
+      {"last line without its end", "2", "x\ny", {"x", "y"}, {"x\ny"}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(dir.Path() / "conf");
@@ -87,11 +88,13 @@ TEST_F(PasswdTool, RefusesAndWritesNothing) {
     int exitCode;
     const char* says;
   } cases[] = {
-      {"two entries that differ", "", "abc\nabd\n", 1, "не совпадают"},
-      {"empty password", "", "\n\n", 1, "пустой пароль"},
-      {"input ends before the repeat", "", "abc\n", 1, "не совпадают"},
+      {"each password given twice", "--count 2", "a\na\nb\nb\n", 1, "больше строк, чем паролей (2)"},
+      {"a password given twice", "", "abc\nabc\n", 1, "больше строк, чем паролей (1)"},
+      {"an empty line after the password", "", "abc\n\n", 1, "больше строк"},
+      {"empty password", "", "\n", 1, "пустой пароль"},
+      {"second password empty", "--count 2", "a\n\n", 1, "пустой пароль"},
       {"no input at all", "", "", 1, "ввод кончился"},
-      {"second password mismatched", "--count 2", "a\na\nb\nc\n", 1, "не совпадают"},
+      {"input ends before the second password", "--count 2", "a\n", 1, "ввод кончился раньше пароля 2"},
       {"count above the limit", "--count 9", "", 2, "--count"},
       {"count not a number", "--count 2x", "", 2, "--count"},
       {"unknown argument", "--frobnicate", "", 2, "неизвестный аргумент"},
@@ -99,6 +102,7 @@ TEST_F(PasswdTool, RefusesAndWritesNothing) {
       {"check with print", "--check --print", "", 2, "--check"},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.Path() / "conf");
     const ToolRun run = Run("--file " + file + " " + c.arguments, c.input);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
@@ -107,7 +111,7 @@ TEST_F(PasswdTool, RefusesAndWritesNothing) {
 }
 
 TEST_F(PasswdTool, PrintGivesOneHashALineAndWritesNoFile) {
-  const ToolRun run = Run("--file " + file + " --print --count 2", "jw\njw\nоц\nоц\n");
+  const ToolRun run = Run("--file " + file + " --print --count 2", "jw\nоц\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> hashes;
@@ -163,15 +167,27 @@ std::string TypeOnTerminal(const std::vector<std::string>& arguments,
   return screen;
 }
 
-TEST_F(PasswdTool, TerminalPromptsAndShowsNothingTyped) {
-  int exitCode = -1;
-  const std::string screen =
-      TypeOnTerminal({"--file", file}, {{"Новый пароль оператора: ", "tajna"}, {"Повторите его: ", "tajna"}}, exitCode);
-  EXPECT_EQ(exitCode, 0) << screen;
-  EXPECT_NE(screen.find("Новый пароль оператора:"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Повторите его:"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("tajna"), std::string::npos) << screen;
-  EXPECT_TRUE(PasswordAccepted("tajna", Stored()));
+TEST_F(PasswdTool, TerminalAsksTwiceAndShowsNothingTyped) {
+  struct Case {
+    const char* name;
+    const char* repeat;
+    int exitCode;
+  } cases[] = {
+      {"the same twice", "tajna", 0},
+      {"a typing error in the repeat", "tajma", 1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.Path() / "conf");
+    int exitCode = -1;
+    const std::string screen = TypeOnTerminal(
+        {"--file", file}, {{"Новый пароль оператора: ", "tajna"}, {"Повторите его: ", c.repeat}}, exitCode);
+    EXPECT_EQ(exitCode, c.exitCode) << c.name << ": " << screen;
+    EXPECT_NE(screen.find("Повторите его:"), std::string::npos) << c.name << ": " << screen;
+    EXPECT_EQ(screen.find("tajna"), std::string::npos) << c.name << ": " << screen;
+    EXPECT_EQ(screen.find("tajma"), std::string::npos) << c.name << ": " << screen;
+    EXPECT_EQ(screen.find("не совпадают") != std::string::npos, c.exitCode != 0) << c.name << ": " << screen;
+    EXPECT_EQ(PasswordAccepted("tajna", Stored()), c.exitCode == 0) << c.name;
+  }
 }
 
 TEST_F(PasswdTool, HelpNamesTheOptionsAndTheDefaultFile) {
@@ -183,7 +199,7 @@ TEST_F(PasswdTool, HelpNamesTheOptionsAndTheDefaultFile) {
 }
 
 TEST_F(PasswdTool, WritesAFileEveryoneMayReadWhateverTheUmask) {
-  const ToolRun run = Run("--file " + file, "x\nx\n", "umask 077; ");
+  const ToolRun run = Run("--file " + file, "x\n", "umask 077; ");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   struct stat info;
   ASSERT_EQ(stat(file.c_str(), &info), 0);
@@ -196,7 +212,7 @@ TEST_F(PasswdTool, ReplacesTheFileWholeAndKeepsItsOtherLines) {
   std::filesystem::create_directories(dir.Path() / "conf");
   std::ofstream(file) << "[General]\nOperatorPasswords=old\nOther=kept\n";
   std::filesystem::create_hard_link(file, dir.Path() / "old copy");
-  const ToolRun run = Run("--file " + file, "x\nx\n");
+  const ToolRun run = Run("--file " + file, "x\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(PasswordAccepted("x", Stored()));
   EXPECT_NE(Slurp(file).find("Other=kept\n"), std::string::npos);
@@ -212,7 +228,7 @@ TEST_F(PasswdTool, NeverWritesThroughALink) {
   const std::string target = (dir.Path() / "conf" / "elsewhere").string();
   std::ofstream(target) << "untouched\n";
   std::filesystem::create_symlink(target, file);
-  const ToolRun run = Run("--file " + file, "x\nx\n");
+  const ToolRun run = Run("--file " + file, "x\n");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("символическая ссылка"), std::string::npos) << run.err;
   EXPECT_EQ(Slurp(target), "untouched\n");

@@ -21,8 +21,8 @@ void PrintUsage(std::ostream& out) {
          "Использование: kvarel-passwd [--file ФАЙЛ] [--count N] [--print | --check]\n"
          "\n"
          "Задаёт пароли оператора, которые принимает Kvarel. Спрашивает N новых\n"
-         "паролей (по умолчанию один), каждый дважды, и записывает их солёные хеши\n"
-         "Argon2id в параметр "
+         "паролей (по умолчанию один) и записывает их солёные хеши Argon2id\n"
+         "в параметр "
       << platform::OperatorPasswordsKey
       << " файла настроек. Сами пароли нигде не\n"
          "хранятся. Пока файла настроек нет, программа принимает встроенные пароли;\n"
@@ -35,8 +35,10 @@ void PrintUsage(std::ostream& out) {
          "от имени студента. Символическую ссылку на месте файла kvarel-passwd\n"
          "не трогает.\n"
          "\n"
-         "С терминала пароли читаются без отображения на экране; иначе каждая\n"
-         "строка стандартного ввода даёт одну запись.\n"
+         "С терминала каждый пароль спрашивается дважды и не отображается на\n"
+         "экране. Без терминала (в сценарии установки) каждая строка стандартного\n"
+         "ввода - один пароль, без повтора; строк должно быть ровно N, а при\n"
+         "лишних строках ничего не записывается.\n"
          "\n"
          "Параметры:\n"
          "  --file ФАЙЛ  файл настроек (по умолчанию "
@@ -52,8 +54,8 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "Код выхода:\n"
          "  0  пароли записаны (или выведены); с --check: пароли из файла действуют\n"
-         "  1  ввод кончился, пароль пуст, две записи не совпали или файл не записать;\n"
-         "     с --check: пароли из файла не действуют\n"
+         "  1  ввод кончился раньше или в нём лишние строки, пароль пуст, две записи\n"
+         "     не совпали или файл не записать; с --check: пароли из файла не действуют\n"
          "  2  параметры неверны\n";
 }
 
@@ -102,8 +104,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-// The new password, given twice; empty when refused (reported).
-std::string ReadNewPassword(int number, int count) {
+// The new password; empty when refused (reported). A person types it twice,
+// since a typing error unseen would lock the operator out; a script gives it once.
+std::string ReadNewPassword(int number, int count, bool twice) {
   const std::string which = count > 1 ? " " + std::to_string(number) : "";
   const auto first = ReadSecret("Новый пароль оператора" + which + ": ");
   if (!first) {
@@ -114,6 +117,7 @@ std::string ReadNewPassword(int number, int count) {
     std::cerr << "kvarel-passwd: пустой пароль не допускается\n";
     return {};
   }
+  if (!twice) return *first;
   const auto again = ReadSecret("Повторите его: ");
   if (!again || *again != *first) {
     std::cerr << "kvarel-passwd: два ввода не совпадают\n";
@@ -175,11 +179,19 @@ int main(int argc, char** argv) {
   if (options.file.empty()) options.file = platform::SystemSettingsFile();
   if (options.check) return Check(options.file);
 
+  const bool terminal = SecretsFromTerminal();
   std::vector<std::string> hashes;
   for (int number = 1; number <= options.count; ++number) {
-    const std::string password = ReadNewPassword(number, options.count);
+    const std::string password = ReadNewPassword(number, options.count, terminal);
     if (password.empty()) return 1;
     hashes.push_back(platform::HashPassword(password));
+  }
+  // A script that gives each password twice, as typed on a terminal, would
+  // otherwise set its repeats as the next passwords.
+  if (!terminal && InputLeft()) {
+    std::cerr << "kvarel-passwd: на входе больше строк, чем паролей (" << options.count
+              << "); без терминала каждый пароль даётся одной строкой, без повтора\n";
+    return 1;
   }
 
   if (options.print) {

@@ -57,9 +57,13 @@ class EchoOff {
 
 }  // namespace
 
+bool SecretsFromTerminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool InputLeft() { return std::cin.peek() != std::char_traits<char>::eof(); }
+
 std::optional<std::string> ReadSecret(const std::string& prompt) {
   std::string line;
-  if (isatty(STDIN_FILENO)) {
+  if (SecretsFromTerminal()) {
     bool read = false;
     {
       EchoOff quiet;
