@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """kvarel-results on a room's records as they come: finished and partial
-attempts, one found both in a station's spool and in the share, a damaged file
-and a foreign one. The CSV is read back as a spreadsheet reads it, and the HTML
-report is opened in a real browser (headless Chromium) with its chart on the
-screenshot.
+attempts, one ended by the time limit, one found both in a station's spool and
+in the share, a damaged file and a foreign one. The CSV is read back as a
+spreadsheet reads it, and the HTML report is opened in a real browser (headless
+Chromium) with its chart on the screenshot.
 
 Usage: results_tool_test.py KVAREL_RESULTS
 """
 import csv
+import html.parser
 import io
 import json
 import os
@@ -24,22 +25,66 @@ SHA = "ab" * 32
 BAR = (0x2e, 0x7d, 0x32)
 
 
-def record(surname, group, started, finished, answers, updated=None, ident="0000aaaa"):
-    """A record as the program writes it; answers are the scores of the questions answered."""
+def record(surname, group, started, answers, grade=None, ended=None, ended_by="answers", updated=None,
+           ident="0000aaaa", asked=3, time_left="12:05"):
+    """A record as the program writes it; answers are the scores of the questions answered. Given an end
+    and a grade, the attempt is finished."""
     questions = [{"position": i + 1, "number": i + 1, "text": f"Вопрос {i + 1}", "answer": 1, "answerText": "да",
                   "score": score} for i, score in enumerate(answers)]
     right = sum(answers)
+    finished = ended is not None
     return {
         "format": "kvarel-result/1", "program": "Kvarel 2.0", "id": ident, "station": "room12-st03",
         "account": "student",
-        "test": {"path": "/srv/tests/Физика/Test.tst", "sha256": SHA, "askCount": 3, "loadedCount": 5,
+        "test": {"path": "/srv/tests/Физика/Test.tst", "sha256": SHA, "askCount": asked, "loadedCount": 5,
                  "timeLimit": 20},
-        "surname": surname, "group": group, "started": started, "updated": updated or started,
-        "ended": started if finished else None, "finished": finished, "endedBy": "answers" if finished else None,
-        "asked": 3, "answered": len(answers), "right": right, "wrong": len(answers) - right, "timeLeft": "12:05",
-        "grade": (5 if right == 3 else 3) if finished else None, "gradeText": "Отлично" if finished else None,
+        "surname": surname, "group": group, "started": started, "updated": ended or updated or started,
+        "ended": ended, "finished": finished, "endedBy": ended_by if finished else None,
+        "asked": asked, "answered": len(answers), "right": right, "wrong": len(answers) - right,
+        "timeLeft": time_left, "grade": grade, "gradeText": "Оценка" if finished else None,
         "questions": questions,
     }
+
+
+def at(clock):
+    return f"2026-12-15T{clock}+03:00"
+
+
+class Tables(html.parser.HTMLParser):
+    """The page's tables as rows of (text, class) cells."""
+
+    def __init__(self, page):
+        super().__init__()
+        self.tables, self.cell = [], None
+        self.feed(page)
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "table":
+            self.tables.append([])
+        elif tag == "tr":
+            self.tables[-1].append([])
+        elif tag in ("td", "th"):
+            self.cell = ["", dict(attrs).get("class")]
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell[0] += data
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.tables[-1][-1].append(tuple(self.cell))
+            self.cell = None
+
+
+def rows_by_name(table):
+    header = [text for text, _ in table[0]]
+    return {row[0][0]: dict(zip(header, row)) for row in table[1:]}
+
+
+def read_csv(path):
+    with open(path, "rb") as spreadsheet:
+        data = spreadsheet.read()
+    return data, list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
 
 
 def write(folder, name, content):
@@ -52,16 +97,22 @@ class Room(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="kvarel-results-")
         spool, share = os.path.join(self.work, "spool"), os.path.join(self.work, "share", "room12")
-        write(share, "a.json", record("Петров", "7А", "2026-12-15T09:41:07+03:00", True, [1, 1, 1], ident="11111111"))
-        write(share, "b.json", record("Сидорова; Анна", "7Б", "2026-12-15T09:42:00+03:00", True, [1, 0, 0],
-                                      ident="22222222"))
+        petrov = record("Петров", "7А", at("09:41:07"), [1, 1, 1], 5, ended=at("09:45:37"), ident="11111111")
+        write(share, "a.json", petrov)
+        # Time ran out with the third question on the screen.
+        write(share, "b.json", record("Сидорова; Анна", "7Б", at("09:42:00"), [1, 0], 3, ended=at("10:02:00"),
+                                      ended_by="timeout", ident="22222222", time_left="0:00"))
+        write(share, "d.json", record("Орлова", "7Б", at("09:44:00"), [1, 1, 0], 4, ended=at("09:55:59"),
+                                      ident="44444444"))
+        write(share, "e.json", record("Белов", "7А", at("09:46:00"), [0, 0, 0], 2, ended=at("09:50:00"),
+                                      ident="55555555"))
         # The share missed the last version of this one; the spool has it.
-        write(share, "c.json", record("Кузнецов", "7А", "2026-12-15T09:43:00+03:00", False, [1],
-                                      updated="2026-12-15T09:44:00+03:00", ident="33333333"))
-        write(spool, "c.json", record("Кузнецов", "7А", "2026-12-15T09:43:00+03:00", False, [1, 0],
-                                      updated="2026-12-15T09:45:00+03:00", ident="33333333"))
-        write(spool, "a.json", record("Петров", "7А", "2026-12-15T09:41:07+03:00", True, [1, 1, 1], ident="11111111"))
-        write(share, "damaged.json", json.dumps(record("Обрыв", "7А", "2026-12-15T09:50:00+03:00", False, []))[:90])
+        write(share, "c.json", record("Кузнецов", "7А", at("09:43:00"), [1], updated=at("09:44:00"),
+                                      ident="33333333"))
+        write(spool, "c.json", record("Кузнецов", "7А", at("09:43:00"), [1, 0], updated=at("09:45:00"),
+                                      ident="33333333"))
+        write(spool, "a.json", petrov)
+        write(share, "damaged.json", json.dumps(record("Обрыв", "7А", at("09:50:00"), []))[:90])
         write(share, "foreign.json", {"format": "something-else/1"})
         write(share, ".kvarel-XXXXXX", "half a copy")
         self.folders = [spool, os.path.join(self.work, "share")]
@@ -79,26 +130,94 @@ class Room(unittest.TestCase):
         self.assertIn("foreign.json", run.stderr)
         self.assertNotIn("kvarel-XXXXXX", run.stderr)
         lines = run.stdout.rstrip("\n").split("\n")
-        self.assertEqual(len(lines), 4, run.stdout)
-        self.assertTrue(lines[0].startswith("Фамилия"))
-        partial = next(line for line in lines if line.startswith("Кузнецов"))
-        self.assertIn("2 из 3", partial, "the latest version of the partial attempt")
-        self.assertTrue(partial.rstrip().endswith("нет"))
-        self.assertTrue(next(line for line in lines if line.startswith("Петров")).rstrip().endswith("да"))
+        self.assertEqual(len(lines), 6, run.stdout)
+        header = ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Верно", "Оценка", "Завершён", "Затрачено",
+                  "Время вышло"]
+        starts = [lines[0].index(name) for name in header]
+        self.assertEqual(starts, sorted(starts), lines[0])
+        cells = [[line[start:end].strip() for start, end in zip(starts, starts[1:] + [None])] for line in lines]
+        by_name = {row[0]: dict(zip(header, row)) for row in cells[1:]}
+        partial = by_name["Кузнецов"]
+        self.assertEqual(partial["Ответов"], "2 из 3", "the latest version of the partial attempt")
+        self.assertEqual([partial["Завершён"], partial["Затрачено"], partial["Время вышло"]], ["нет", "0:02:00", ""])
+        for name, taken, time_out in (("Петров", "0:04:30", "нет"), ("Сидорова; Анна", "0:20:00", "да")):
+            with self.subTest(name=name):
+                row = by_name[name]
+                self.assertEqual([row["Завершён"], row["Затрачено"], row["Время вышло"]], ["да", taken, time_out])
 
     def test_csv_opens_as_a_spreadsheet_reads_it(self):
         out = os.path.join(self.work, "room.csv")
         self.assertEqual(self.run_tool("--csv", out, *self.folders).returncode, 1)
-        with open(out, "rb") as spreadsheet:
-            data = spreadsheet.read()
+        data, rows = read_csv(out)
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "byte-order mark")
-        rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
-        self.assertEqual(rows[0], ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Верно", "Оценка", "Завершён",
-                                   "Станция", "Осталось времени", "SHA-256 теста"])
-        self.assertEqual(len(rows), 4)
-        by_name = {row[0]: row for row in rows[1:]}
-        self.assertEqual(by_name["Сидорова; Анна"][1:8], ["7Б", "Физика", "2026-12-15 09:42", "3 из 3", "1", "3", "да"])
-        self.assertEqual(by_name["Петров"][8:], ["room12-st03", "12:05", SHA])
+        self.assertEqual(rows[0], ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Вопросов", "Верно", "Оценка",
+                                   "Завершён", "Затрачено", "Время вышло", "Станция", "Осталось времени",
+                                   "SHA-256 теста"])
+        self.assertEqual(len(rows), 6)
+        by_name = {row[0]: row[1:] for row in rows[1:]}
+        tail = ["room12-st03", "0:12:05", SHA]
+        self.assertEqual(by_name["Петров"], ["7А", "Физика", "2026-12-15 09:41", "3", "3", "3", "5", "да", "0:04:30",
+                                            "нет", *tail])
+        self.assertEqual(by_name["Сидорова; Анна"], ["7Б", "Физика", "2026-12-15 09:42", "2", "3", "1", "3", "да",
+                                                    "0:20:00", "да", "room12-st03", "0:00:00", SHA])
+        self.assertEqual(by_name["Кузнецов"], ["7А", "Физика", "2026-12-15 09:43", "2", "3", "1", "", "нет",
+                                              "0:02:00", "", *tail])
+
+    def test_csv_fields_stay_text_in_a_spreadsheet(self):
+        cases = [
+            # surname, the field as written, the value a CSV reader gets
+            ("Петров", "Петров", "Петров"),
+            ("Иванов, Пётр", '"Иванов, Пётр"', "Иванов, Пётр"),
+            ("Сидорова; Анна", '"Сидорова; Анна"', "Сидорова; Анна"),
+            ("Таб\tуляция", '"Таб\tуляция"', "Таб\tуляция"),
+            ('Кавычка "К"', '"Кавычка ""К"""', 'Кавычка "К"'),
+            ("Две\r\nстроки", '"Две\r\nстроки"', "Две\r\nстроки"),
+            ("Возврат\rкаретки", '"Возврат\rкаретки"', "Возврат\rкаретки"),
+            ('=HYPERLINK("http://x";"y")', '"\'=HYPERLINK(""http://x"";""y"")"', '\'=HYPERLINK("http://x";"y")'),
+            ("+79990001122", "'+79990001122", "'+79990001122"),
+            ("-1+2", "'-1+2", "'-1+2"),
+            ("@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"),
+            ("Анна-Мария", "Анна-Мария", "Анна-Мария"),
+        ]
+        folder = os.path.join(self.work, "names")
+        for i, (surname, _, _) in enumerate(cases):
+            write(folder, f"{i}.json", record(surname, "7А", at(f"10:{i:02}:00"), [1], 2, ended=at(f"10:{i:02}:30"),
+                                              ident=f"{i:08}"))
+        out = os.path.join(self.work, "names.csv")
+        self.assertEqual(self.run_tool("--csv", out, folder).returncode, 0)
+        data, rows = read_csv(out)
+        text = data.decode("utf-8-sig")
+        self.assertEqual(len(rows), len(cases) + 1)
+        for (surname, written, value), row in zip(cases, rows[1:]):
+            with self.subTest(surname=surname):
+                self.assertIn("\r\n" + written + ";7А;", text)
+                self.assertEqual(row[0], value)
+                self.assertEqual(row[1:3], ["7А", "Физика"])
+
+    def test_times_read_as_hours_minutes_and_seconds(self):
+        cases = [
+            # started, ended (None: unfinished, updated then), time left; time taken and left as written
+            ("2026-12-15T09:00:00+03:00", "2026-12-15T09:04:30+03:00", "15:30", "0:04:30", "0:15:30"),
+            ("2026-12-15T09:00:00+03:00", "2026-12-15T10:02:03+03:00", "75:00", "1:02:03", "1:15:00"),
+            ("2026-03-29T01:59:00+02:00", "2026-03-29T03:01:00+03:00", "0:05", "0:02:00", "0:00:05"),
+            ("2026-12-15T09:00:00+03:00", None, "18:00", "0:02:00", "0:18:00"),
+            ("2026-12-15T09:00:00+03:00", "2026-12-15T09:20:05+03:00", "-1:-5", "0:20:05", "0:00:00"),
+            ("2026-12-15T09:00:00+03:00", "2026-12-15T09:21:00+03:00", "-1:0", "0:21:00", "0:00:00"),
+            ("2026-12-15T09:00:00+03:00", "2026-12-15T08:59:00+03:00", "12", "", ""),
+        ]
+        folder = os.path.join(self.work, "times")
+        for i, (started, ended, left, _, _) in enumerate(cases):
+            updated = None if ended else "2026-12-15T09:02:00+03:00"
+            write(folder, f"{i}.json", record(f"Ученик {i}", "7А", started, [1], 4 if ended else None, ended=ended,
+                                              updated=updated, ident=f"{i:08}", time_left=left))
+        out = os.path.join(self.work, "times.csv")
+        self.assertEqual(self.run_tool("--csv", out, folder).returncode, 0)
+        _, rows = read_csv(out)
+        by_name = {row[0]: dict(zip(rows[0], row)) for row in rows[1:]}
+        for i, (started, ended, left, taken, left_written) in enumerate(cases):
+            with self.subTest(started=started, ended=ended, left=left):
+                self.assertEqual(by_name[f"Ученик {i}"]["Затрачено"], taken)
+                self.assertEqual(by_name[f"Ученик {i}"]["Осталось времени"], left_written)
 
     def test_html_report_shows_its_chart_in_a_browser(self):
         out = os.path.join(self.work, "room.html")
@@ -107,19 +226,27 @@ class Room(unittest.TestCase):
             page = report.read()
         for absent in ("<script", "src=", "href=", "@import"):
             self.assertNotIn(absent, page, "self-contained")
-        self.assertIn("Средний балл: 2.00", page)
+        self.assertIn("Средний балл: 1.50", page)
         self.assertIn("Незавершённые попытки: 1", page)
-        # Question 2 was right for one of two, question 1 for both: hardest first.
+        # Question 2 was right for two of four, question 1 for three: hardest first.
         self.assertLess(page.index("Вопрос 2</td>"), page.index("Вопрос 1</td>"))
+        tables = Tables(page).tables
+        finished, unfinished = rows_by_name(tables[0]), rows_by_name(tables[2])
+        for name, taken, time_out in (("Петров", "0:04:30", "нет"), ("Сидорова; Анна", "0:20:00", "да"),
+                                      ("Орлова", "0:11:59", "нет"), ("Белов", "0:04:00", "нет")):
+            with self.subTest(name=name):
+                self.assertEqual(finished[name]["Затрачено"][0], taken)
+                self.assertEqual(finished[name]["Время вышло"][0], time_out)
+        self.assertEqual(unfinished["Кузнецов"]["Затрачено"][0], "0:02:00")
         shot = os.path.join(self.work, "room.png")
         subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                        f"--user-data-dir={self.work}/browser", "--window-size=900,1400", f"--screenshot={shot}",
+                        f"--user-data-dir={self.work}/browser", "--window-size=1000,1600", f"--screenshot={shot}",
                         "file://" + out], capture_output=True, timeout=120, check=True)
         image = Image.open(shot).convert("RGB")
         if os.environ.get("KVAREL_KEEP_SHOT"):
             shutil.copy(shot, os.environ["KVAREL_KEEP_SHOT"])
         bar = sum(1 for pixel in image.getdata() if pixel == BAR)
-        self.assertGreater(bar, 60 * 50, "the bars of grades 5 and 3 drawn")
+        self.assertGreater(bar, 60 * 50 * 4, "the bars of the grades 5 to 2 drawn")
 
     def test_usage_errors_and_help(self):
         self.assertEqual(self.run_tool().returncode, 2)

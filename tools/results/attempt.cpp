@@ -1,11 +1,13 @@
 #include "attempt.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -51,6 +53,7 @@ Attempt Parse(const QJsonObject& root) {
   a.group = r.Text("group");
   a.started = r.Text("started");
   a.updated = r.Text("updated");
+  a.ended = root.value("ended").toString().toStdString();
   a.finished = r.Flag("finished");
   a.endedBy = r.Get("endedBy", QJsonValue::String, true).toString().toStdString();
   a.asked = r.Number("asked");
@@ -121,4 +124,35 @@ std::string TestName(const Attempt& attempt) {
   const std::filesystem::path path(attempt.testPath);
   const std::string folder = path.parent_path().filename().string();
   return folder.empty() ? path.filename().string() : folder;
+}
+
+bool TimedOut(const Attempt& attempt) { return attempt.finished && attempt.endedBy == "timeout"; }
+
+std::optional<long> SecondsTaken(const Attempt& attempt) {
+  const auto time = [](const std::string& iso) {
+    return QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
+  };
+  const QDateTime start = time(attempt.started);
+  const QDateTime end = time(attempt.ended.empty() ? attempt.updated : attempt.ended);
+  if (!start.isValid() || !end.isValid()) return std::nullopt;
+  // The offsets are part of the times, so a change of summer time in between counts right.
+  const qint64 seconds = start.secsTo(end);
+  if (seconds < 0) return std::nullopt;
+  return static_cast<long>(seconds);
+}
+
+std::optional<long> SecondsLeft(const Attempt& attempt) {
+  const std::string& text = attempt.timeLeft;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  long minutes = 0, seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto m = std::from_chars(text.data(), text.data() + colon, minutes);
+  const auto s = std::from_chars(text.data() + colon + 1, end, seconds);
+  if (m.ec != std::errc() || m.ptr != text.data() + colon || s.ec != std::errc() || s.ptr != end ||
+      seconds >= 60 || minutes > 1000000)
+    return std::nullopt;
+  // Past the limit the countdown's parts turn negative: none is left.
+  if (minutes < 0 || seconds < 0) return 0L;
+  return minutes * 60 + seconds;
 }

@@ -23,6 +23,7 @@ struct Attempt {
   std::string group;
   std::string started;
   std::string updated;
+  std::string ended;  // empty while unfinished
   bool finished = false;
   std::string endedBy;
   int asked = 0;
@@ -46,3 +47,14 @@ std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts);
 
 // The name a teacher knows the test by: its file's folder.
 std::string TestName(const Attempt& attempt);
+
+// The attempt ended because the test's time was up.
+bool TimedOut(const Attempt& attempt);
+
+// From the start to the end, or to the last answer of an unfinished attempt;
+// nothing when the times cannot be read or the clock went back.
+std::optional<long> SecondsTaken(const Attempt& attempt);
+
+// The time left as the record gives it ("m:ss"); a time that has run out
+// (negative parts) is none left. Nothing when it cannot be read.
+std::optional<long> SecondsLeft(const Attempt& attempt);

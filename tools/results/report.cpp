@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,18 +27,61 @@ std::string OfAsked(const Attempt& a) {
   return std::to_string(a.answered) + " из " + std::to_string(a.asked);
 }
 
-std::vector<std::string> Row(const Attempt& a) {
-  return {a.surname, a.group, TestName(a), Start(a), OfAsked(a), std::to_string(a.right),
-          Grade(a),  Done(a)};
+// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half hours.
+std::string Clock(std::optional<long> seconds) {
+  if (!seconds) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  return text;
 }
 
-const std::vector<std::string> Header = {"Фамилия", "Группа", "Тест",   "Начало",
-                                         "Ответов", "Верно",  "Оценка", "Завершён"};
+std::string Taken(const Attempt& a) { return Clock(SecondsTaken(a)); }
+// Said of finished attempts only: an unfinished one may still go either way.
+std::string TimeOut(const Attempt& a) { return a.finished ? (TimedOut(a) ? "да" : "нет") : ""; }
+
+std::vector<std::string> Row(const Attempt& a) {
+  return {a.surname, a.group, TestName(a), Start(a),  OfAsked(a), std::to_string(a.right),
+          Grade(a),  Done(a), Taken(a),    TimeOut(a)};
+}
+
+const std::vector<std::string> Header = {"Фамилия",   "Группа",     "Тест",   "Начало",
+                                         "Ответов",   "Верно",      "Оценка", "Завершён",
+                                         "Затрачено", "Время вышло"};
+
+// Answered and asked are numbers of their own there, for the spreadsheet to count with.
+std::vector<std::string> CsvRow(const Attempt& a) {
+  return {a.surname,
+          a.group,
+          TestName(a),
+          Start(a),
+          std::to_string(a.answered),
+          std::to_string(a.asked),
+          std::to_string(a.right),
+          Grade(a),
+          Done(a),
+          Taken(a),
+          TimeOut(a),
+          a.station,
+          Clock(SecondsLeft(a)),
+          a.testSha256};
+}
+
+const std::vector<std::string> CsvHeader = {
+    "Фамилия",          "Группа",       "Тест",        "Начало",
+    "Ответов",          "Вопросов",     "Верно",       "Оценка",
+    "Завершён",         "Затрачено",    "Время вышло", "Станция",
+    "Осталось времени", "SHA-256 теста"};
 
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  // A spreadsheet runs a field that starts like a formula; the apostrophe keeps it text.
+  const std::string field =
+      !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos
+          ? "'" + text
+          : text;
+  if (field.find_first_of(",;\t\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
 
@@ -150,25 +195,21 @@ std::string AttemptTable(const std::vector<Attempt>& attempts) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i)
       line += row[i] + std::string(i + 1 < row.size() ? widths[i] - Width(row[i]) + 2 : 0, ' ');
+    // An empty last column leaves no blanks at the line's end.
+    line.erase(line.find_last_not_of(' ') + 1);
     table += line + "\n";
   }
   return table;
 }
 
 std::string AttemptCsv(const std::vector<Attempt>& attempts) {
-  std::vector<std::string> header = Header;
-  header.insert(header.end(), {"Станция", "Осталось времени", "SHA-256 теста"});
   std::string csv = "\xEF\xBB\xBF";
   auto line = [&](const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i ? ";" : "") + CsvField(fields[i]);
     csv += "\r\n";
   };
-  line(header);
-  for (const Attempt& a : attempts) {
-    std::vector<std::string> fields = Row(a);
-    fields.insert(fields.end(), {a.station, a.timeLeft, a.testSha256});
-    line(fields);
-  }
+  line(CsvHeader);
+  for (const Attempt& a : attempts) line(CsvRow(a));
   return csv;
 }
 
