@@ -3,7 +3,7 @@
 attempts, one ended by the time limit, one found both in a station's spool and
 in the share, a damaged file and a foreign one. The CSV is read back as a
 spreadsheet reads it, and the HTML report is opened in a real browser (headless
-Chromium) with its chart on the screenshot.
+Chromium) with its chart and coloured grades on the screenshot.
 
 Usage: results_tool_test.py KVAREL_RESULTS
 """
@@ -22,7 +22,8 @@ from PIL import Image
 
 TOOL = None
 SHA = "ab" * 32
-BAR = (0x2e, 0x7d, 0x32)
+# The bars and grade cells of each grade: greens for 5 and 4, amber, red.
+GRADE_COLOURS = {5: (0x2e, 0x7d, 0x32), 4: (0x7c, 0xb3, 0x42), 3: (0xff, 0xb3, 0x00), 2: (0xc6, 0x28, 0x28)}
 
 
 def record(surname, group, started, answers, grade=None, ended=None, ended_by="answers", updated=None,
@@ -226,17 +227,24 @@ class Room(unittest.TestCase):
             page = report.read()
         for absent in ("<script", "src=", "href=", "@import"):
             self.assertNotIn(absent, page, "self-contained")
-        self.assertIn("Средний балл: 1.50", page)
+        # The grades 5, 3, 4 and 2 for 3, 1, 2 and 0 right of 3.
+        self.assertIn("<p>Средняя оценка: 3,50</p>", page)
+        self.assertIn("<p>Среднее число верных ответов: 1,50 из 3</p>", page)
+        self.assertNotIn("Средний балл", page)
         self.assertIn("Незавершённые попытки: 1", page)
         # Question 2 was right for two of four, question 1 for three: hardest first.
         self.assertLess(page.index("Вопрос 2</td>"), page.index("Вопрос 1</td>"))
         tables = Tables(page).tables
         finished, unfinished = rows_by_name(tables[0]), rows_by_name(tables[2])
-        for name, taken, time_out in (("Петров", "0:04:30", "нет"), ("Сидорова; Анна", "0:20:00", "да"),
-                                      ("Орлова", "0:11:59", "нет"), ("Белов", "0:04:00", "нет")):
+        for name, grade, taken, time_out in (("Петров", "5", "0:04:30", ("нет", None)),
+                                             ("Сидорова; Анна", "3", "0:20:00", ("да", "timeout")),
+                                             ("Орлова", "4", "0:11:59", ("нет", None)),
+                                             ("Белов", "2", "0:04:00", ("нет", None))):
             with self.subTest(name=name):
+                self.assertEqual(finished[name]["Оценка"], (grade, "g" + grade), "the digit on its colour")
                 self.assertEqual(finished[name]["Затрачено"][0], taken)
-                self.assertEqual(finished[name]["Время вышло"][0], time_out)
+                self.assertEqual(finished[name]["Время вышло"], time_out)
+        self.assertEqual(unfinished["Кузнецов"]["Оценка"], ("", None))
         self.assertEqual(unfinished["Кузнецов"]["Затрачено"][0], "0:02:00")
         shot = os.path.join(self.work, "room.png")
         subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
@@ -245,8 +253,29 @@ class Room(unittest.TestCase):
         image = Image.open(shot).convert("RGB")
         if os.environ.get("KVAREL_KEEP_SHOT"):
             shutil.copy(shot, os.environ["KVAREL_KEEP_SHOT"])
-        bar = sum(1 for pixel in image.getdata() if pixel == BAR)
-        self.assertGreater(bar, 60 * 50 * 4, "the bars of the grades 5 to 2 drawn")
+        colours = {}
+        for pixel in image.getdata():
+            colours[pixel] = colours.get(pixel, 0) + 1
+        for grade, colour in GRADE_COLOURS.items():
+            with self.subTest(grade=grade):
+                self.assertGreater(colours.get(colour, 0), 60 * 150, "the bar of the grade drawn in its colour")
+
+    def test_mean_right_answers_are_out_of_the_questions_asked(self):
+        cases = [
+            # questions asked and right answers of each finished attempt; the mean as the report gives it
+            ([(3, 3), (3, 2), (3, 2)], "2,33 из 3"),
+            ([(5, 4), (6, 5)], "4,50 из 5,50"),
+        ]
+        for number, (attempts, mean) in enumerate(cases):
+            folder = os.path.join(self.work, f"mean{number}")
+            for i, (asked, right) in enumerate(attempts):
+                answers = [1] * right + [0] * (asked - right)
+                write(folder, f"{i}.json", record(f"Ученик {i}", "7А", at(f"10:{i:02}:00"), answers, 3,
+                                                  ended=at(f"10:{i:02}:30"), ident=f"{i:08}", asked=asked))
+            out = os.path.join(self.work, f"mean{number}.html")
+            self.assertEqual(self.run_tool("--html", out, folder).returncode, 0)
+            with open(out, encoding="utf-8") as report:
+                self.assertIn(f"<p>Среднее число верных ответов: {mean}</p>", report.read(), attempts)
 
     def test_usage_errors_and_help(self):
         self.assertEqual(self.run_tool().returncode, 2)

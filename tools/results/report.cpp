@@ -48,6 +48,7 @@ std::vector<std::string> Row(const Attempt& a) {
 const std::vector<std::string> Header = {"Фамилия",   "Группа",     "Тест",   "Начало",
                                          "Ответов",   "Верно",      "Оценка", "Завершён",
                                          "Затрачено", "Время вышло"};
+constexpr std::size_t GradeColumn = 6, TimeOutColumn = 9;
 
 // Answered and asked are numbers of their own there, for the spreadsheet to count with.
 std::vector<std::string> CsvRow(const Attempt& a) {
@@ -85,6 +86,22 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+// Each grade's colour, the text on it still readable: greens for 5 and 4,
+// amber for 3, red for 2.
+struct GradeColour {
+  int grade;
+  const char* fill;
+  const char* text;
+};
+constexpr GradeColour GradeColours[] = {
+    {5, "#2e7d32", "#fff"}, {4, "#7cb342", "#000"}, {3, "#ffb300", "#000"}, {2, "#c62828", "#fff"}};
+
+const GradeColour* ColourOf(std::optional<int> grade) {
+  for (const GradeColour& colour : GradeColours)
+    if (grade && colour.grade == *grade) return &colour;
+  return nullptr;
+}
+
 std::string Html(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -114,13 +131,27 @@ std::string Fixed(double value, const char* format) {
   return text;
 }
 
+// Two decimals after a comma, as Russian writes them.
+std::string Decimal(double value) {
+  std::string text = Fixed(value, "%.2f");
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 std::string HtmlTable(const std::vector<Attempt>& attempts) {
-  std::string html = "<table>\n<tr>";
+  std::string html = "<table class=\"attempts\">\n<tr>";
   for (const std::string& h : Header) html += "<th>" + Html(h) + "</th>";
   html += "<th>Станция</th></tr>\n";
   for (const Attempt& a : attempts) {
     html += "<tr>";
-    for (const std::string& cell : Row(a)) html += "<td>" + Html(cell) + "</td>";
+    const std::vector<std::string> row = Row(a);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      // The grade on its colour and a time-out stand out; the text stays for print.
+      std::string mark;
+      if (i == GradeColumn && ColourOf(a.grade)) mark = "g" + row[i];
+      if (i == TimeOutColumn && TimedOut(a)) mark = "timeout";
+      html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + Html(row[i]) + "</td>";
+    }
     html += "<td>" + Html(a.station) + "</td></tr>\n";
   }
   return html + "</table>\n";
@@ -138,13 +169,14 @@ std::string GradeChart(const std::vector<Attempt>& finished) {
                     std::to_string(4 * (barWidth + gap) + gap) + "\" height=\"" +
                     std::to_string(height + 50) + "\" role=\"img\" aria-label=\"Оценки\">\n";
   int x = gap;
-  for (int grade = 5; grade >= 2; --grade) {
+  for (const GradeColour& colour : GradeColours) {
+    const int grade = colour.grade;
     const int n = count[grade];
     const int bar = n * height / most;
     const int top = 20 + height - bar;
     svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
-           std::to_string(barWidth) + "\" height=\"" + std::to_string(bar) +
-           "\" fill=\"#2e7d32\"/>\n";
+           std::to_string(barWidth) + "\" height=\"" + std::to_string(bar) + "\" fill=\"" +
+           colour.fill + "\"/>\n";
     svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" + std::to_string(top - 4) +
            "\" text-anchor=\"middle\">" + std::to_string(n) + "</text>\n";
     svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" +
@@ -180,6 +212,28 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
             std::to_string(t.asked) + "</td><td>" + Fixed(100.0 * t.right / t.asked, "%.0f") +
             " %</td></tr>\n";
   return html + "</table>\n";
+}
+
+// A teacher's "средний балл" is the mean grade; the mean of right answers is
+// told apart, out of the questions asked (their mean if attempts differ).
+std::string Means(const std::vector<Attempt>& finished) {
+  double grades = 0, right = 0, asked = 0;
+  int graded = 0;
+  bool sameAsked = true;
+  for (const Attempt& a : finished) {
+    if (a.grade) {
+      grades += *a.grade;
+      ++graded;
+    }
+    right += a.right;
+    asked += a.asked;
+    sameAsked = sameAsked && a.asked == finished.front().asked;
+  }
+  const double n = static_cast<double>(finished.size());
+  std::string html;
+  if (graded > 0) html += "<p>Средняя оценка: " + Decimal(grades / graded) + "</p>\n";
+  return html + "<p>Среднее число верных ответов: " + Decimal(right / n) + " из " +
+         (sameAsked ? std::to_string(finished.front().asked) : Decimal(asked / n)) + "</p>\n";
 }
 
 }  // namespace
@@ -221,8 +275,11 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
       "тестирования</title>\n"
       "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin:1em 0}"
       "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
-      "sans-serif}</style>\n"
-      "</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
+      "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}";
+  for (const GradeColour& colour : GradeColours)
+    html += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
+            ";color:" + colour.text + ";font-weight:bold;text-align:center}";
+  html += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
   for (const auto& [sha, group] : byTest) {
     std::vector<Attempt> finished, unfinished;
     for (const Attempt& a : group) (a.finished ? finished : unfinished).push_back(a);
@@ -231,10 +288,7 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
     html += "<h3>Завершённые попытки: " + std::to_string(finished.size()) + "</h3>\n" +
             HtmlTable(finished);
     if (!finished.empty()) {
-      double sum = 0;
-      for (const Attempt& a : finished) sum += a.right;
-      html += "<p>Средний балл: " + Fixed(sum / static_cast<double>(finished.size()), "%.2f") +
-              "</p>\n";
+      html += Means(finished);
       html += "<h3>Оценки</h3>\n" + GradeChart(finished);
       html += "<h3>Вопросы, от самого трудного</h3>\n" + QuestionTable(finished);
     }

@@ -12,6 +12,7 @@ std::string AttemptTable(const std::vector<Attempt>& attempts);
 // spreadsheets in a Russian locale open without asking.
 std::string AttemptCsv(const std::vector<Attempt>& attempts);
 
-// One page without scripts or links: per test the attempts, the grades as a bar
-// chart, the mean score and the questions hardest first; unfinished ones apart.
+// One page without scripts or links: per test the attempts with their grades in
+// colour, the grades as a bar chart, the mean grade and the mean of right
+// answers, and the questions hardest first; unfinished ones apart.
 std::string AttemptHtml(const std::vector<Attempt>& attempts);
