@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The guides against the programs: every example test file of the guides
 loads in kvarel-check as the guide says, the guides quote each program's
---help as it stands, and the manual pages say what --help says.
+--help as it stands, the manual pages say what --help says, and the settings
+and session names the operator's guide has written are the ones the sources
+read and install.
 
 Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
                     --kvarel EXE --check EXE --passwd EXE --results EXE --session EXE
@@ -156,6 +158,61 @@ class ManualPages(unittest.TestCase):
                     self.assertTrue(plain(line) in rendered, f"the page lost: {line}")
                 whatis = subprocess.run(["lexgrog", page], capture_output=True, encoding="utf-8", env=env)
                 self.assertEqual(whatis.stdout.strip(), f'{page}: "{text.split(chr(10))[0]}"')
+
+
+class SettingsInGuides(unittest.TestCase):
+    """The settings and session names that the operator's guide has the
+    administrator write are the ones the programs read and the package installs."""
+
+    @staticmethod
+    def source(*parts):
+        """A path in the source tree, which holds the guides' folder."""
+        return os.path.join(os.path.dirname(os.path.abspath(ARGS.docs)), *parts)
+
+    def setting_keys(self):
+        keys = set()
+        for folder in ("app", "run", "tools", "platform"):
+            for place, _, names in os.walk(self.source(folder)):
+                for name in names:
+                    if name.endswith((".h", ".cpp")):
+                        with open(os.path.join(place, name), encoding="utf-8") as text:
+                            keys.update(re.findall(r'constexpr const char\* \w+Key = "(\w+)";', text.read()))
+        return keys
+
+    def ini_blocks(self):
+        return [lines for info, lines in fenced_blocks(read_guide("operator.md")) if info == "ini"]
+
+    def test_program_settings_are_keys_the_programs_read(self):
+        known = self.setting_keys()
+        self.assertIn("TestFolder", known, "no setting keys found in the sources")
+        written = 0
+        for lines in self.ini_blocks():
+            if lines[0] != "[General]":
+                continue  # another program's file: a login manager's, Samba's
+            for line in lines[1:]:
+                if not line.strip():
+                    continue
+                key = line.partition("=")[0].strip()
+                written += 1
+                with self.subTest(line=line):
+                    self.assertIn(key, known)
+        self.assertGreaterEqual(written, 3, "the guide lost its settings examples")
+
+    def test_login_managers_get_the_session_the_package_installs(self):
+        with open(self.source("packaging", "CMakeLists.txt"), encoding="utf-8") as text:
+            installed = re.findall(r"install\(FILES (\S+)\.desktop DESTINATION share/xsessions\)", text.read())
+        self.assertEqual(len(installed), 1, "the package's exam session file")
+        named = []
+        for lines in self.ini_blocks():
+            for line in lines:
+                key, _, value = line.partition("=")
+                if key in ("autologin-session", "Session", "XSession"):
+                    named.append((key, value.removesuffix(".desktop")))
+        self.assertEqual({key for key, _ in named}, {"autologin-session", "Session", "XSession"})
+        for key, value in named:
+            with self.subTest(key=key):
+                self.assertEqual(value, installed[0])
+        self.assertIn(f"/usr/share/xsessions/{installed[0]}.desktop", read_guide("operator.md"))
 
 
 class ProgramHelp(unittest.TestCase):
