@@ -1,18 +1,32 @@
 // Showing a 6000 x 4000 JPEG in the question box: decode, fit, smooth scaling.
-// Side by side, best of a few runs, on two pictures made here: a clean
-// photo-like one and a very grainy one (much more for the entropy decoder):
+// Side by side, in rounds that take each way in turn, on two pictures made
+// here: a clean photo-like one and a very grainy one (much more for the
+// entropy decoder):
 //   ours   the loader with the box hint (libjpeg's DCT scaling), then QImage::scaled
-//   plain  the loader without a hint (full size), then QImage::scaled
+//   floor  the same file read and decoded by libjpeg at its smallest scale (1/8),
+//          nothing else: little more than its entropy decoding, which every
+//          way of showing it pays
 //   qt     Qt's own scaled reading (QImageReader::setScaledSize)
-// Targets: ours <= 1/3 of plain and <= 1.25 x qt; showing 50 such pictures in
-// turn peaks under 120 MB (ru_maxrss of a process that does only that); a
-// progressive JPEG of 100 scans over 16 megapixels (as many as the decoder
-// allows) is shown or refused within 1.1 s of processor time, however fast the
-// machine is.
+//   plain  the loader without a hint (full size), then QImage::scaled: reported
+// Targets, each the median of the rounds' ratios: ours <= 1.5 x floor and
+// <= 1.25 x qt. A progressive JPEG of 100 scans over 16 megapixels (as many
+// as the decoder allows) costs at most 1.25 x the lesser of the decoder's
+// budget and libjpeg decoding it unguarded, in processor time: the budget
+// must stop what would take longer, and cost little when it need not. Showing
+// 50 pictures in turn (ru_maxrss of a process that does only that, less one
+// that starts alike and shows none) grows by at most 1/3 of what the plain
+// path grows by: a full-size decode or pictures kept would exceed it.
 // Exits 1 when a target is missed.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <QFileInfo>
 #include <QImage>
@@ -23,15 +37,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "picture_samples.h"
 #include "platform/pictures/picture.h"
+#include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
 
 namespace {
@@ -41,12 +56,13 @@ constexpr int kPictureHeight = 4000;
 // The largest free room of the question screen: 652 - 16 by 449 - 46 - 8 - 21 - 10.
 constexpr int kBoxWidth = 636;
 constexpr int kBoxHeight = 364;
-constexpr int kRuns = 5;
+constexpr int kRounds = 7;
+constexpr int kHostileRounds = 3;
 constexpr int kShownPictures = 50;
-constexpr double kMaxShare = 1.0 / 3;
+constexpr double kMaxOverFloor = 1.5;
 constexpr double kMaxOverQt = 1.25;
-constexpr double kMaxPeakMegabytes = 120;
-constexpr double kMaxHostileMilliseconds = 1100;
+constexpr double kMaxHostileOverLeast = 1.25;
+constexpr double kMaxGrowthShare = 1.0 / 3;
 
 // The picture's size in the box, as the question screen fits it.
 QSize FitSize(int width, int height) {
@@ -111,25 +127,84 @@ QImage ShowQt(const std::string& path) {
   return reader.read();
 }
 
-using Show = QImage (*)(const std::string&);
+void IgnoreWarning(j_common_ptr, int) {}
 
-double Milliseconds(Show show, const std::string& path) {
+// libjpeg alone at 1/8 scale, rows straight into one buffer; its own error
+// handling ends the process, which for the pictures made here means a broken
+// bench. Warnings (the repeated scans of the hostile picture) are not printed.
+QSize DecodeSmallest(const std::string& bytes) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  errors.emit_message = IgnoreWarning;
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGRX;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 8;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+  std::unique_ptr<unsigned char[]> pixels(new unsigned char[stride * cinfo.output_height]);
+  std::vector<JSAMPROW> rows(cinfo.output_height);
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.get() + stride * y;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
+  }
+  const QSize size(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return size;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n <= 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(used);
+  return bytes;
+}
+
+// The file read and decoded at 1/8: what no way of showing it can do without.
+QSize ShowFloor(const std::string& path) { return DecodeSmallest(FileBytes(path)); }
+
+QSize OursSize(const std::string& path) { return ShowOurs(path).size(); }
+QSize QtSize(const std::string& path) { return ShowQt(path).size(); }
+QSize PlainSize(const std::string& path) { return ShowPlain(path).size(); }
+
+using Show = QSize (*)(const std::string&);
+
+// The shown picture's size is checked, so that no way can win by doing less.
+double Milliseconds(Show show, const std::string& path, QSize expected) {
   const auto start = std::chrono::steady_clock::now();
-  const QImage shown = show(path);
+  const QSize shown = show(path);
   const auto end = std::chrono::steady_clock::now();
-  if (shown.size() != FitSize(kPictureWidth, kPictureHeight)) {
+  if (shown != expected) {
     std::fprintf(stderr, "wrong size shown: %d x %d\n", shown.width(), shown.height());
     std::exit(2);
   }
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// The fastest run: other processes on the machine only ever add time.
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 // Shows 50 pictures in turn, taking the files by turns; the last one stays,
-// as the picture box keeps it.
-int ShowMany(bool ours, int count, char** paths) {
+// as the picture box keeps it. With no file it only starts, as the others do.
+int ShowMany(const char* mode, int count, char** paths) {
+  if (std::strcmp(mode, "none") == 0) return 0;
+  const bool ours = std::strcmp(mode, "ours") == 0;
   QImage shown;
   for (int i = 0; i < kShownPictures; ++i) {
     const std::string path = paths[i % count];
@@ -164,33 +239,37 @@ double ThreadMilliseconds() {
 }
 
 struct HostileOutcome {
-  bool refused;
-  double milliseconds;
+  bool refused = false;
+  double milliseconds = 0;  // ours, processor time
+  double unguarded = 0;     // libjpeg alone, processor time
 };
 
 // Each scan is another pass over every block: the decoder's budget bounds it.
-HostileOutcome DecodeHostileJpeg() {
-  const std::string bytes = pictures_testing::ManyScansJpegBytes(4096, 4096, 100);
-  const double start = ThreadMilliseconds();
-  bool refused = false;
+HostileOutcome DecodeHostileJpeg(const std::string& bytes) {
+  HostileOutcome outcome;
+  double start = ThreadMilliseconds();
+  DecodeSmallest(bytes);
+  outcome.unguarded = ThreadMilliseconds() - start;
+  start = ThreadMilliseconds();
   try {
     platform::LoadPictureBytes("jpg", bytes, kBoxWidth, kBoxHeight);
   } catch (const platform::EPictureFormatError&) {
-    refused = true;
+    outcome.refused = true;
   }
-  return {refused, ThreadMilliseconds() - start};
+  outcome.milliseconds = ThreadMilliseconds() - start;
+  return outcome;
 }
 
 bool Report(const char* what, double value, const char* target, bool met) {
-  std::printf("%-44s %6.2f  (target %s)  %s\n", what, value, target, met ? "ok" : "MISSED");
+  std::printf("%-48s %6.2f  (target %s)  %s\n", what, value, target, met ? "ok" : "MISSED");
   return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && std::strcmp(argv[1], "--show") == 0) {
-    return ShowMany(std::strcmp(argv[2], "ours") == 0, argc - 3, argv + 3);
+  if (argc >= 3 && std::strcmp(argv[1], "--show") == 0) {
+    return ShowMany(argv[2], argc - 3, argv + 3);
   }
 
   QTemporaryDir folder;
@@ -209,37 +288,62 @@ int main(int argc, char** argv) {
   }
 
   const QSize fit = FitSize(kPictureWidth, kPictureHeight);
-  std::printf("showing a %d x %d JPEG in the question box (%d x %d), best of %d runs, ms\n", kPictureWidth,
-              kPictureHeight, fit.width(), fit.height(), kRuns);
-  std::printf("%-8s %9s %9s %9s %9s\n", "picture", "file MB", "ours", "plain", "qt");
+  const QSize eighth((kPictureWidth + 7) / 8, (kPictureHeight + 7) / 8);
+  std::printf("showing a %d x %d JPEG in the question box (%d x %d), median of %d rounds, ms\n", kPictureWidth,
+              kPictureHeight, fit.width(), fit.height(), kRounds);
+  std::printf("%-8s %8s %8s %8s %8s %8s\n", "picture", "file MB", "ours", "floor", "qt", "plain");
   bool met = true;
   for (std::size_t k = 0; k < paths.size(); ++k) {
-    std::vector<double> ours, plain, qt;
-    for (int run = 0; run < kRuns; ++run) {
-      ours.push_back(Milliseconds(ShowOurs, paths[k]));
-      plain.push_back(Milliseconds(ShowPlain, paths[k]));
-      qt.push_back(Milliseconds(ShowQt, paths[k]));
+    std::vector<double> ours, floor, qt, plain, overFloor, overQt;
+    const struct {
+      Show show;
+      std::vector<double>* times;
+      QSize expected;
+    } ways[] = {{OursSize, &ours, fit}, {ShowFloor, &floor, eighth}, {QtSize, &qt, fit}, {PlainSize, &plain, fit}};
+    for (int round = 0; round < kRounds; ++round) {
+      // Each round starts with another way, so that none always follows the
+      // full-size decode and finds its memory already in place.
+      for (int i = 0; i < 4; ++i) {
+        const auto& way = ways[(round + i) % 4];
+        way.times->push_back(Milliseconds(way.show, paths[k], way.expected));
+      }
+      overFloor.push_back(ours.back() / floor.back());
+      overQt.push_back(ours.back() / qt.back());
     }
     const double fileMegabytes = QFileInfo(QString::fromStdString(paths[k])).size() / 1048576.0;
-    std::printf("%-8s %9.1f %9.1f %9.1f %9.1f\n", kinds[k].name, fileMegabytes, Best(ours), Best(plain),
-                Best(qt));
+    std::printf("%-8s %8.1f %8.1f %8.1f %8.1f %8.1f\n", kinds[k].name, fileMegabytes, Median(ours), Median(floor),
+                Median(qt), Median(plain));
     const std::string name = kinds[k].name;
-    met &= Report(("ratio " + name + " ours / plain").c_str(), Best(ours) / Best(plain), "<= 0.33",
-                  Best(ours) <= kMaxShare * Best(plain));
-    met &= Report(("ratio " + name + " ours / qt").c_str(), Best(ours) / Best(qt), "<= 1.25",
-                  Best(ours) <= kMaxOverQt * Best(qt));
+    met &= Report(("ratio " + name + " ours / floor").c_str(), Median(overFloor), "<= 1.5",
+                  Median(overFloor) <= kMaxOverFloor);
+    met &= Report(("ratio " + name + " ours / qt").c_str(), Median(overQt), "<= 1.25", Median(overQt) <= kMaxOverQt);
+    std::printf("%-48s %6.2f  (reported)\n", ("ratio " + name + " ours / plain").c_str(),
+                Median(ours) / Median(plain));
   }
 
-  const HostileOutcome hostile = DecodeHostileJpeg();
-  std::printf("progressive JPEG of 100 scans over 4096 x 4096: %s after %.0f ms of processor time\n",
-              hostile.refused ? "refused" : "shown", hostile.milliseconds);
-  met &= Report("hostile JPEG done, ms of processor time", hostile.milliseconds, "<= 1100",
-                hostile.milliseconds <= kMaxHostileMilliseconds);
+  const std::string hostileBytes = pictures_testing::ManyScansJpegBytes(4096, 4096, platform::kMaxJpegScans);
+  const double budget = std::chrono::duration<double, std::milli>(platform::kMaxJpegDecodeTime).count();
+  std::vector<double> hostileOurs, hostileUnguarded, hostileRatios;
+  int refused = 0;
+  for (int round = 0; round < kHostileRounds; ++round) {
+    const HostileOutcome hostile = DecodeHostileJpeg(hostileBytes);
+    hostileOurs.push_back(hostile.milliseconds);
+    hostileUnguarded.push_back(hostile.unguarded);
+    hostileRatios.push_back(hostile.milliseconds / std::min(budget, hostile.unguarded));
+    refused += hostile.refused;
+  }
+  std::printf("progressive JPEG of %d scans over 4096 x 4096, processor time, median of %d: ours %.0f ms "
+              "(refused %d times), libjpeg unguarded %.0f ms, budget %.0f ms\n",
+              platform::kMaxJpegScans, kHostileRounds, Median(hostileOurs), refused, Median(hostileUnguarded), budget);
+  met &= Report("hostile JPEG, ours / min(budget, unguarded)", Median(hostileRatios), "<= 1.25",
+                Median(hostileRatios) <= kMaxHostileOverLeast);
 
+  const double nonePeak = PeakMegabytes("none", paths);
   const double oursPeak = PeakMegabytes("ours", paths);
   const double plainPeak = PeakMegabytes("plain", paths);
-  std::printf("peak memory showing %d pictures in turn, MB: ours %.1f, plain %.1f\n", kShownPictures, oursPeak,
-              plainPeak);
-  met &= Report("peak memory ours, MB", oursPeak, "< 120", oursPeak < kMaxPeakMegabytes);
+  std::printf("peak memory showing %d pictures in turn, MB: ours %.1f, plain %.1f, showing none %.1f\n",
+              kShownPictures, oursPeak, plainPeak, nonePeak);
+  const double growthShare = (oursPeak - nonePeak) / (plainPeak - nonePeak);
+  met &= Report("peak memory growth, ours / plain", growthShare, "<= 0.33", growthShare <= kMaxGrowthShare);
   return met ? 0 : 1;
 }
