@@ -2,6 +2,7 @@
 #include "platform/widgets/dialogs_qt.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -46,24 +48,41 @@ QWidget* DialogParent() {
 }
 
 // A dialog takes the keyboard as soon as it shows, even where no window
-// manager hands the focus over or one refuses a window that appears unasked;
-// for the same reason the window below takes it back when the dialog closes.
+// manager hands the focus over or one refuses a window that appears unasked.
+// It runs without Qt's modality, which would drop keys typed while it opens;
+// DialogKeys keeps the rest of the program from input instead.
 int ExecActive(QDialog& dialog) {
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowCloseButtonHint);
-  QTimer::singleShot(0, &dialog, [&dialog] {
-    dialog.raise();
-    dialog.activateWindow();
-  });
-  const int result = dialog.exec();
-  // Only where nobody else did by then: a window manager hands the focus back
-  // itself, and the next dialog may already be up (the registration asks again
-  // at once); taking the keyboard from either loses typed keys.
-  if (QWidget* below = dialog.parentWidget()) {
+  dialog.setWindowModality(Qt::NonModal);
+  QWidget* below = dialog.parentWidget();
+  int result = QDialog::Rejected;
+  bool finished = false;
+  {
+    DialogKeys keys(dialog);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, [&](int answer) {
+      keys.Done();
+      // The keyboard goes to a window that stays, not back to the screen.
+      if (below != nullptr && below->isVisible()) below->activateWindow();
+      result = answer;
+      finished = true;
+      loop.quit();
+    });
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      dialog.raise();
+      dialog.activateWindow();
+    });
+    dialog.show();
+    keys.TakeWaitingKeys();
+    if (!finished) loop.exec(QEventLoop::DialogExec);
+    dialog.hide();
+  }
+  // Where the activation above went unheard, the window below takes the
+  // keyboard once nobody else did: a window manager hands it back itself.
+  if (below != nullptr) {
     QTimer::singleShot(kReclaimWaitMs, below, [below] {
-      if (!below->isVisible() || QApplication::activeWindow() != nullptr ||
-          QApplication::activeModalWidget() != nullptr)
-        return;
+      if (!below->isVisible() || QApplication::activeWindow() != nullptr || DialogKeys::AnyOpen()) return;
       below->raise();
       below->activateWindow();
     });

@@ -8,7 +8,8 @@ results, the hidden exit button is pressed through the accessibility bus as an
 assistive tool would, and the run goes on. A second run with a time limit of 0
 ends at the first countdown pass after Start. Each run keeps its record in the
 spool, and the first in the share too; a run killed after one answer leaves a
-valid, unfinished record.
+valid, unfinished record. The password, surname and group typed without a
+pause all arrive, with a window manager and without one.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
@@ -216,8 +217,28 @@ def time_limit_zero(kvarel):
         check_record(the_record(Path(folder, "spool"))[0], text, "timeout")
 
 
+def typed_without_pause(window_manager):
+    """The password, the surname and the group typed in one go, as a quick typist does: every key after
+    the Enter that opens a dialog belongs to that dialog, however soon it shows."""
+    def scenario(kvarel):
+        with tempfile.TemporaryDirectory() as folder, Session(window_manager=window_manager) as session:
+            write_test(folder, 10)
+            app = session.launch(kvarel, folder, results_settings(folder))
+            app.focused("password text")
+            session.xdotool("type", "--delay", "12", "jw\rIvanov\r101\r")
+            app.focused("push button", "Start")
+            app.key("Return")
+            app.wait_title("Вопрос  1 из 3")
+            record = wait_for(lambda: (the_record(Path(folder, "spool")) or [None])[0], 10, "the record")
+            if (record["surname"], record["group"]) != ("Ivanov", "101"):
+                raise E2EFailure(f"registered as {record['surname']!r}, group {record['group']!r}")
+    return scenario
+
+
 SCENARIOS = {"whole_run": whole_run, "time_limit_zero": time_limit_zero,
-             "killed_after_one_answer": killed_after_one_answer}
+             "killed_after_one_answer": killed_after_one_answer,
+             "typed_without_pause": typed_without_pause(window_manager=False),
+             "typed_without_pause_under_a_window_manager": typed_without_pause(window_manager=True)}
 
 
 def main():

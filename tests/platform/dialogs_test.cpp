@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "platform/widgets/dialogs_qt.h"
@@ -18,11 +19,18 @@
 namespace platform::testing {
 namespace {
 
-// Waits for the next modal dialog and hands it to answer.
+// The dialog on screen, if one is.
+QDialog* OpenDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+// Waits for the next dialog and hands it to answer.
 void WhenDialogOpens(std::function<void(QWidget*)> answer) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
+    if (QWidget* dialog = OpenDialog()) {
       poll->stop();
       poll->deleteLater();
       answer(dialog);
@@ -109,6 +117,42 @@ TEST_F(DialogsTest, WindowBelowTakesTheKeyboardBackWhenADialogCloses) {
   WhenDialogOpens([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
   QtDialogService().warning("Пароль введен неверно");
   EXPECT_TRUE(QTest::qWaitFor([&] { return platform::WidgetOf(form.get())->isActiveWindow() && edit->Focused(); }, 2000));
+}
+
+// Typed as the display server delivers keys: to the window that held the
+// keyboard at the moment, through the window system's own path.
+void TypeInto(QWindow* window, const char* keys) {
+  for (const char* key = keys; *key != '\0'; ++key) {
+    if (*key == '\r') QTest::keyClick(window, Qt::Key_Return);
+    else QTest::keyClick(window, *key);
+  }
+}
+
+TEST_F(DialogsTest, KeysTypedWhileDialogsOpenAndCloseReachTheDialogs) {
+  auto* edit = new Edit(form.get());
+  form->SetActiveControl(edit);
+  ShowForm();
+  QWindow* below = platform::WidgetOf(form.get())->windowHandle();
+  int opened = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget* dialog) {
+    if (++opened == 1) {
+      // Before the dialog holds the keyboard, keys still go to the window below;
+      // right after its Enter they still go to the dialog that is done.
+      TypeInto(below, "Iva");
+      TypeInto(dialog->windowHandle(), "nov\r10");
+    } else {
+      TypeInto(below, "1\r");
+      return;
+    }
+    WhenDialogOpens(answer);
+  };
+  WhenDialogOpens(answer);
+  std::string surname, group;
+  EXPECT_TRUE(QtDialogService().input("Регистрация", "Введите фамилию", surname));
+  EXPECT_TRUE(QtDialogService().input("Регистрация", "Введите номер группы", group));
+  EXPECT_EQ(surname, "Ivanov");
+  EXPECT_EQ(group, "101");
+  EXPECT_EQ(edit->Text(), "") << "no key reached the window below";
 }
 
 TEST_F(DialogsTest, MessageBoxHasTheApplicationTitleAndOneButton) {

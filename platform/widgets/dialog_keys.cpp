@@ -1,0 +1,141 @@
+#include "platform/widgets/dialog_keys.h"
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::vector<DialogKeys*> Open;
+// Keys typed after one dialog was done and before the next one showed.
+std::vector<std::unique_ptr<QKeyEvent>> Waiting;
+
+std::unique_ptr<QKeyEvent> Copy(const QKeyEvent& key) {
+  return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                     key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                     key.isAutoRepeat(), key.count());
+}
+
+bool IsPopup(const QWidget* window) { return (window->windowType() & Qt::Popup) == Qt::Popup; }
+
+// The control that would have the focus in the dialog: before the dialog is
+// active it may have none yet.
+QWidget* KeyTarget(QDialog& dialog) {
+  if (QWidget* focused = dialog.focusWidget()) return focused;
+  for (QWidget* next = dialog.nextInFocusChain(); next != &dialog; next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() && !next->isHidden()) {
+      next->setFocus();
+      return next;
+    }
+  return &dialog;
+}
+
+// The keys left waiting when no dialog followed go where the keyboard is now,
+// as they would have gone had no dialog been open.
+void DeliverWaitingKeys() {
+  if (!Open.empty()) return;
+  std::vector<std::unique_ptr<QKeyEvent>> keys = std::move(Waiting);
+  Waiting.clear();
+  for (const auto& key : keys)
+    if (QWidget* target = QApplication::focusWidget()) QCoreApplication::sendEvent(target, key.get());
+}
+
+// A key the X server sent to a dialog window that has been closed since would
+// be dropped by Qt's X11 platform, which no longer knows the window; it is
+// handed to a window that is there, and the filter above takes it on.
+class KeysOfClosedWindows : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const std::uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    QWindow* heir = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->handle() == nullptr) continue;
+      if (static_cast<xcb_window_t>(window->winId()) == key->event) return false;
+      if (heir == nullptr && window->isVisible()) heir = window;
+    }
+    if (QWindow* focused = QGuiApplication::focusWindow()) heir = focused;
+    if (heir != nullptr) key->event = static_cast<xcb_window_t>(heir->winId());
+    return false;
+  }
+};
+
+void WatchKeysOfClosedWindows() {
+  static KeysOfClosedWindows filter;
+  static bool installed = false;
+  if (installed || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  qApp->installNativeEventFilter(&filter);
+  installed = true;
+}
+
+}  // namespace
+
+DialogKeys::DialogKeys(QDialog& dialog) : dialog_(dialog) {
+  WatchKeysOfClosedWindows();
+  Open.push_back(this);
+  qApp->installEventFilter(this);
+}
+
+DialogKeys::~DialogKeys() {
+  qApp->removeEventFilter(this);
+  std::erase(Open, this);
+  if (!Waiting.empty()) QTimer::singleShot(0, qApp, DeliverWaitingKeys);
+}
+
+void DialogKeys::TakeWaitingKeys() {
+  std::vector<std::unique_ptr<QKeyEvent>> keys = std::move(Waiting);
+  Waiting.clear();
+  for (const auto& key : keys) QCoreApplication::sendEvent(KeyTarget(dialog_), key.get());
+}
+
+void DialogKeys::Done() { done_ = true; }
+
+bool DialogKeys::AnyOpen() { return !Open.empty(); }
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // The innermost dialog alone decides where input goes.
+  if (widget == nullptr || Open.empty() || Open.back() != this) return false;
+  const QWidget* window = widget->window();
+  const bool ours = window == &dialog_ || IsPopup(window);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (done_) {
+        Waiting.push_back(Copy(*static_cast<QKeyEvent*>(event)));
+        return true;
+      }
+      if (ours) return false;
+      {
+        const std::unique_ptr<QKeyEvent> key = Copy(*static_cast<QKeyEvent*>(event));
+        QCoreApplication::sendEvent(KeyTarget(dialog_), key.get());
+      }
+      return true;
+    case QEvent::ShortcutOverride:
+      return done_ || !ours;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return !ours;
+    default:
+      return false;
+  }
+}
+
+}  // namespace platform
