@@ -87,7 +87,13 @@ void Control::SetEnabled(bool enabled) {
 void Control::ApplyEnabled() { widget_->setEnabled(enabled_ && (parent_ == nullptr || Visible())); }
 
 bool Control::Focused() const { return widget_->hasFocus(); }
-void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+// Focus moved by the program goes where the next key goes, so it shows its
+// frame as focus moved with Tab does; otherwise a student using the keyboard
+// cannot see where Enter goes.
+void Control::SetFocus() {
+  widget_->setFocus(Qt::OtherFocusReason);
+  ShowFocusFrame(widget_);
+}
 
 void Control::SetFont(const Font& font) {
   font_ = font;
@@ -104,6 +110,11 @@ void Control::SetFontColor(Color color) {
   Font font = font_;
   font.color = color;
   SetFont(font);
+}
+
+void ShowFocusFrame(QWidget* widget) {
+  widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  widget->update();
 }
 
 void DeliverKeyPress(Control* sender, const KeyPressEvent& handler, QKeyEvent* event,

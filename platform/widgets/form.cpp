@@ -138,6 +138,7 @@ void Form::SetColor(Color color) {
 void Form::SetActiveControl(Control* control) {
   FormOf(this)->activeControl = WidgetOf(control);
   WidgetOf(control)->setFocus(Qt::OtherFocusReason);
+  ShowFocusFrame(WidgetOf(control));
 }
 
 void Form::Close() { Widget()->close(); }

@@ -31,6 +31,9 @@ QFont ToQFont(const Font& font);
 void DeliverKeyPress(Control* sender, const KeyPressEvent& handler, QKeyEvent* event,
                      const std::function<void(QKeyEvent*)>& passOn);
 
+// Has the widget's window draw the focus frame, as after a move with Tab.
+void ShowFocusFrame(QWidget* widget);
+
 // A picture compiled into the program (":/..."): bitmaps through Qt's readers,
 // SVG drawn at its own size. Throws EPictureOpenError when it is missing.
 QImage LoadResourceImage(const std::string& resource);

@@ -2,6 +2,7 @@
 // close request.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -87,6 +88,21 @@ TEST_F(WelcomePress, EnterInThePasswordFieldPressesButton1) {
     EXPECT_EQ(key, 0u);
     EXPECT_EQ(form().Button1->Tag, rsTesting);
     EXPECT_TRUE(form().Button1->Focused());
+  }));
+}
+
+// A student who uses the keyboard sees where Enter and Space go.
+TEST_F(WelcomePress, StartShowsItsFocusFrameAfterRegistration) {
+  ASSERT_TRUE(WhileActive([&] {
+    dialogs.inputAnswers = {"Иванов", "101"};
+    Type("jw");
+    char32_t key = 13;
+    form().edit1KeyPress(form().Edit1, key);
+    ASSERT_TRUE(form().Button1->Focused());
+    QWidget* start = platform::WidgetOf(form().Button1);
+    const QImage withFocus = start->grab().toImage();
+    start->clearFocus();
+    EXPECT_NE(withFocus, start->grab().toImage()) << "Start looks the same with the focus and without";
   }));
 }
 
