@@ -44,14 +44,14 @@ std::string TestText(std::string_view ansi) {
 void Begin() {
   const std::time_t now = std::time(nullptr);
   const std::string test =
-      std::filesystem::absolute(platform::ResolvePath("Test.tst")).lexically_normal().string();
+      std::filesystem::absolute(platform::ResolvePath(TestFileName)).lexically_normal().string();
   Kept = Record{};
   Kept.id = platform::RandomHex(4);
   Kept.program = "Kvarel 2.0";
   Kept.station = platform::HostName();
   Kept.account = platform::LoginName();
   Kept.testPath = test;
-  Kept.testSha256 = platform::FileSha256Hex(test);
+  Kept.testSha256 = TestSha256;
   Kept.askCount = AskCount;
   Kept.loadedCount = LoadedCount;
   Kept.timeLimit = TimeLimit;
@@ -109,7 +109,7 @@ constexpr std::chrono::milliseconds EndWait(900);
 
 std::optional<std::string> LastWriteFailure() {
   const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
-  if (!outcome.finished) return std::string("диск не ответил вовремя");
+  if (!outcome.finished) return std::string("диск не ответил вовремя, запись не закончена.");
   return outcome.failure;
 }
 

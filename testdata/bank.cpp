@@ -10,6 +10,7 @@ std::string IntroText;
 std::int32_t TimeLimit = 0;
 platform::RangeArray<std::int32_t, 1, MaxThresholds> Thresholds;
 platform::RangeArray<std::string, 1, MaxThresholds> ThresholdTexts;
+std::optional<std::string> TestSha256;
 
 void ResetBank() {
   Questions.Fill(TQuestion{});
@@ -20,6 +21,7 @@ void ResetBank() {
   TimeLimit = 0;
   Thresholds.Fill(0);
   ThresholdTexts.Fill(std::string());
+  TestSha256.reset();
 }
 
 }  // namespace test_

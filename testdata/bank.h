@@ -3,6 +3,7 @@
 // Texts hold the test file's bytes (Windows-1251), each line followed by a CR.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/range_array.h"
@@ -35,6 +36,12 @@ extern std::string IntroText;
 extern std::int32_t TimeLimit;
 extern platform::RangeArray<std::int32_t, 1, MaxThresholds> Thresholds;
 extern platform::RangeArray<std::string, 1, MaxThresholds> ThresholdTexts;
+
+// The test file, looked up in the current folder.
+inline constexpr const char* TestFileName = "Test.tst";
+// SHA-256 of the bytes the bank was loaded from, so a record names exactly the
+// test that was run; nothing when no file was read.
+extern std::optional<std::string> TestSha256;
 
 // Puts every value of the bank back to its start value.
 void ResetBank();

@@ -1,7 +1,9 @@
 #include <optional>
 
+#include "platform/runtime/digest.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textfile.h"
+#include "testdata/bank.h"
 #include "testdata/loader.h"
 #include "window/form1.h"
 
@@ -10,8 +12,10 @@ namespace test_ {
 // Without a test file there is nothing to load and nothing to say; a file that
 // opens but fails to read goes to the error box, as every error of the load does.
 void TForm1::FormActivate(platform::Control*) {
-  std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath("Test.tst"));
-  if (F) LoadTest(*F);
+  std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath(TestFileName));
+  if (!F) return;
+  TestSha256 = platform::Sha256Hex(F->Bytes());
+  LoadTest(*F);
 }
 
 }  // namespace test_

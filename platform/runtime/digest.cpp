@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -22,14 +20,6 @@ std::string Sha256Hex(std::string_view bytes) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   return Hex(digest, sizeof digest);
-}
-
-std::optional<std::string> FileSha256Hex(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
-  return Sha256Hex(bytes);
 }
 
 std::string RandomHex(int bytes) {

@@ -23,21 +23,41 @@ struct Descriptor {
   }
 };
 
+std::string Quoted(const std::string& path) { return "«" + path + "»"; }
+
+// The nearest part of path that exists but is no folder, or path itself.
+std::string BlockingFile(const std::string& path) {
+  std::filesystem::path part;
+  for (const auto& name : std::filesystem::path(path)) {
+    part /= name;
+    struct stat info {};
+    if (::stat(part.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return part.string();
+  }
+  return path;
+}
+
+// Every reason is a whole sentence that says what could not be written and why,
+// for the operator who reads it after "Результат не сохранён: ".
 [[noreturn]] void Fail(const std::string& path, int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-      throw EWriteError("нет прав на запись в " + path);
+      throw EWriteError("нет права писать в " + Quoted(path) + ".");
     case EROFS:
-      throw EWriteError("только чтение: " + path);
+      throw EWriteError(Quoted(path) + " только для чтения.");
     case ENOSPC:
     case EDQUOT:
-      throw EWriteError("нет места на диске для " + path);
+      throw EWriteError("на диске нет места для " + Quoted(path) + ".");
     case ENOENT:
+      throw EWriteError("путь " + Quoted(path) + " ведёт в папку, которой нет.");
     case ENOTDIR:
-      throw EWriteError("нет папки для " + path);
+    case EEXIST:
+      throw EWriteError(Quoted(BlockingFile(path)) + " — файл, а не папка, поэтому " + Quoted(path) +
+                        " не создать.");
+    case EIO:
+      throw EWriteError("диск или сеть не дали записать " + Quoted(path) + " (ошибка ввода-вывода).");
     default:
-      throw EWriteError(path + ": " + std::strerror(error));
+      throw EWriteError(Quoted(path) + " не записать (" + std::strerror(error) + ").");
   }
 }
 
@@ -95,7 +115,7 @@ void MakePrivateFolder(const std::string& folder) {
   std::filesystem::path made;
   for (const auto& part : std::filesystem::path(folder)) {
     made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) Fail(made.string(), errno);
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) Fail(errno == ENOTDIR ? folder : made.string(), errno);
   }
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) Fail(folder, errno);

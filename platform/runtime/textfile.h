@@ -42,6 +42,8 @@ class TextFile {
   // Nothing but characters 0 to 32 is left before the end.
   bool OnlyBlanksLeft() const;
 
+  // The whole file as read, character 26 and what follows it included.
+  std::string_view Bytes() const { return bytes_; }
   // Characters left before the end.
   std::size_t Remaining() const { return end_ - pos_; }
   // 1-based number of the line that the next read starts on.

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -59,16 +60,29 @@ TEST_F(RecordFiles, DurableWriteReplacesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(RecordFiles, FailedWriteSaysWhereAndKeepsTheOldVersion) {
+TEST_F(RecordFiles, FailedWriteSaysWhatAndWhyAndKeepsTheOldVersion) {
   const fs::path file = spool / "a.json";
   platform::WriteFileDurably(file, "old");
-  EXPECT_THROW(platform::WriteFileDurably(spool / "missing" / "a.json", "new"),
-               platform::EWriteError);
-  try {
-    platform::MakePrivateFolder((file / "below-a-file").string());
-    FAIL() << "a folder under a file";
-  } catch (const platform::EWriteError& error) {
-    EXPECT_NE(std::string(error.what()).find("a.json"), std::string::npos) << error.what();
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    std::string says;
+  } cases[] = {
+      {"folder under a file names the file",
+       [&] { platform::MakePrivateFolder((file / "Kvarel" / "results").string()); },
+       "«" + file.string() + "» — файл, а не папка, поэтому «" + (file / "Kvarel" / "results").string() +
+           "» не создать."},
+      {"record in a missing folder names the path",
+       [&] { platform::WriteFileDurably(spool / "missing" / "a.json", "new"); },
+       "путь «" + (spool / "missing").string() + "» ведёт в папку, которой нет."},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.write();
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const platform::EWriteError& error) {
+      EXPECT_EQ(error.what(), c.says) << c.name;
+    }
   }
   EXPECT_EQ(Contents(file), "old");
 }

@@ -15,6 +15,9 @@
 #include <iterator>
 #include <mutex>
 
+#include "../testdata/hostile_files.h"
+#include "../testdata/test_files.h"
+#include "platform/runtime/digest.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
@@ -143,6 +146,22 @@ TEST_F(RecordKeeping, TimeOutIsRecordedAsSuch) {
   EXPECT_EQ(r["questions"][0]["answer"].toInt(), 1);
 }
 
+TEST_F(RecordKeeping, NamesTheTestByTheBytesLoadedWhateverLiesThereAtStart) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  const std::string loaded = testfiles::Example();
+  std::ofstream("Test.tst", std::ios::binary) << loaded;
+  form().FormActivate(&form());
+  ASSERT_EQ(LoadedCount, 4);
+  // Between the load and the Start press the file is swapped for a named pipe
+  // that nobody writes to.
+  fs::remove("Test.tst");
+  testfiles::MakePipe("Test.tst");
+  testfiles::PipeWatchdog watchdog("Test.tst");
+  Start();
+  EXPECT_FALSE(watchdog.Fired()) << "the Start press waited for a writer";
+  EXPECT_EQ(Record()["test"].toObject()["sha256"].toString().toStdString(), platform::Sha256Hex(loaded));
+}
+
 TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
   std::ofstream(workDir.Path() / "not-a-folder") << "x";
   Settings("ResultsSpool=" + (workDir.Path() / "not-a-folder" / "results").string() + "\n");
@@ -157,8 +176,10 @@ TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
   ASSERT_EQ(form().Button1->Tag, rsResults);
   ASSERT_EQ(dialogs.warnings.size(), 1u);
   EXPECT_EQ(dialogs.warnings[0].rfind("Результат не сохранён: ", 0), 0u) << dialogs.warnings[0];
-  EXPECT_NE(dialogs.warnings[0].find("not-a-folder"), std::string::npos)
-      << "the reason names the place";
+  EXPECT_NE(dialogs.warnings[0].find("«" + (workDir.Path() / "not-a-folder").string() + "» — файл, а не папка"),
+            std::string::npos)
+      << "the reason names what stands in the way: " << dialogs.warnings[0];
+  EXPECT_EQ(dialogs.warnings[0].back(), '.') << "a whole sentence";
 }
 
 TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
