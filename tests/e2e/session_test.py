@@ -2,10 +2,12 @@
 """The exam session on a bare display, with no window manager, as a login
 manager starts it: kvarel-session with TestFolder in the system settings runs a
 whole test and ends with code 0, leaving a plain ground without screen saver or
-blanking; without a usable TestFolder it says why in a box and ends with 1.
+blanking; without a usable TestFolder, or without the program beside it, it says
+why in a box and ends with 1.
 
 Usage: session_test.py KVAREL_SESSION [SCENARIO]
 """
+import shutil
 import subprocess
 import tempfile
 from pathlib import Path
@@ -60,14 +62,24 @@ def whole_test(kvarel_session):
         take_whole_test(app, surname="Ivanov")
 
 
-def refused(config_values, reason):
+def refused(config_values, reason, alone=False):
+    """alone: the command is copied where no kvarel stands beside it, so the folder is fine but the
+    program cannot be started; the box then gives no settings hint, which would not help."""
     def scenario(kvarel_session):
         with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as config, \
                 Session(window_manager=False, russian_keys=False) as session:
             values = {key: value.format(home=home) for key, value in config_values.items()}
-            app = session.launch(kvarel_session, home, settings(config, **values))
+            if alone:
+                write_test(home, 10)
+                Path(home, "bin").mkdir()
+                shutil.copy(kvarel_session, Path(home, "bin"))
+                kvarel_session = str(Path(home, "bin", "kvarel-session"))
+            app = session.launch(kvarel_session, home, settings(config, **values), name="kvarel-session")
             expected = reason.format(home=home)
-            wait_for(lambda: any(expected in text and "TestFolder задаётся в файле" in text
+            hint = "TestFolder задаётся в файле"
+            english = ("No such", "Permission", "denied", "error")
+            wait_for(lambda: any(expected in text and (hint in text) != alone
+                                 and not any(word in text for word in english)
                                  for text in app.texts()), 15, f"the message {expected!r}")
             app.focused("push button", "OK", window="Kvarel")
             app.key("Return")
@@ -81,6 +93,8 @@ SCENARIOS = {
     "whole_test": whole_test,
     "no_setting": refused({}, "Параметр TestFolder не задан."),
     "no_folder": refused({"TestFolder": "{home}/урок 1"}, "Папки «{home}/урок 1» из параметра TestFolder нет."),
+    "no_program": refused({"TestFolder": "{home}"},
+                          "Программу {home}/bin/kvarel нельзя запустить: её нет на месте", alone=True),
 }
 
 

@@ -95,6 +95,29 @@ TEST_F(TestFolderTest, EachUnusableFolderIsNamedWithItsReason) {
          return std::optional(folder.string());
        },
        "Файл Test.tst в папке «{}» из параметра TestFolder нельзя прочесть: нет прав."},
+      {"Test.tst a named pipe",
+       [](TestFolderTest& t) {
+         const fs::path folder = t.Folder("pipe");
+         EXPECT_EQ(mkfifo((folder / "Test.tst").c_str(), 0644), 0);
+         return std::optional(folder.string());
+       },
+       "Файл Test.tst в папке «{}» из параметра TestFolder нельзя прочесть: "
+       "это именованный канал, а не обычный файл."},
+      {"Test.tst a folder",
+       [](TestFolderTest& t) {
+         const fs::path folder = t.Folder("nested");
+         fs::create_directory(folder / "Test.tst");
+         return std::optional(folder.string());
+       },
+       "Файл Test.tst в папке «{}» из параметра TestFolder нельзя прочесть: это папка, а не файл."},
+      {"Test.tst a link to a device",
+       [](TestFolderTest& t) {
+         const fs::path folder = t.Folder("device");
+         fs::create_symlink("/dev/zero", folder / "Test.tst");
+         return std::optional(folder.string());
+       },
+       "Файл Test.tst в папке «{}» из параметра TestFolder нельзя прочесть: "
+       "это устройство, а не обычный файл."},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

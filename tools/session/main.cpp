@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -35,9 +34,9 @@ void PrintHelp() {
                "вместе с программой. На время сеанса фон экрана однотонный, заставка\n"
                "и гашение экрана выключены.\n"
                "\n"
-               "Если параметр не задан, папки нет, её нельзя открыть или в ней нет\n"
-               "файла Test.tst, команда показывает сообщение с причиной и после OK\n"
-               "кончается с кодом 1.\n"
+               "Если параметр не задан, папки нет, её нельзя открыть, в ней нет\n"
+               "файла Test.tst или его нельзя прочесть как обычный файл, команда\n"
+               "показывает сообщение с причиной и после OK кончается с кодом 1.\n"
                "\n"
                "Параметры:\n"
                "  --help  показать эту справку и выйти\n"
@@ -48,17 +47,37 @@ void PrintHelp() {
                "  2                  параметры неверны\n";
 }
 
+// Why exec refused the program, in the words of the session's message.
+std::string WhyNotStarted(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "её нет на месте (программа установлена не полностью)";
+    case EACCES:
+    case EPERM:
+      return "нет права её запускать";
+    case ENOEXEC:
+    case ELIBBAD:
+      return "файл повреждён, это не программа";
+    case ENOMEM:
+    case EAGAIN:
+      return "не хватает памяти";
+    default:
+      return "системная ошибка " + std::to_string(error);
+  }
+}
+
 // Becomes the program installed next to this command; returns only when it
 // cannot, with the reason.
 std::string RunKvarel() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "Программу kvarel нельзя найти: " + error.message() + ".";
+  if (error) return "Программу kvarel нельзя найти: " + WhyNotStarted(error.value()) + ".";
   const std::string program = (self.parent_path() / "kvarel").string();
   char name[] = "kvarel";
   char* const argv[] = {name, nullptr};
   execv(program.c_str(), argv);
-  return "Программу " + program + " нельзя запустить: " + std::strerror(errno) + ".";
+  return "Программу " + program + " нельзя запустить: " + WhyNotStarted(errno) + ".";
 }
 
 }  // namespace
@@ -75,12 +94,14 @@ int main(int argc, char** argv) {
 
   PrepareScreen();
   const std::string settings = platform::SystemSettingsFile();
-  std::optional<std::string> problem = EnterTestFolder(platform::ReadTextSetting(settings, TestFolderKey));
-  if (!problem) problem = RunKvarel();
+  std::string problem;
+  if (const auto folder = EnterTestFolder(platform::ReadTextSetting(settings, TestFolderKey)))
+    problem = *folder + "\r\rПараметр " + TestFolderKey + " задаётся в файле " + settings + ".";
+  else
+    problem = RunKvarel();
 
   platform::Application application(argc, argv);
   application.SetTitle("Kvarel");
-  platform::ShowErrorBox("Экзамен начать нельзя.\r\r" + *problem + "\r\rПараметр " + TestFolderKey +
-                         " задаётся в файле " + settings + ".");
+  platform::ShowErrorBox("Экзамен начать нельзя.\r\r" + problem);
   return 1;
 }

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "platform/runtime/paths.h"
+#include "platform/runtime/regular_file.h"
+#include "platform/runtime/textfile.h"
+#include "testdata/bank.h"
 
 namespace {
 
@@ -29,10 +32,21 @@ std::string FolderProblem(const std::string& folder, int error) {
 std::optional<std::string> EnterTestFolder(const std::optional<std::string>& folder) {
   if (!folder || folder->empty()) return std::string("Параметр ") + TestFolderKey + " не задан.";
   if (chdir(folder->c_str()) != 0) return FolderProblem(*folder, errno);
-  // Found as the program finds it, whatever the letter case.
-  const std::string test = platform::ResolvePath("Test.tst");
-  if (access(test.c_str(), F_OK) != 0) return "В папке " + Named(*folder) + " нет файла Test.tst.";
-  if (access(test.c_str(), R_OK) != 0)
-    return "Файл " + test + " в папке " + Named(*folder) + " нельзя прочесть: нет прав.";
-  return std::nullopt;
+  // Found and read as the program finds and reads it, whatever the letter case:
+  // a named pipe or a folder of that name would give an exam without questions.
+  const std::string test = platform::ResolvePath(test_::TestFileName);
+  const platform::FileContents contents = platform::ReadTestFile(test);
+  switch (contents.outcome) {
+    case platform::FileContents::Read:
+      return std::nullopt;
+    case platform::FileContents::Missing:
+      return "В папке " + Named(*folder) + " нет файла " + test_::TestFileName + ".";
+    case platform::FileContents::CannotOpen:
+      if (contents.error == EACCES || contents.error == EPERM)
+        return "Файл " + test + " в папке " + Named(*folder) + " нельзя прочесть: нет прав.";
+      [[fallthrough]];
+    default:
+      return "Файл " + test + " в папке " + Named(*folder) +
+             " нельзя прочесть: " + platform::WhyNotRead(contents, platform::MaxTestFileSize) + ".";
+  }
 }
