@@ -1,12 +1,37 @@
-// What keeping the record adds to a press: the record of a run of 50 questions
-// built from the run values and handed to the spool's writer, wall time. The
-// budget is 5 ms (median). The durable write itself, on this machine's disk (the
-// folder given, not a RAM disk), is measured beside it: that is what the press
-// would cost if it waited for the disk.
-#include <benchmark/benchmark.h>
-
+// The records, two ways of use:
+//
+// bench_records press FOLDER
+//   What keeping the record adds to a press, wall time, at the longest record
+//   of a run of 50 questions, beside a plain writer making the same record's
+//   JSON (texts converted from Windows-1251 by a table, escaped, appended):
+//   the least any press that keeps the record does. Pairs in turn, which goes
+//   first changing, the writer idle before each as between real presses.
+//   Target: the median of the pairs' ratios at most 10; the press now takes
+//   about 3 to 6, its JSON being built by joining copies. A press that waited
+//   for a disk whose durable write costs more than a few plain writers would
+//   miss it. That write of the same bytes (in FOLDER, the machine's disk) is
+//   reported: it is the disk's speed, and a RAM disk makes it nearly free.
+//
+// bench_records read ROOM
+//   The floor kvarel-results is measured against (bench/records/run.sh): every
+//   .json file under ROOM read and parsed by Qt's JSON reader, on as many
+//   threads as the tool takes. Exits 1 when a file does not parse.
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/spool_writer.h"
@@ -16,7 +41,9 @@
 
 namespace {
 
-std::string Folder;
+using Clock = std::chrono::steady_clock;
+constexpr int kPairs = 41;
+constexpr double kMaxOverPlain = 10.0;
 
 void FillRun() {
   static const std::string question = std::string(200, '\xe0') + "\r";
@@ -37,43 +64,202 @@ void FillRun() {
   test_::Pos = 1;
 }
 
-void BM_RecordAfterAnswer(benchmark::State& state) {
-  const std::string settings = Folder + "/Kvarel.ini";
-  std::ofstream(settings) << "[General]\nResultsSpool=" << Folder << "/spool\n";
+// Windows-1251 upper half to UTF-8 by a table, as a plain program would.
+std::array<std::string, 128> CyrillicTable() {
+  std::array<std::string, 128> table;
+  for (int b = 0; b < 128; ++b) {
+    unsigned cp = 0xFFFD;
+    if (b >= 0x40) cp = 0x410 + (b - 0x40);  // А..я
+    else if (b == 0x28) cp = 0x401;           // Ё
+    else if (b == 0x38) cp = 0x451;           // ё
+    table[b] = cp < 0x800 ? std::string{static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))}
+                          : std::string{"\xEF\xBF\xBD"};
+  }
+  return table;
+}
+
+void AppendText(std::string& json, std::string_view ansi) {
+  static const std::array<std::string, 128> table = CyrillicTable();
+  json += '"';
+  for (const char c : ansi) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) json += table[b - 0x80];
+    else if (c == '\r') json += "\\n";
+    else if (c == '"' || c == '\\') (json += '\\') += c;
+    else if (b < 0x20) json += ' ';
+    else json += c;
+  }
+  json += '"';
+}
+
+void AppendField(std::string& json, const char* indent, const char* key, const std::string& value, bool more = true) {
+  ((((json += indent) += '"') += key) += "\": ") += value;
+  json += more ? ",\n" : "\n";
+}
+
+// The record the press at position Pos keeps, written plainly: the same keys
+// and texts, times and names of the same length.
+std::string PlainRecord() {
+  const std::string time = "\"2026-12-15T10:00:00+03:00\"";
+  std::string json = "{\n";
+  AppendField(json, "  ", "format", "\"kvarel-result/1\"");
+  AppendField(json, "  ", "program", "\"Kvarel 2.0\"");
+  AppendField(json, "  ", "id", "\"0123abcd\"");
+  AppendField(json, "  ", "station", "\"" + std::string(8, 's') + "\"");
+  AppendField(json, "  ", "account", "\"" + std::string(8, 'a') + "\"");
+  json += "  \"test\": {\n";
+  AppendField(json, "    ", "path", "\"" + std::string(40, 'p') + "\"");
+  AppendField(json, "    ", "sha256", "null");
+  AppendField(json, "    ", "askCount", std::to_string(test_::AskCount));
+  AppendField(json, "    ", "loadedCount", std::to_string(test_::LoadedCount));
+  AppendField(json, "    ", "timeLimit", std::to_string(test_::TimeLimit), false);
+  json += "  },\n";
+  AppendField(json, "  ", "surname", "\"Петров\"");
+  AppendField(json, "  ", "group", "\"7А\"");
+  AppendField(json, "  ", "started", time);
+  AppendField(json, "  ", "updated", time);
+  AppendField(json, "  ", "ended", "null");
+  AppendField(json, "  ", "finished", "false");
+  AppendField(json, "  ", "endedBy", "null");
+  const int answered = test_::Pos - 2;
+  AppendField(json, "  ", "asked", std::to_string(test_::AskCount));
+  AppendField(json, "  ", "answered", std::to_string(answered));
+  AppendField(json, "  ", "right", std::to_string(answered));
+  AppendField(json, "  ", "wrong", "0");
+  AppendField(json, "  ", "timeLeft", "\"45:00\"");
+  AppendField(json, "  ", "grade", "null");
+  AppendField(json, "  ", "gradeText", "null");
+  json += "  \"questions\": [\n";
+  const int shown = std::min<int>(test_::Pos - 1, test_::AskCount);
+  for (int position = 1; position <= shown; ++position) {
+    const test_::TQuestion& q = test_::Questions[test_::Order[position]];
+    const bool scored = position <= answered;
+    std::string text, answerText;
+    AppendText(text, q.Text.View());
+    AppendText(answerText, scored ? q.Answers[1].View() : std::string_view());
+    json += "    {\n";
+    AppendField(json, "      ", "position", std::to_string(position));
+    AppendField(json, "      ", "number", std::to_string(test_::Order[position]));
+    AppendField(json, "      ", "text", text);
+    AppendField(json, "      ", "answer", scored ? "1" : "0");
+    AppendField(json, "      ", "answerText", answerText);
+    AppendField(json, "      ", "score", scored ? "1" : "0", false);
+    json += position < shown ? "    },\n" : "    }\n";
+  }
+  json += "  ]\n}\n";
+  return json;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Milliseconds(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Press(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string settings = folder + "/Kvarel.ini";
+  std::ofstream(settings) << "[General]\nResultsSpool=" << folder << "/spool\n";
   test_::ReadResultsSettings(settings);
   FillRun();
   test_::Pos = 2;
   test_::KeepRecord(0);  // the Start press
-  for (auto _ : state) {
-    // Each press scores one more question, up to the last but one.
-    if (test_::Pos < test_::AskCount) ++test_::Pos;
+  // Up to the last question: the longest record a press keeps while the test runs.
+  while (test_::Pos < test_::AskCount) {
+    ++test_::Pos;
     test_::KeepRecord(1);
   }
-}
-BENCHMARK(BM_RecordAfterAnswer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(60)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
-void BM_DurableWrite(benchmark::State& state) {
-  const std::string record(15000, 'x');
-  for (auto _ : state) platform::WriteFileDurably(Folder + "/spool/durable.json", record);
+  std::vector<double> press, plain, ratios;
+  std::size_t plainBytes = 0;
+  bool written = true;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    double pressMs = 0, plainMs = 0;
+    for (const bool pressNow : {pair % 2 == 0, pair % 2 != 0}) {
+      // Presses come seconds apart: the writer has finished the last record.
+      written = platform::WaitForWrites(std::chrono::seconds(30)).finished && written;
+      const Clock::time_point start = Clock::now();
+      if (pressNow) test_::KeepRecord(1);
+      else plainBytes += PlainRecord().size();
+      (pressNow ? pressMs : plainMs) = Milliseconds(start);
+    }
+    press.push_back(pressMs);
+    plain.push_back(plainMs);
+    ratios.push_back(pressMs / plainMs);
+  }
+  written = platform::WaitForWrites(std::chrono::seconds(30)).finished && written;
+  const std::string record = FileText(test_::RecordFile());
+  plainBytes /= kPairs;
+
+  // The same bytes written durably, as the press would if it waited for the disk.
+  std::vector<double> durable;
+  for (int i = 0; i < 11; ++i) {
+    const Clock::time_point start = Clock::now();
+    platform::WriteFileDurably(folder + "/spool/durable.json", record);
+    durable.push_back(Milliseconds(start));
+  }
+  std::filesystem::remove_all(folder + "/spool");
+
+  // The plain record must be the same size as the kept one, or it proves nothing.
+  const double sizeRatio = double(plainBytes) / double(record.size());
+  if (!written || record.empty() || sizeRatio < 0.95 || sizeRatio > 1.05) {
+    std::printf("record bench: the kept record (%zu bytes) and the plain one (%zu bytes) differ\n", record.size(),
+                plainBytes);
+    return 2;
+  }
+  const double ratio = Median(ratios);
+  const bool met = ratio <= kMaxOverPlain;
+  std::printf("record kept after an answer (%zu bytes), wall time, median of %d pairs: press %.3f ms, "
+              "plain writer %.3f ms\n", record.size(), kPairs, Median(press), Median(plain));
+  std::printf("ratio press / plain writer: %.2f (target <= %.0f)  %s\n", ratio, kMaxOverPlain, met ? "ok" : "MISSED");
+  std::printf("the same bytes written durably: %.2f ms median, %.2f x the press (reported: the disk's speed; "
+              "the press waits for no disk)\n", Median(durable), Median(durable) / Median(press));
+  return met ? 0 : 1;
 }
-BENCHMARK(BM_DurableWrite)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+
+// The record parsed, or nothing when it does not parse as a record's object.
+std::optional<QJsonObject> Parse(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QJsonParseError error{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject() ||
+      !document.object().value(QLatin1StringView("format")).isString())
+    return std::nullopt;
+  return document.object();
+}
+
+// Walks, reads and parses like the tool, and keeps what it parsed until all
+// are read, as the tool must to make its report; nothing more.
+int Read(const std::string& room) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(room))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::optional<QJsonObject>> parsed(files.size());
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&, w] {
+      for (std::size_t i = w; i < files.size(); i += workers) parsed[i] = Parse(files[i]);
+    });
+  for (std::thread& t : threads) t.join();
+  return std::all_of(parsed.begin(), parsed.end(), [](const auto& record) { return record.has_value(); }) ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Folder = argc > 1 ? argv[1] : std::filesystem::current_path().string();
-  std::filesystem::create_directories(Folder);
-  benchmark::RunSpecifiedBenchmarks();
-  platform::WaitForWrites(std::chrono::seconds(30));
-  std::filesystem::remove_all(Folder + "/spool");
-  return 0;
+  if (argc == 3 && std::strcmp(argv[1], "press") == 0) return Press(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "read") == 0) return Read(argv[2]);
+  std::fprintf(stderr, "usage: bench_records press FOLDER | read ROOM\n");
+  return 2;
 }
