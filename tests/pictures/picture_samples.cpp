@@ -495,6 +495,57 @@ std::string EmfWithPathAndBitmap(int width, int height) {
   return EmfFile(w, h, records, 3);
 }
 
+std::string RunLengthBitmapClaiming(int width, int height, int compression, bool topDown) {
+  const BmpLayout layout{40, compression == 1 ? 8 : 4, compression, topDown};
+  const std::string endOfBitmap("\0\1", 2);
+  const std::string info = BitmapInfo(width, height, layout, endOfBitmap.size());
+  LittleEndian file;
+  file.U8('B');
+  file.U8('M');
+  file.Dwords({static_cast<std::uint32_t>(14 + info.size() + endOfBitmap.size()), 0,
+               static_cast<std::uint32_t>(14 + info.size())});
+  return file.Bytes() + info + endOfBitmap;
+}
+
+std::string BitmapClaimingRows(int width, int height, int rowsHeld, const BmpLayout& layout) {
+  const std::string pixels = BitmapPixels(width, rowsHeld, layout);
+  const std::string info = BitmapInfo(width, height, layout, pixels.size());
+  LittleEndian file;
+  file.U8('B');
+  file.U8('M');
+  file.Dwords({static_cast<std::uint32_t>(14 + info.size() + pixels.size()), 0,
+               static_cast<std::uint32_t>(14 + info.size())});
+  return file.Bytes() + info + pixels;
+}
+
+std::string JpegClaiming(int width, int height, JpegKind kind) {
+  std::string bytes = JpegBytes(64, 64, kind);
+  // Segments from the start of image on, up to the first frame header (SOF0 to SOF15
+  // but DHT, JPG and DAC): precision, then height and width, big-endian.
+  for (std::size_t at = 2; at + 9 <= bytes.size();) {
+    const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      bytes[at + 5] = static_cast<char>(height >> 8);
+      bytes[at + 6] = static_cast<char>(height & 0xFF);
+      bytes[at + 7] = static_cast<char>(width >> 8);
+      bytes[at + 8] = static_cast<char>(width & 0xFF);
+      return bytes;
+    }
+    at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+  }
+  throw std::runtime_error("no frame header in the JPEG");
+}
+
+std::string IcoClaiming(int width, int height) {
+  std::string bytes = IcoBytes(8, 8, {40, 32});
+  // The bitmap's header follows the six-byte directory and its 16-byte entry;
+  // its height counts the mask too.
+  LittleEndian size;
+  size.Dwords({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height) * 2});
+  bytes.replace(22 + 4, 8, size.Bytes());
+  return bytes;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

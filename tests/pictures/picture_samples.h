@@ -42,6 +42,18 @@ std::string WmfWithRectangles(int width, int height, int count);
 std::string WmfWithPolygonAndBitmap(int width, int height);
 std::string EmfWithPathAndBitmap(int width, int height);
 
+// Hostile pictures: a few bytes whose header claims a huge picture.
+// A run-length bitmap (compression 1, RLE8, or 2, RLE4) of nothing but its
+// end-of-bitmap marker.
+std::string RunLengthBitmapClaiming(int width, int height, int compression, bool topDown = false);
+// A bitmap of the layout whose header claims height rows, of which its data
+// holds rowsHeld.
+std::string BitmapClaimingRows(int width, int height, int rowsHeld, const BmpLayout& layout = {});
+// A JPEG of 64 x 64 pixels whose frame header claims the size given.
+std::string JpegClaiming(int width, int height, JpegKind kind);
+// An icon whose one bitmap claims the size given (its directory says 8 x 8).
+std::string IcoClaiming(int width, int height);
+
 void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace pictures_testing
