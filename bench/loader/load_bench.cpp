@@ -9,7 +9,8 @@
 // cost differs by the memory, not by our code. 200 MB is beyond the 64 MB the
 // program takes (MaxTestFileSize), so the bytes come from ReadRegularFile, the
 // reader under ReadTestFile, with a larger limit; the rest is the program's path.
-// Rounds take the sizes and ways in turn; medians of the rounds.
+// Rounds take the sizes and ways in turn; medians of the rounds, in processor
+// time (the file is in the page cache, so reading it is copying).
 // Targets: per byte, 200 MB at most 2 x the cost of 20 MB (linear); the loader
 // at most 2 x the plain pass at each size. Exits 1 when one is missed.
 #include <fcntl.h>
@@ -18,9 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,12 +104,18 @@ bool LoadPlain(const std::string& path, std::size_t introBytes) {
 
 using Way = bool (*)(const std::string&, std::size_t);
 
+// The child's processor time: other programs on a shared machine do not count.
+double ProcessorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // In the child: the milliseconds of one load, through a pipe.
 [[noreturn]] void LoadOnce(Way way, const std::string& path, std::size_t introBytes, int pipe) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorMilliseconds();
   const bool loaded = way(path, introBytes);
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  const double ms = took.count();
+  const double ms = ProcessorMilliseconds() - start;
   const bool written = write(pipe, &ms, sizeof ms) == sizeof ms;
   _exit(loaded && written ? 0 : 1);
 }
@@ -161,7 +168,7 @@ int main() {
   }
 
   std::printf("loading a test with an introduction of N MB and 50 questions, fresh process each, "
-              "median of %d rounds\n", kRounds);
+              "processor time, median of %d rounds\n", kRounds);
   std::printf("%8s %11s %8s %11s %13s\n", "N MB", "loader ms", "MB/s", "plain ms", "loader/plain");
   bool ok = true;
   double worstOverPlain = 0;
