@@ -8,14 +8,16 @@
 //          way of showing it pays
 //   qt     Qt's own scaled reading (QImageReader::setScaledSize)
 //   plain  the loader without a hint (full size), then QImage::scaled: reported
-// Targets, each the median of the rounds' ratios: ours <= 1.5 x floor and
+// Wall time, as the loader may decode in a helper process. Targets, each the
+// median of the rounds' ratios: ours <= 1.5 x floor and
 // <= 1.25 x qt. A progressive JPEG of 100 scans over 16 megapixels (as many
 // as the decoder allows) costs at most 1.25 x the lesser of the decoder's
-// budget and libjpeg decoding it unguarded, in processor time: the budget
-// must stop what would take longer, and cost little when it need not. Showing
-// 50 pictures in turn (ru_maxrss of a process that does only that, less one
-// that starts alike and shows none) grows by at most 1/3 of what the plain
-// path grows by: a full-size decode or pictures kept would exceed it.
+// budget and libjpeg decoding it unguarded, in processor time (a helper's
+// included): the budget must stop what would take longer, and cost little
+// when it need not. Showing 50 pictures in turn (ru_maxrss of a process that
+// does only that, less one that starts alike and shows none) grows by at
+// most 1/3 of one picture's pixels at full size: a full-size decode or
+// pictures kept would exceed it. The plain path is reported, or refused.
 // Exits 1 when a target is missed.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -183,16 +185,24 @@ QSize PlainSize(const std::string& path) { return ShowPlain(path).size(); }
 
 using Show = QSize (*)(const std::string&);
 
-// The shown picture's size is checked, so that no way can win by doing less.
+// Wall time: the loader may decode in a helper process of its own. The shown
+// picture's size is checked, so that no way can win by doing less. Negative
+// when the way refused the picture (the plain path may, for its size).
 double Milliseconds(Show show, const std::string& path, QSize expected) {
   const auto start = std::chrono::steady_clock::now();
-  const QSize shown = show(path);
-  const auto end = std::chrono::steady_clock::now();
+  QSize shown;
+  try {
+    shown = show(path);
+  } catch (const platform::EPictureFormatError&) {
+    if (show != PlainSize) throw;
+    return -1;
+  }
+  const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (shown != expected) {
     std::fprintf(stderr, "wrong size shown: %d x %d\n", shown.width(), shown.height());
     std::exit(2);
   }
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return took;
 }
 
 double Median(std::vector<double> values) {
@@ -208,12 +218,19 @@ int ShowMany(const char* mode, int count, char** paths) {
   QImage shown;
   for (int i = 0; i < kShownPictures; ++i) {
     const std::string path = paths[i % count];
-    shown = ours ? ShowOurs(path) : ShowPlain(path);
+    try {
+      shown = ours ? ShowOurs(path) : ShowPlain(path);
+    } catch (const platform::EPictureFormatError&) {
+      if (ours) throw;
+      return 3;  // the plain path refuses a picture this large
+    }
   }
   return shown.isNull() ? 1 : 0;
 }
 
-// The peak resident memory of a fresh process that only shows the pictures.
+// The peak resident memory of a fresh process that only shows the pictures
+// (and of any helper it waited for, whichever is larger); negative when the
+// plain path refused them.
 double PeakMegabytes(const char* mode, const std::vector<std::string>& paths) {
   std::vector<const char*> argv{"/proc/self/exe", "--show", mode};
   for (const std::string& path : paths) argv.push_back(path.c_str());
@@ -225,17 +242,23 @@ double PeakMegabytes(const char* mode, const std::vector<std::string>& paths) {
   }
   int status = 0;
   rusage usage{};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const bool ended = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status);
+  if (ended && WEXITSTATUS(status) == 3 && std::strcmp(mode, "plain") == 0) return -1;
+  if (!ended || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the %s showing process failed\n", mode);
     std::exit(2);
   }
   return usage.ru_maxrss / 1024.0;
 }
 
+// Processor time of this thread and of every helper process waited for.
 double ThreadMilliseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 + ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 struct HostileOutcome {
@@ -311,14 +334,16 @@ int main(int argc, char** argv) {
       overQt.push_back(ours.back() / qt.back());
     }
     const double fileMegabytes = QFileInfo(QString::fromStdString(paths[k])).size() / 1048576.0;
-    std::printf("%-8s %8.1f %8.1f %8.1f %8.1f %8.1f\n", kinds[k].name, fileMegabytes, Median(ours), Median(floor),
-                Median(qt), Median(plain));
+    const bool plainShown = Median(plain) >= 0;
+    std::printf("%-8s %8.1f %8.1f %8.1f %8.1f %8s\n", kinds[k].name, fileMegabytes, Median(ours), Median(floor),
+                Median(qt), plainShown ? QByteArray::number(Median(plain), 'f', 1).constData() : "refused");
     const std::string name = kinds[k].name;
     met &= Report(("ratio " + name + " ours / floor").c_str(), Median(overFloor), "<= 1.5",
                   Median(overFloor) <= kMaxOverFloor);
     met &= Report(("ratio " + name + " ours / qt").c_str(), Median(overQt), "<= 1.25", Median(overQt) <= kMaxOverQt);
-    std::printf("%-48s %6.2f  (reported)\n", ("ratio " + name + " ours / plain").c_str(),
-                Median(ours) / Median(plain));
+    if (plainShown)
+      std::printf("%-48s %6.2f  (reported)\n", ("ratio " + name + " ours / plain").c_str(),
+                  Median(ours) / Median(plain));
   }
 
   const std::string hostileBytes = pictures_testing::ManyScansJpegBytes(4096, 4096, platform::kMaxJpegScans);
@@ -341,9 +366,13 @@ int main(int argc, char** argv) {
   const double nonePeak = PeakMegabytes("none", paths);
   const double oursPeak = PeakMegabytes("ours", paths);
   const double plainPeak = PeakMegabytes("plain", paths);
-  std::printf("peak memory showing %d pictures in turn, MB: ours %.1f, plain %.1f, showing none %.1f\n",
-              kShownPictures, oursPeak, plainPeak, nonePeak);
-  const double growthShare = (oursPeak - nonePeak) / (plainPeak - nonePeak);
-  met &= Report("peak memory growth, ours / plain", growthShare, "<= 0.33", growthShare <= kMaxGrowthShare);
+  const double fullMegabytes = double(kPictureWidth) * kPictureHeight * 4 / 1048576.0;
+  std::printf("peak memory showing %d pictures in turn, MB: ours %.1f, plain %s, showing none %.1f; "
+              "one picture at full size %.1f\n",
+              kShownPictures, oursPeak, plainPeak >= 0 ? QByteArray::number(plainPeak, 'f', 1).constData() : "refused",
+              nonePeak, fullMegabytes);
+  const double growthShare = (oursPeak - nonePeak) / fullMegabytes;
+  met &= Report("peak memory growth, ours / one full-size picture", growthShare, "<= 0.33",
+                growthShare <= kMaxGrowthShare);
   return met ? 0 : 1;
 }
