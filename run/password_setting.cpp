@@ -12,8 +12,9 @@ void ReadOperatorPasswords(const std::string& file) {
   OperatorPasswords = setting.hashes;
   if (!setting.problem.empty())
     throw platform::Exception("Пароли оператора не действуют: " + setting.problem +
-                              ". Программа не примет ни одного пароля, закрыть её можно кнопкой «Выход». "
-                              "Задайте пароли командой kvarel-passwd");
+                              ". Программа не примет ни одного пароля, закрыть её можно кнопкой «Выход». " +
+                              (setting.changedByOthers ? platform::RootOnlySettingsAdvice
+                                                       : "Задайте пароли командой kvarel-passwd"));
 }
 
 bool OperatorPasswordAccepted(std::string_view entry) { return platform::PasswordAccepted(entry, OperatorPasswords); }

@@ -74,19 +74,19 @@ std::optional<std::vector<std::string>> ParseOperatorPasswords(std::string_view 
 
 OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
   OperatorPasswordSetting setting;
-  const FileContents contents = ReadRegularFile(file, MaxSettingsFileSize);
-  if (contents.outcome == FileContents::Missing) {
+  const SettingsFile settings = ReadSettingsFile(file);
+  if (settings.outcome == SettingsFile::Missing) {
     setting.builtIn = true;
     setting.hashes = DefaultOperatorPasswords();
     setting.entries = setting.usable = static_cast<int>(setting.hashes.size());
     return setting;
   }
-  if (contents.outcome != FileContents::Read) {
-    const std::string why = WhyNotRead(contents, MaxSettingsFileSize);
-    setting.problem = "файл " + file + " не прочесть: " + why;
+  if (settings.outcome == SettingsFile::Refused) {
+    setting.problem = settings.problem;
+    setting.changedByOthers = settings.changedByOthers;
     return setting;
   }
-  const auto hashes = ParseOperatorPasswords(contents.bytes);
+  const auto hashes = ParseOperatorPasswords(settings.text);
   // The same file holds other settings (where results go, the exam's folder):
   // one without the key sets no password.
   if (!hashes) {

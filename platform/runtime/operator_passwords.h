@@ -42,12 +42,14 @@ struct OperatorPasswordSetting {
   int entries = 0;                  // entries of the file's list
   int usable = 0;                   // of them, those that may accept a password
   std::string problem;              // why the file's passwords do not hold (Russian); empty when they do
+  bool changedByOthers = false;     // they do not hold since someone but root may change the file
 };
 
-// Reads the setting from the file as the program does. Only a file that does
-// not exist, or one without the key, leaves the built-in passwords in force: a
-// file that cannot be read, is no regular file or whose list holds no usable
-// hash gives no password at all, since the built-in ones are known to everyone.
+// Reads the setting from the file as the program does (ReadSettingsFile). Only
+// a file that does not exist, or one without the key, leaves the built-in
+// passwords in force: a file that cannot be read, is no regular file, may be
+// changed by someone but root or whose list holds no usable hash gives no
+// password at all, since the built-in ones are known to everyone.
 OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file);
 
 // Puts the list into the settings file in place of the one before, keeping the

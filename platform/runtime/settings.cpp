@@ -1,7 +1,5 @@
 #include "platform/runtime/settings.h"
 
-#include <QSettings>
-#include <QString>
 #include <algorithm>
 #include <cctype>
 
@@ -107,8 +105,29 @@ std::string Quoted(const std::string& value) {
 
 }  // namespace
 
-std::string SystemSettingsFile() {
-  return QSettings(QSettings::IniFormat, QSettings::SystemScope, "Kvarel", "Kvarel").fileName().toStdString();
+std::string SystemSettingsFile() { return "/etc/xdg/Kvarel/Kvarel.ini"; }
+
+SettingsFile ReadSettingsFile(const std::string& file) {
+  FileContents contents = ReadRootOnlyFile(file, MaxSettingsFileSize);
+  SettingsFile settings;
+  switch (contents.outcome) {
+    case FileContents::Read:
+      settings.outcome = SettingsFile::Read;
+      settings.text = std::move(contents.bytes);
+      break;
+    case FileContents::Missing:
+      break;
+    case FileContents::NotRootOnly:
+      settings.outcome = SettingsFile::Refused;
+      settings.changedByOthers = true;
+      settings.problem = "файл " + file + " может изменить не только root: " + contents.changedBy;
+      break;
+    default:
+      settings.outcome = SettingsFile::Refused;
+      settings.problem = "файл " + file + " не прочесть: " + WhyNotRead(contents, MaxSettingsFileSize);
+      break;
+  }
+  return settings;
 }
 
 std::optional<std::vector<std::string>> ParseListSetting(std::string_view ini, std::string_view key) {
@@ -125,9 +144,9 @@ std::optional<std::string> ParseTextSetting(std::string_view ini, std::string_vi
 }
 
 std::optional<std::string> ReadTextSetting(const std::string& file, std::string_view key) {
-  const FileContents contents = ReadRegularFile(file, MaxSettingsFileSize);
-  if (contents.outcome != FileContents::Read) return std::nullopt;
-  return ParseTextSetting(contents.bytes, key);
+  const SettingsFile settings = ReadSettingsFile(file);
+  if (settings.outcome != SettingsFile::Read) return std::nullopt;
+  return ParseTextSetting(settings.text, key);
 }
 
 std::string WithListSetting(std::string_view ini, std::string_view key, const std::vector<std::string>& values) {

@@ -12,8 +12,28 @@ namespace platform {
 // The settings file holds a few lines; anything far larger is no such file.
 inline constexpr std::uint64_t MaxSettingsFileSize = 64u << 10;
 
-// The INI file of the system-wide settings of Kvarel.
+// The INI file of the system-wide settings of Kvarel. Fixed: no environment
+// variable moves it, so that nothing an account sets for its sessions chooses
+// the exam's passwords, test or results folder.
 std::string SystemSettingsFile();
+
+// A settings file as the programs read it. It names the operator's passwords,
+// where results go and the exam's test, so it is read only when no one but
+// root can change it (see ReadRootOnlyFile).
+struct SettingsFile {
+  enum Outcome { Read, Missing, Refused };
+  Outcome outcome = Missing;
+  std::string text;              // when Read
+  std::string problem;           // when Refused: why, naming the file (Russian): "файл … не прочесть: …"
+  bool changedByOthers = false;  // Refused since someone but root may change it
+};
+
+// Missing only when nothing at all bears the name.
+SettingsFile ReadSettingsFile(const std::string& file);
+
+// What the administrator does about a file that someone but root may change.
+inline constexpr const char* RootOnlySettingsAdvice =
+    "Файл настроек и все папки над ним должны принадлежать root, и писать в них не должен никто другой";
 
 // The list of texts under key in an INI file's text: the key's last line in
 // the [General] section or before any section. Entries are separated by commas;
@@ -26,7 +46,7 @@ std::optional<std::vector<std::string>> ParseListSetting(std::string_view ini, s
 std::optional<std::string> ParseTextSetting(std::string_view ini, std::string_view key);
 
 // The text under key in the settings file; nothing when the file or the key is
-// missing or the file cannot be read.
+// missing or the file is refused.
 std::optional<std::string> ReadTextSetting(const std::string& file, std::string_view key);
 
 // The INI text with the list under key in place of the key's old lines (every

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 import pyatspi
 
@@ -151,16 +152,38 @@ class Session:
         self.processes.append(process)
         return process
 
-    def launch(self, program, cwd, env=None, name=None):
+    def launch(self, program, cwd, env=None, name=None, xdg=None):
         """Starts program with the session's environment and env on top; name is the one it shows on the
-        accessibility bus, when not its own (a program that hands over to another)."""
-        process = subprocess.Popen([program], cwd=cwd, env={**self.env, **(env or {})}, stdout=subprocess.PIPE,
+        accessibility bus, when not its own (a program that hands over to another). xdg: a folder (see
+        system_settings) that the program sees as /etc/xdg, in a mount namespace of its own, since no
+        variable moves the system settings."""
+        argv = [program]
+        if xdg is not None:
+            # unshare and sh each become the next program: the pid stays the program's.
+            argv = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                    'mount --bind "$1" /etc/xdg && exec "$2"', "sh", str(xdg), program]
+        process = subprocess.Popen(argv, cwd=cwd, env={**self.env, **(env or {})}, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
         self.processes.append(process)
         return App(self, process, name or os.path.basename(program))
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True).stdout.strip()
+
+
+def system_settings(folder, lines=None, mode=0o644):
+    """Makes folder stand for /etc/xdg (Session.launch's xdg) with Kvarel/Kvarel.ini holding lines, or
+    without it when lines is None. The programs believe only a settings file that no one but root can
+    change: the folder and Kvarel are root's and 0755, the file root's with mode."""
+    kvarel = Path(folder, "Kvarel")
+    kvarel.mkdir(parents=True, exist_ok=True)
+    for made in (Path(folder), kvarel):
+        made.chmod(0o755)
+    if lines is not None:
+        settings = kvarel / "Kvarel.ini"
+        settings.write_text("\n".join(lines) + "\n", encoding="utf-8")
+        settings.chmod(mode)
+    return str(folder)
 
 
 def wait_for(condition, timeout, what):

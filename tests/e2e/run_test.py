@@ -21,7 +21,7 @@ from pathlib import Path
 
 import pyatspi
 
-from kvarel_session import E2EFailure, Session, run_scenarios, wait_for
+from kvarel_session import E2EFailure, Session, run_scenarios, system_settings, wait_for
 
 QUESTIONS = [("Столица Франции", "Париж", "Лион"),
              ("Два плюс два", "Четыре", "Пять"),
@@ -37,12 +37,10 @@ def write_test(folder, minutes):
 
 
 def results_settings(folder, share=None):
-    """The system settings file, in a folder of the test's own, with the spool beside it."""
-    config = Path(folder, "etc")
-    (config / "Kvarel").mkdir(parents=True)
+    """Session.launch's arguments for the system settings file, in a folder of the test's own that the
+    program sees as /etc/xdg, with the spool beside it."""
     lines = ["[General]", f"ResultsSpool={folder}/spool"] + ([f"ResultsFolder={share}"] if share else [])
-    (config / "Kvarel" / "Kvarel.ini").write_text("\n".join(lines) + "\n", encoding="utf-8")
-    return {"XDG_CONFIG_DIRS": str(config), "XDG_DATA_HOME": f"{folder}/data"}
+    return {"env": {"XDG_DATA_HOME": f"{folder}/data"}, "xdg": system_settings(Path(folder, "etc"), lines)}
 
 
 def the_record(folder):
@@ -173,7 +171,7 @@ def whole_run(kvarel):
         write_test(folder, 10)
         share = Path(folder, "share")
         share.mkdir()
-        text = take_whole_test(session.launch(kvarel, folder, results_settings(folder, share)))
+        text = take_whole_test(session.launch(kvarel, folder, **results_settings(folder, share)))
         spooled, name = the_record(Path(folder, "spool"))
         check_record(spooled, text, "answers")
         if [q["position"] for q in spooled["questions"]] != [1, 2, 3] or spooled["grade"] != 4:
@@ -185,7 +183,7 @@ def whole_run(kvarel):
 def killed_after_one_answer(kvarel):
     with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
         write_test(folder, 10)
-        app = session.launch(kvarel, folder, results_settings(folder))
+        app = session.launch(kvarel, folder, **results_settings(folder))
         unlock_and_register(app)
         app.click(app.find("push button", "Start"))
         app.wait_title("Вопрос  1 из 3")
@@ -206,7 +204,7 @@ def killed_after_one_answer(kvarel):
 def time_limit_zero(kvarel):
     with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
         write_test(folder, 0)
-        app = session.launch(kvarel, folder, results_settings(folder))
+        app = session.launch(kvarel, folder, **results_settings(folder))
         unlock_and_register(app)
         app.click(app.find("push button", "Start"))
         app.wait_title("Конец тестирования")
@@ -223,7 +221,7 @@ def typed_without_pause(window_manager):
     def scenario(kvarel):
         with tempfile.TemporaryDirectory() as folder, Session(window_manager=window_manager) as session:
             write_test(folder, 10)
-            app = session.launch(kvarel, folder, results_settings(folder))
+            app = session.launch(kvarel, folder, **results_settings(folder))
             app.focused("password text")
             session.xdotool("type", "--delay", "12", "jw\rIvanov\r101\r")
             app.focused("push button", "Start")

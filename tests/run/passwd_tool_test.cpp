@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../testdata/root_only_folder.h"
 #include "../window/form_fixture.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/operator_passwords.h"
@@ -236,42 +237,69 @@ TEST_F(PasswdTool, NeverWritesThroughALink) {
 }
 
 TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  const testfiles::RootOnlyFolder root;
+  const std::filesystem::path conf = root.Path() / "conf";
+  const std::string file = (conf / "Kvarel.ini").string();
   const std::string hash = HashPassword("x");
+  const std::string holds = "[General]\nOperatorPasswords=\"" + hash + "\"\n";
+  const std::string advice = std::string(". Программа не примет ни одного пароля. ") + RootOnlySettingsAdvice + ".";
+  using std::filesystem::perms;
   struct Case {
     const char* name;
     std::string ini;  // empty: no file
-    std::filesystem::perms perms;
+    perms filePerms;
+    perms folderPerms;
     int exitCode;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {"no file", "", std::filesystem::perms(0644), 1, "программа примет встроенные пароли"},
-      {"as the tool writes it", "[General]\nOperatorPasswords=\"" + hash + "\", \"junk\"\n",
-       std::filesystem::perms(0644), 0, "действуют: записей в списке 2, программа примет пароли по 1 из них"},
-      {"a hash without quotes", "[General]\nOperatorPasswords=" + hash + "\n", std::filesystem::perms(0644), 0,
+      {"no file", "", perms(0644), perms(0755), 1, "программа примет встроенные пароли"},
+      {"as the tool writes it", "[General]\nOperatorPasswords=\"" + hash + "\", \"junk\"\n", perms(0644),
+       perms(0755), 0, "действуют: записей в списке 2, программа примет пароли по 1 из них"},
+      {"a hash without quotes", "[General]\nOperatorPasswords=" + hash + "\n", perms(0644), perms(0755), 0,
        "действуют: записей в списке 1"},
-      {"no usable hash", "[General]\nOperatorPasswords=jw\n", std::filesystem::perms(0644), 1,
+      {"no usable hash", "[General]\nOperatorPasswords=jw\n", perms(0644), perms(0755), 1,
        "нет ни одного хеша пароля, сделанного kvarel-passwd"},
-      {"no key", "[General]\nTestFolder=/srv\n", std::filesystem::perms(0644), 1, "программа примет встроенные пароли"},
-      {"readable by its owner only", "[General]\nOperatorPasswords=\"" + hash + "\"\n",
-       std::filesystem::perms(0600), 1, "читает только его владелец"},
+      {"no key", "[General]\nTestFolder=/srv\n", perms(0644), perms(0755), 1, "программа примет встроенные пароли"},
+      {"readable by its owner only", holds, perms(0600), perms(0755), 1, "читает только его владелец"},
+      {"everyone may write it", holds, perms(0666), perms(0755), 1,
+       "Пароли оператора не действуют: файл " + file +
+           " может изменить не только root: в него может писать любой пользователь" + advice},
+      {"in a folder everyone may write, sticky as /tmp", holds, perms(0644), perms(01777), 1,
+       "Пароли оператора не действуют: файл " + file + " может изменить не только root: в папку " + conf.string() +
+           " может писать любой пользователь" + advice},
+      {"no file, in a folder everyone may write", "", perms(0644), perms(0777), 1,
+       "может изменить не только root: в папку " + conf.string() + " может писать любой пользователь" + advice},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove_all(dir.Path() / "conf");
+    std::filesystem::remove_all(conf);
+    std::filesystem::create_directories(conf);
+    std::filesystem::permissions(conf, c.folderPerms);
     if (!c.ini.empty()) {
-      std::filesystem::create_directories(dir.Path() / "conf");
       std::ofstream(file) << c.ini;
-      std::filesystem::permissions(file, c.perms);
+      std::filesystem::permissions(file, c.filePerms);
     }
     const ToolRun run = Run("--check --file " + file, "");
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
   }
-  std::filesystem::remove_all(dir.Path() / "conf");
+  std::filesystem::remove_all(conf);
   std::filesystem::create_directories(file);
   const ToolRun folder = Run("--check --file " + file, "");
   EXPECT_EQ(folder.exitCode, 1);
   EXPECT_NE(folder.out.find("это папка, а не файл"), std::string::npos) << folder.out;
   EXPECT_EQ(Run("--check --count 2", "").exitCode, 2);
+}
+
+TEST_F(PasswdTool, WhatItWritesAsRootTheProgramBelievesWhateverTheUmask) {
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  const testfiles::RootOnlyFolder root;
+  const std::string file = (root.Path() / "etc" / "xdg" / "Kvarel" / "Kvarel.ini").string();
+  const ToolRun write = Run("--file " + file, "x\n", "umask 077; ");
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const ToolRun check = Run("--check --file " + file, "");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_TRUE(PasswordAccepted("x", ReadOperatorPasswordSetting(file).hashes));
 }
 
 // Runs the tool on a terminal, ends it by the given means once it asks for the

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../testdata/root_only_folder.h"
 #include "platform/runtime/settings.h"
 
 namespace fs = std::filesystem;
@@ -158,13 +159,20 @@ TEST_F(TestFolderTest, SettingIsReadAsWritten) {
       {"Cyrillic name", "TestFolder=/home/экзамен/тест", "/home/экзамен/тест"},
       {"other key only", "OperatorPasswords=x", std::nullopt},
   };
-  const fs::path file = base_ / "Kvarel.ini";
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  const testfiles::RootOnlyFolder root;
+  const fs::path file = root.Path() / "Kvarel.ini";
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     std::ofstream(file) << "[General]\n" << row.line << "\n";
+    fs::permissions(file, fs::perms(0644));
     EXPECT_EQ(platform::ReadTextSetting(file.string(), TestFolderKey), row.expected);
   }
-  EXPECT_EQ(platform::ReadTextSetting((base_ / "none.ini").string(), TestFolderKey), std::nullopt);
+  EXPECT_EQ(platform::ReadTextSetting((root.Path() / "none.ini").string(), TestFolderKey), std::nullopt);
+  // The same file, once others may write it, names no folder.
+  std::ofstream(file) << "[General]\nTestFolder=/srv/exam\n";
+  fs::permissions(file, fs::perms(0666));
+  EXPECT_EQ(platform::ReadTextSetting(file.string(), TestFolderKey), std::nullopt);
 }
 
 }  // namespace
