@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "environment.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/settings.h"
 #include "platform/widgets/application.h"
@@ -34,9 +35,20 @@ void PrintHelp() {
                "вместе с программой. На время сеанса фон экрана однотонный, заставка\n"
                "и гашение экрана выключены.\n"
                "\n"
-               "Если параметр не задан, папки нет, её нельзя открыть, в ней нет\n"
-               "файла Test.tst или его нельзя прочесть как обычный файл, команда\n"
-               "показывает сообщение с причиной и после OK кончается с кодом 1.\n"
+               "Файл настроек всегда этот, его не меняет ни одна переменная окружения.\n"
+               "Команда верит ему, только если он и все папки над ним принадлежат root\n"
+               "и писать в них не может никто другой. Программы сеанса получают только\n"
+               "переменные экрана, учётной записи, языка и специальных возможностей\n"
+               "(DISPLAY, XAUTHORITY, HOME, USER, LOGNAME, LANG, LANGUAGE, LC_*,\n"
+               "XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, QT_ACCESSIBILITY,\n"
+               "QT_LINUX_ACCESSIBILITY_ALWAYS_ON); PATH для них всегда\n"
+            << ExamPath
+            << ".\n"
+               "\n"
+               "Если файлу настроек нельзя верить или его не прочесть, параметр\n"
+               "не задан, папки нет, её нельзя открыть, в ней нет файла Test.tst\n"
+               "или его нельзя прочесть как обычный файл, команда показывает\n"
+               "сообщение с причиной и после OK кончается с кодом 1.\n"
                "\n"
                "Параметры:\n"
                "  --help  показать эту справку и выйти\n"
@@ -92,11 +104,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Before anything reads it: the screen's tools, the toolkit and the program.
+  UseExamEnvironment();
   PrepareScreen();
   const std::string settings = platform::SystemSettingsFile();
+  const platform::SettingsFile file = platform::ReadSettingsFile(settings);
+  std::optional<std::string> folder;
+  if (file.outcome == platform::SettingsFile::Read) folder = platform::ParseTextSetting(file.text, TestFolderKey);
   std::string problem;
-  if (const auto folder = EnterTestFolder(platform::ReadTextSetting(settings, TestFolderKey)))
-    problem = *folder + "\r\rПараметр " + TestFolderKey + " задаётся в файле " + settings + ".";
+  if (file.outcome == platform::SettingsFile::Refused)
+    problem = "Настройки экзамена не действуют: " + file.problem + "." +
+              (file.changedByOthers ? std::string("\r\r") + platform::RootOnlySettingsAdvice + "." : "");
+  else if (const auto why = EnterTestFolder(folder))
+    problem = *why + "\r\rПараметр " + TestFolderKey + " задаётся в файле " + settings + ".";
   else
     problem = RunKvarel();
 
