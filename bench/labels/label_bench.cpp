@@ -9,7 +9,9 @@
 // at 16 and 64 MB (a test file holds up to 64 MB), both far beyond a
 // processor's cache, so that one does not run in cache and the other not.
 // Rounds take the sizes and ways in turn; medians of the rounds, in processor
-// time. Targets: per byte, 64 MB at most 2 x the cost of 16 MB (linear); the
+// time. Targets: per byte, 64 MB at most 2 x the cost of 16 MB, over the same
+// ratio of the plain pass (linear: a machine whose memory costs more per byte
+// the more a process takes, as a shared virtual one does, slows both); the
 // label at most 6 x the plain pass (it holds the text three or four times
 // over: as given, as drawn and as read aloud), which shaping the whole text
 // would exceed many times. The milliseconds are only reported.
@@ -126,10 +128,13 @@ int main(int argc, char** argv) {
       worstOverPlain = std::max(worstOverPlain, ours / base);
     }
     const double perByte = (Median(shown.back()) / sizes.back()) / (Median(shown.front()) / sizes.front());
-    const bool linear = perByte <= kMaxPerByteGrowth;
+    const double plainPerByte = (Median(plain.back()) / sizes.back()) / (Median(plain.front()) / sizes.front());
+    const double growth = perByte / plainPerByte;
+    const bool linear = growth <= kMaxPerByteGrowth;
     const bool light = worstOverPlain <= kMaxOverPlain;
-    std::printf("  per byte, 64 MB against 16 MB: %.2f (target <= %.1f; linear: about 1)  %s\n", perByte,
-                kMaxPerByteGrowth, linear ? "ok" : "MISSED");
+    std::printf("  per byte, 64 MB against 16 MB: label %.2f, plain pass %.2f (reported)\n", perByte, plainPerByte);
+    std::printf("  the label's growth per byte over the plain pass's: %.2f (target <= %.1f; linear: about 1)  %s\n",
+                growth, kMaxPerByteGrowth, linear ? "ok" : "MISSED");
     std::printf("  label against the plain pass, worst size: %.2f (target <= %.1f)  %s\n", worstOverPlain,
                 kMaxOverPlain, light ? "ok" : "MISSED");
     ok = ok && linear && light && width > 0;
