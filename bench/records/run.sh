@@ -31,7 +31,9 @@ for station in range(25):
                   "updated": "2026-12-15T10:00:00+03:00", "ended": "2026-12-15T10:00:00+03:00", "finished": True,
                   "endedBy": "answers", "asked": 20, "answered": 20, "right": 10, "wrong": 10, "timeLeft": "3:07",
                   "grade": 3, "gradeText": "Удовлетворительно", "questions": questions}
-        with open(os.path.join(folder, f"{n}.json"), "w", encoding="utf-8") as f:
+        # Named as the program names its records, or the report would hold them in doubt.
+        name = f"2026-12-15_09-{n % 60:02d}-00_st{station:02d}_Студент{n}_7А_{station:02x}{n:06x}.json"
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             json.dump(record, f, ensure_ascii=False, indent=2)
 PY
 [ $? -eq 0 ] || exit 1
