@@ -1,6 +1,7 @@
 #!/bin/sh
 # Seeds for record_fuzzer: records as the program writes them (finished, on the
-# first question, after a time-out) and a few near misses.
+# first question, after a time-out), a few near misses, and two copies of one
+# attempt (NUL between them): versions of one run, and a forged finished copy.
 # Usage: fuzz/results/make_corpus.sh
 set -eu
 out=$(cd "$(dirname "$0")" && pwd)/corpus/record
@@ -26,6 +27,9 @@ seeds = {
     "timeout.json": json.dumps(record(True, [1], "timeout")),
     "foreign.json": json.dumps({"format": "other/1"}),
     "wrong_type.json": json.dumps(dict(record(False, [1]), answered="1")),
+    "two_versions.json": json.dumps(record(False, [1])) + "\0" + json.dumps(record(True, [1, 0, 1], "answers")),
+    "forged_copy.json": json.dumps(record(False, [1, 0])) + "\0" +
+                        json.dumps(dict(record(False, [1, 0]), finished=True, grade=5, endedBy="answers")),
 }
 for name, text in seeds.items():
     with open(os.path.join(out, name), "w", encoding="utf-8") as f:

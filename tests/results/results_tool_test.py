@@ -3,7 +3,10 @@
 attempts, one ended by the time limit, one found both in a station's spool and
 in the share, a damaged file and a foreign one. The CSV is read back as a
 spreadsheet reads it, and the HTML report is opened in a real browser (headless
-Chromium) with its chart and coloured grades on the screenshot.
+Chromium) with its chart and coloured grades on the screenshot. Records that
+contradict themselves, their file names or other copies are held apart, and
+folders holding links, pipes, devices or folders nobody may enter are walked
+without waiting and without a word left unsaid.
 
 Usage: results_tool_test.py KVAREL_RESULTS
 """
@@ -13,6 +16,7 @@ import io
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,7 +31,7 @@ GRADE_COLOURS = {5: (0x2e, 0x7d, 0x32), 4: (0x7c, 0xb3, 0x42), 3: (0xff, 0xb3, 0
 
 
 def record(surname, group, started, answers, grade=None, ended=None, ended_by="answers", updated=None,
-           ident="0000aaaa", asked=3, time_left="12:05"):
+           ident="0000aaaa", asked=3, time_left="12:05", time_limit=20):
     """A record as the program writes it; answers are the scores of the questions answered. Given an end
     and a grade, the attempt is finished."""
     questions = [{"position": i + 1, "number": i + 1, "text": f"Вопрос {i + 1}", "answer": 1, "answerText": "да",
@@ -38,7 +42,7 @@ def record(surname, group, started, answers, grade=None, ended=None, ended_by="a
         "format": "kvarel-result/1", "program": "Kvarel 2.0", "id": ident, "station": "room12-st03",
         "account": "student",
         "test": {"path": "/srv/tests/Физика/Test.tst", "sha256": SHA, "askCount": asked, "loadedCount": 5,
-                 "timeLimit": 20},
+                 "timeLimit": time_limit},
         "surname": surname, "group": group, "started": started, "updated": ended or updated or started,
         "ended": ended, "finished": finished, "endedBy": ended_by if finished else None,
         "asked": asked, "answered": len(answers), "right": right, "wrong": len(answers) - right,
@@ -94,25 +98,47 @@ def write(folder, name, content):
         out.write(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False))
 
 
+def safe_part(part):
+    """A part of a record's file name as the program makes it safe for every file system."""
+    safe = ""
+    for char in part:
+        refused = ord(char) < 0x20 or ord(char) == 0x7f or char in '/\\:*?"<>|'
+        safe += "_" if refused or (not safe and char == ".") else char
+    safe = safe.rstrip(". ").encode("utf-8")
+    if len(safe) > 48:
+        cut = 48
+        while cut > 0 and safe[cut] & 0xC0 == 0x80:
+            cut -= 1
+        safe = safe[:cut]
+    return safe.decode("utf-8") or "_"
+
+
+def program_name(rec):
+    """The name the program gives a record's file: the start, station, surname, group and id."""
+    start = rec["started"][:19].replace("T", "_").replace(":", "-")
+    return "_".join(safe_part(part) for part in (start, rec["station"], rec["surname"], rec["group"], rec["id"])) + ".json"
+
+
+def put(folder, rec):
+    """A record where the program would leave it."""
+    write(folder, program_name(rec), rec)
+
+
 class Room(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="kvarel-results-")
         spool, share = os.path.join(self.work, "spool"), os.path.join(self.work, "share", "room12")
         petrov = record("Петров", "7А", at("09:41:07"), [1, 1, 1], 5, ended=at("09:45:37"), ident="11111111")
-        write(share, "a.json", petrov)
+        put(share, petrov)
         # Time ran out with the third question on the screen.
-        write(share, "b.json", record("Сидорова; Анна", "7Б", at("09:42:00"), [1, 0], 3, ended=at("10:02:00"),
-                                      ended_by="timeout", ident="22222222", time_left="0:00"))
-        write(share, "d.json", record("Орлова", "7Б", at("09:44:00"), [1, 1, 0], 4, ended=at("09:55:59"),
-                                      ident="44444444"))
-        write(share, "e.json", record("Белов", "7А", at("09:46:00"), [0, 0, 0], 2, ended=at("09:50:00"),
-                                      ident="55555555"))
+        put(share, record("Сидорова; Анна", "7Б", at("09:42:00"), [1, 0], 3, ended=at("10:02:00"),
+                          ended_by="timeout", ident="22222222", time_left="0:00"))
+        put(share, record("Орлова", "7Б", at("09:44:00"), [1, 1, 0], 4, ended=at("09:55:59"), ident="44444444"))
+        put(share, record("Белов", "7А", at("09:46:00"), [0, 0, 0], 2, ended=at("09:50:00"), ident="55555555"))
         # The share missed the last version of this one; the spool has it.
-        write(share, "c.json", record("Кузнецов", "7А", at("09:43:00"), [1], updated=at("09:44:00"),
-                                      ident="33333333"))
-        write(spool, "c.json", record("Кузнецов", "7А", at("09:43:00"), [1, 0], updated=at("09:45:00"),
-                                      ident="33333333"))
-        write(spool, "a.json", petrov)
+        put(share, record("Кузнецов", "7А", at("09:43:00"), [1], updated=at("09:44:00"), ident="33333333"))
+        put(spool, record("Кузнецов", "7А", at("09:43:00"), [1, 0], updated=at("09:45:00"), ident="33333333"))
+        put(spool, petrov)
         write(share, "damaged.json", json.dumps(record("Обрыв", "7А", at("09:50:00"), []))[:90])
         write(share, "foreign.json", {"format": "something-else/1"})
         write(share, ".kvarel-XXXXXX", "half a copy")
@@ -153,14 +179,14 @@ class Room(unittest.TestCase):
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "byte-order mark")
         self.assertEqual(rows[0], ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Вопросов", "Верно", "Оценка",
                                    "Завершён", "Затрачено", "Время вышло", "Станция", "Осталось времени",
-                                   "SHA-256 теста"])
+                                   "SHA-256 теста", "Сомнение"])
         self.assertEqual(len(rows), 6)
         by_name = {row[0]: row[1:] for row in rows[1:]}
-        tail = ["room12-st03", "0:12:05", SHA]
+        tail = ["room12-st03", "0:12:05", SHA, ""]
         self.assertEqual(by_name["Петров"], ["7А", "Физика", "2026-12-15 09:41", "3", "3", "3", "5", "да", "0:04:30",
                                             "нет", *tail])
         self.assertEqual(by_name["Сидорова; Анна"], ["7Б", "Физика", "2026-12-15 09:42", "2", "3", "1", "3", "да",
-                                                    "0:20:00", "да", "room12-st03", "0:00:00", SHA])
+                                                    "0:20:00", "да", "room12-st03", "0:00:00", SHA, ""])
         self.assertEqual(by_name["Кузнецов"], ["7А", "Физика", "2026-12-15 09:43", "2", "3", "1", "", "нет",
                                               "0:02:00", "", *tail])
 
@@ -182,10 +208,11 @@ class Room(unittest.TestCase):
         ]
         folder = os.path.join(self.work, "names")
         for i, (surname, _, _) in enumerate(cases):
-            write(folder, f"{i}.json", record(surname, "7А", at(f"10:{i:02}:00"), [1], 2, ended=at(f"10:{i:02}:30"),
-                                              ident=f"{i:08}"))
+            put(folder, record(surname, "7А", at(f"10:{i:02}:00"), [1], 2, ended=at(f"10:{i:02}:30"), ident=f"{i:08}",
+                               asked=1))
         out = os.path.join(self.work, "names.csv")
-        self.assertEqual(self.run_tool("--csv", out, folder).returncode, 0)
+        run = self.run_tool("--csv", out, folder)
+        self.assertEqual(run.returncode, 0, run.stderr)
         data, rows = read_csv(out)
         text = data.decode("utf-8-sig")
         self.assertEqual(len(rows), len(cases) + 1)
@@ -209,10 +236,11 @@ class Room(unittest.TestCase):
         folder = os.path.join(self.work, "times")
         for i, (started, ended, left, _, _) in enumerate(cases):
             updated = None if ended else "2026-12-15T09:02:00+03:00"
-            write(folder, f"{i}.json", record(f"Ученик {i}", "7А", started, [1], 4 if ended else None, ended=ended,
-                                              updated=updated, ident=f"{i:08}", time_left=left))
+            put(folder, record(f"Ученик {i}", "7А", started, [1], 4 if ended else None, ended=ended, updated=updated,
+                               ident=f"{i:08}", asked=1 if ended else 3, time_left=left, time_limit=120))
         out = os.path.join(self.work, "times.csv")
-        self.assertEqual(self.run_tool("--csv", out, folder).returncode, 0)
+        run = self.run_tool("--csv", out, folder)
+        self.assertEqual(run.returncode, 0, run.stderr)
         _, rows = read_csv(out)
         by_name = {row[0]: dict(zip(rows[0], row)) for row in rows[1:]}
         for i, (started, ended, left, taken, left_written) in enumerate(cases):
@@ -270,8 +298,8 @@ class Room(unittest.TestCase):
             folder = os.path.join(self.work, f"mean{number}")
             for i, (asked, right) in enumerate(attempts):
                 answers = [1] * right + [0] * (asked - right)
-                write(folder, f"{i}.json", record(f"Ученик {i}", "7А", at(f"10:{i:02}:00"), answers, 3,
-                                                  ended=at(f"10:{i:02}:30"), ident=f"{i:08}", asked=asked))
+                put(folder, record(f"Ученик {i}", "7А", at(f"10:{i:02}:00"), answers, 3, ended=at(f"10:{i:02}:30"),
+                                   ident=f"{i:08}", asked=asked))
             out = os.path.join(self.work, f"mean{number}.html")
             self.assertEqual(self.run_tool("--html", out, folder).returncode, 0)
             with open(out, encoding="utf-8") as report:
@@ -285,6 +313,293 @@ class Room(unittest.TestCase):
         clean = self.run_tool(self.folders[0])
         self.assertEqual(clean.returncode, 0, clean.stderr)
 
+
+def doubtful_rows(page):
+    """The rows of the table of doubtful attempts, by name; none when the page has no such table."""
+    if "Сомнительные попытки: " not in page:
+        return {}
+    for table in Tables(page).tables:
+        if table and "Причина" in [text for text, _ in table[0]]:
+            header = [text for text, _ in table[0]]
+            return [dict(zip(header, row)) for row in table[1:]]
+    return {}
+
+
+class Doubts(unittest.TestCase):
+    """Records the teacher can check: an attempt whose record contradicts itself, its file name or another
+    copy is named, shown apart with the reason, and left out of the means and the chart."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kvarel-doubts-")
+        # The attempt beside the doubtful one, which the means must keep to.
+        self.trusted = record("Орлова", "7Б", at("09:30:00"), [1, 1, 0], 3, ended=at("09:40:00"), ident="44444444")
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def report(self, folder):
+        csv_out, html_out = os.path.join(folder, "..", "r.csv"), os.path.join(folder, "..", "r.html")
+        run = subprocess.run([TOOL, "--csv", csv_out, "--html", html_out, folder], capture_output=True,
+                             encoding="utf-8", timeout=30)
+        with open(html_out, encoding="utf-8") as page:
+            html_page = page.read()
+        _, rows = read_csv(csv_out)
+        return run, html_page, [dict(zip(rows[0], row)) for row in rows[1:]]
+
+    def assert_held_apart(self, run, page, csv_rows, phrases, files, copies, of_one_copy=()):
+        """Phrases are said of every copy shown, of_one_copy of one of them."""
+        self.assertEqual(run.returncode, 1, run.stderr)
+        doubt_lines = [line for line in run.stderr.splitlines() if "сомнительная попытка" in line]
+        self.assertEqual(len(doubt_lines), copies, run.stderr)
+        for phrase in phrases:
+            self.assertTrue(all(phrase in line for line in doubt_lines), (phrase, run.stderr))
+        for phrase in of_one_copy:
+            self.assertEqual(sum(phrase in line for line in doubt_lines), 1, (phrase, run.stderr))
+        for name in files:
+            self.assertIn(name, run.stderr)
+        self.assertTrue(all("Петров" in line for line in doubt_lines), run.stderr)
+        # Apart in the terminal's table too, below the trusted ones.
+        trusted_part, _, doubtful_part = run.stdout.partition("\nСомнительные попытки:\n")
+        self.assertNotIn("Петров", trusted_part)
+        self.assertEqual(sum(line.startswith("Петров") for line in doubtful_part.splitlines()), copies, run.stdout)
+        self.assertIn("Сомнительные попытки: 1</h3>", page)
+        rows = doubtful_rows(page)
+        self.assertEqual(len(rows), copies)
+        for row in rows:
+            self.assertEqual(row["Фамилия"][0], "Петров")
+            self.assertIsNone(row["Оценка"][1], "no colour for a grade in doubt")
+            for phrase in phrases:
+                self.assertIn(phrase, row["Причина"][0])
+        for phrase in of_one_copy:
+            self.assertEqual(sum(phrase in row["Причина"][0] for row in rows), 1)
+        self.assertIn("Завершённые попытки: 1</h3>", page)
+        self.assertIn("<p>Средняя оценка: 3,00</p>", page, "the doubtful attempt is left out of the mean")
+        self.assertIn("<p>Среднее число верных ответов: 2,00 из 3</p>", page)
+        self.assertIn('aria-label="Оценки"', page)
+        petrov = [row for row in csv_rows if row["Фамилия"] == "Петров"]
+        self.assertEqual(len(petrov), copies)
+        for row in petrov:
+            for phrase in phrases:
+                self.assertIn(phrase, row["Сомнение"])
+        self.assertEqual([row["Сомнение"] for row in csv_rows if row["Фамилия"] == "Орлова"], [""])
+
+    def test_impossible_values_hold_the_attempt_apart(self):
+        finished = record("Петров", "7А", at("09:41:07"), [1, 0, 1], 4, ended=at("09:49:00"), ident="9f3c01aa")
+        unfinished = record("Петров", "7А", at("09:41:07"), [1, 0], updated=at("09:44:00"), ident="9f3c01aa")
+        made_finished = {"finished": True, "grade": 5, "gradeText": "Отлично", "ended": at("09:58:00"),
+                         "updated": at("09:58:00"), "endedBy": "answers"}
+        cases = [
+            # what was changed, the record it was changed in, the changes, what the report says (None: nothing)
+            ("nothing", finished, {}, None),
+            ("more right answers than answers", finished, {"right": 4, "wrong": -1},
+             "верных ответов больше, чем ответов"),
+            ("more answers than questions", finished, {"asked": 2}, "ответов больше, чем вопросов"),
+            ("counts below zero, -3 of -5", finished, {"asked": -5, "answered": -3, "right": -3, "wrong": 0},
+             "число ответов меньше нуля"),
+            ("grade 6", finished, {"grade": 6}, "оценка 6, а бывают только от 2 до 5"),
+            ("grade 1", finished, {"grade": 1}, "оценка 1, а бывают только от 2 до 5"),
+            ("more time left than the limit", finished, {"timeLeft": "25:00"},
+             "осталось больше времени, чем дано на тест"),
+            ("an unfinished record made finished", unfinished, made_finished,
+             "попытка кончилась ответами, но ответов не столько, сколько вопросов"),
+            ("a time-out with time left", finished, {"endedBy": "timeout"}, "время вышло, но в записи оно ещё осталось"),
+            ("finished without saying how", finished, {"endedBy": None}, "не сказано, чем кончилась попытка"),
+            ("finished without an end", finished, {"ended": None}, "у завершённой попытки нет времени конца"),
+            ("wrong answers that do not add up", finished, {"wrong": 0},
+             "число неверных ответов не сходится с числом ответов и верных"),
+            ("right answers the scores deny", finished, {"right": 3, "wrong": 0},
+             "число верных ответов не сходится с баллами ответов"),
+            ("a grade before the end", unfinished, {"grade": 5}, "у незавершённой попытки есть оценка"),
+            ("finished without a grade", finished, {"grade": None}, "у завершённой попытки нет оценки"),
+        ]
+        for number, (what, base, changes, phrase) in enumerate(cases):
+            with self.subTest(what):
+                folder = os.path.join(self.work, f"case{number}", "share")
+                changed = dict(base, **changes)
+                put(folder, self.trusted)
+                put(folder, changed)
+                run, page, csv_rows = self.report(folder)
+                if phrase is None:
+                    self.assertEqual((run.returncode, run.stderr), (0, ""))
+                    self.assertNotIn("Сомнительные попытки", run.stdout + page)
+                    continue
+                self.assert_held_apart(run, page, csv_rows, [phrase], [program_name(changed)], 1)
+
+    def test_copies_that_disagree_are_each_shown_with_the_reason(self):
+        unfinished = record("Петров", "7А", at("09:41:07"), [1, 0], updated=at("09:44:00"), ident="9f3c01aa")
+        forged = dict(unfinished, finished=True, grade=5, gradeText="Отлично", endedBy="answers",
+                      updated=at("09:58:00"), ended=at("09:58:00"), answered=3, right=3, wrong=0, timeLeft="0:00",
+                      questions=[dict(q, score=1) for q in unfinished["questions"]] +
+                      [{"position": 3, "number": 3, "text": "Вопрос 3", "answer": 1, "answerText": "да", "score": 1}])
+        finished = record("Петров", "7А", at("09:41:07"), [1, 0, 1], 4, ended=at("09:49:00"), ident="9f3c01aa")
+        cases = [
+            # what the copies are: (folder, record, file name or None for the program's); what the report says
+            # of every copy shown (none: nothing) and of the last one alone, and how many copies it shows
+            ("versions of one run, the share and a copy of it behind the spool",
+             [("share", record("Петров", "7А", at("09:41:07"), [], ident="9f3c01aa"), None),
+              ("copy", unfinished, None), ("spool", finished, None)], [], [], 0),
+            ("a finished copy of an unfinished record, its answers kept",
+             [("spool", unfinished, None), ("share", unfinished, None),
+              ("share/other", dict(unfinished, finished=True, grade=5, gradeText="Отлично", endedBy="timeout",
+                                   updated=at("09:58:00"), ended=at("09:58:00"), timeLeft="0:00"), None)],
+             ["завершённая копия расходится с незавершённой"], [], 2),
+            ("a finished copy with answers changed, under any name",
+             [("spool", unfinished, None), ("share", forged, "Петров-отлично.json")],
+             ["копии расходятся в ответах"], ["имя файла Петров-отлично.json не то, что дала бы ему программа"], 2),
+            ("answers that differ",
+             [("spool", unfinished, None),
+              ("share", record("Петров", "7А", at("09:41:07"), [1, 1], updated=at("09:44:00"), ident="9f3c01aa"),
+               None)], ["копии расходятся в ответах"], [], 2),
+            ("two finished copies with different grades",
+             [("spool", finished, None), ("share", dict(finished, grade=5), None)],
+             ["две завершённые копии расходятся"], [], 2),
+            ("another group under the same id",
+             [("spool", finished, None), ("share", dict(finished, group="7Б"), None)],
+             ["копии расходятся: группа"], [], 2),
+        ]
+        for number, (what, copies, phrases, of_one_copy, shown) in enumerate(cases):
+            with self.subTest(what):
+                root = os.path.join(self.work, f"case{number}")
+                put(os.path.join(root, "spool"), self.trusted)
+                files = []
+                for folder, rec, name in copies:
+                    write(os.path.join(root, folder), name or program_name(rec), rec)
+                    files.append(name or program_name(rec))
+                run, page, csv_rows = self.report(root)
+                if not phrases:
+                    self.assertEqual((run.returncode, run.stderr), (0, ""))
+                    self.assertEqual([(row["Фамилия"], row["Оценка"], row["Ответов"]) for row in csv_rows],
+                                     [("Орлова", "3", "3"), ("Петров", "4", "3")], "the latest version alone")
+                    continue
+                self.assert_held_apart(run, page, csv_rows, phrases, files[-1:], shown, of_one_copy)
+
+    def test_a_file_name_other_than_the_programs(self):
+        rec = record("Петров", "7А", at("09:41:07"), [1, 0, 1], 4, ended=at("09:49:00"), ident="9f3c01aa")
+        right = program_name(rec)
+        cases = [
+            # the file's name
+            "a.json",
+            right.replace("9f3c01aa", "9f3c01ab"),
+            right.replace("09-41-07", "08-41-07"),
+            right.replace("Петров", "Иванов"),
+        ]
+        for number, name in enumerate(cases):
+            with self.subTest(name):
+                folder = os.path.join(self.work, f"case{number}", "share")
+                put(folder, self.trusted)
+                write(folder, name, rec)
+                run, page, csv_rows = self.report(folder)
+                self.assert_held_apart(run, page, csv_rows,
+                                       [f"имя файла {name} не то, что дала бы ему программа: {right}"], [name], 1)
+
+
+class OddFolders(unittest.TestCase):
+    """Folders as a station's account may leave them: links, named pipes, devices, sockets and folders
+    nobody may enter are named, nothing waits, and the records beside them are read."""
+
+    DEADLINE = 10  # seconds; a tool that waits on a pipe is killed and fails
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kvarel-odd-")
+        os.chmod(self.work, 0o755)
+        self.share = os.path.join(self.work, "share")
+        put(self.share, record("Орлова", "7Б", at("09:30:00"), [1, 1, 0], 3, ended=at("09:40:00"), ident="44444444"))
+
+    def tearDown(self):
+        for folder, subfolders, _ in os.walk(self.work):
+            for name in subfolders:
+                os.chmod(os.path.join(folder, name), 0o755, follow_symlinks=False)
+        shutil.rmtree(self.work)
+
+    def run_tool(self, *args, as_nobody=False):
+        # Root may enter any folder; an ordinary account may not.
+        command = [TOOL, *args]
+        if as_nobody and os.geteuid() == 0:
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+        return subprocess.run(command, capture_output=True, encoding="utf-8", timeout=self.DEADLINE)
+
+    def make_socket(self, path):
+        with socket.socket(socket.AF_UNIX) as sock:
+            sock.bind(path)
+
+    def test_entries_that_are_no_records_are_named(self):
+        elsewhere = os.path.join(self.work, "elsewhere")
+        put(elsewhere, record("Сидоров", "7А", at("09:31:00"), [1, 1, 1], 5, ended=at("09:40:00"), ident="55555555"))
+        cases = [
+            # the entry's name, how it is made, what is said of it
+            ("loop.json", lambda path: os.symlink("loop.json", path), "это символическая ссылка по кругу, пропущена."),
+            ("null.json", lambda path: os.symlink("/dev/null", path),
+             "это символическая ссылка на устройство, пропущена."),
+            ("pipe.json", os.mkfifo, "это именованный канал, а не обычный файл, пропущен."),
+            ("station", lambda path: os.symlink(elsewhere, path), "это символическая ссылка на папку, пропущена."),
+            ("record.json", lambda path: os.symlink(os.path.join(elsewhere, os.listdir(elsewhere)[0]), path),
+             "это символическая ссылка на файл, пропущена."),
+            ("gone.json", lambda path: os.symlink("nothing-here.json", path),
+             "это символическая ссылка в никуда, пропущена."),
+            ("socket.json", self.make_socket, "это не обычный файл, пропущен."),
+            ("big.json", lambda path: write(os.path.dirname(path), "big.json", " " * (4 * 1024 * 1024 + 1)),
+             "он больше 4 МБ, пропущен."),
+        ]
+        for number, (name, make, said) in enumerate(cases):
+            with self.subTest(name):
+                folder = os.path.join(self.share, f"room{number}")
+                os.makedirs(folder)
+                make(os.path.join(folder, name))
+                run = self.run_tool(self.share)
+                shutil.rmtree(folder)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(f"kvarel-results: {os.path.join(folder, name)}: {said}\n", run.stderr)
+                self.assertIn("Орлова", run.stdout, "the record beside it is read")
+                self.assertNotIn("Сидоров", run.stdout, "no link inside a folder is followed")
+
+    def test_the_programs_half_written_copies_pass_in_silence(self):
+        write(self.share, ".kvarel-Ab12Cd", '{"format": "kvarel-res')
+        write(os.path.join(self.share, "room12"), ".kvarel-x9Y8z7", "")
+        run = self.run_tool(self.share)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertIn("Орлова", run.stdout)
+
+    def test_paths_named_on_the_command_line_never_wait(self):
+        cases = [
+            # the path's name, how it is made, what is said of it
+            ("pipe", os.mkfifo, "это именованный канал, а не обычный файл, пропущен."),
+            ("loop", lambda path: os.symlink("loop", path), "ссылки ведут по кругу, пропущен."),
+            ("null", lambda path: os.symlink("/dev/null", path), "это устройство, а не обычный файл, пропущен."),
+            ("missing", lambda path: None, "его нет, пропущен."),
+            ("socket", self.make_socket, "это не обычный файл, пропущен."),
+        ]
+        for name, make, said in cases:
+            with self.subTest(name):
+                path = os.path.join(self.work, name)
+                make(path)
+                run = self.run_tool(path, self.share)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(f"kvarel-results: {path}: {said}\n", run.stderr)
+                self.assertIn("Орлова", run.stdout)
+
+    def test_folders_nobody_may_enter_are_named(self):
+        cases = [
+            # what is closed, its mode, what is said of it
+            ("room12", 0o000, "room12: нет права на чтение, папка пропущена."),
+            ("room12", 0o111, "room12: нет права на чтение, папка пропущена."),
+            ("room12", 0o444, "room12/2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json: нет права на чтение, "
+                              "пропущен."),
+            ("room12/2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json", 0o000,
+             "room12/2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json: нет права на чтение, пропущен."),
+        ]
+        for closed, mode, said in cases:
+            with self.subTest(closed=closed, mode=oct(mode)):
+                folder = os.path.join(self.share, "room12")
+                put(folder, record("Петров", "7А", at("09:41:07"), [1, 0, 1], 4, ended=at("09:49:00"),
+                                   ident="9f3c01aa"))
+                os.chmod(os.path.join(self.share, closed), mode)
+                run = self.run_tool(self.share, as_nobody=True)
+                os.chmod(os.path.join(self.share, closed), 0o755)
+                shutil.rmtree(folder)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(f"kvarel-results: {self.share}/{said}\n", run.stderr)
+                self.assertIn("Орлова", run.stdout)
+                self.assertNotIn("Петров", run.stdout)
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)

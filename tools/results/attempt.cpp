@@ -10,7 +10,6 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <stdexcept>
 #include <tuple>
 
@@ -37,6 +36,12 @@ struct Reader {
       throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
     return static_cast<int>(n);
   }
+  // A key the program always writes but an older or hand-made record may lack.
+  std::optional<int> NumberIfThere(const char* key) const {
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined() || value.isNull()) return std::nullopt;
+    return Number(key);
+  }
 };
 
 Attempt Parse(const QJsonObject& root) {
@@ -49,6 +54,7 @@ Attempt Parse(const QJsonObject& root) {
   const Reader t{test};
   a.testPath = t.Text("path");
   a.testSha256 = t.Get("sha256", QJsonValue::String, true).toString().toStdString();
+  a.timeLimit = t.NumberIfThere("timeLimit");
   a.surname = r.Text("surname");
   a.group = r.Text("group");
   a.started = r.Text("started");
@@ -59,6 +65,7 @@ Attempt Parse(const QJsonObject& root) {
   a.asked = r.Number("asked");
   a.answered = r.Number("answered");
   a.right = r.Number("right");
+  a.wrong = r.NumberIfThere("wrong");
   a.timeLeft = r.Text("timeLeft");
   if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
   const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
@@ -74,6 +81,13 @@ Attempt Parse(const QJsonObject& root) {
         {q.Number("number"), q.Text("text"), q.Number("answer"), q.Number("score")});
   }
   return a;
+}
+
+// Every field read from the record, the files it was found in aside.
+auto Fields(const Attempt& a) {
+  return std::tie(a.finished, a.answered, a.updated, a.id, a.station, a.testPath, a.testSha256,
+                  a.surname, a.group, a.started, a.ended, a.endedBy, a.asked, a.right, a.wrong,
+                  a.timeLimit, a.timeLeft, a.grade, a.questions);
 }
 
 }  // namespace
@@ -102,22 +116,25 @@ std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error) {
   }
 }
 
-std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
-  std::map<std::tuple<std::string, std::string, std::string>, Attempt> latest;
-  for (Attempt& a : attempts) {
-    auto key = std::make_tuple(a.station, a.started, a.id.empty() ? a.file : a.id);
-    const auto found = latest.find(key);
-    // A finished version beats any unfinished one; else the later update wins.
-    if (found == latest.end() ||
-        std::tie(a.finished, a.updated, a.answered) >
-            std::tie(found->second.finished, found->second.updated, found->second.answered))
-      latest[key] = std::move(a);
-  }
-  std::vector<Attempt> once;
-  for (auto& [key, a] : latest) once.push_back(std::move(a));
-  std::stable_sort(once.begin(), once.end(),
-                   [](const Attempt& x, const Attempt& y) { return x.started < y.started; });
-  return once;
+AttemptKeyType AttemptKey(const Attempt& attempt) {
+  const bool byFile = attempt.id.empty() && !attempt.files.empty();
+  return {attempt.station, attempt.id, byFile ? attempt.files.front() : std::string()};
+}
+
+bool SameRecord(const Attempt& x, const Attempt& y) { return Fields(x) == Fields(y); }
+
+bool WrittenBefore(const Attempt& x, const Attempt& y) {
+  const auto progress = [](const Attempt& a) {
+    return std::tie(a.finished, a.answered, a.updated);
+  };
+  if (progress(x) != progress(y)) return progress(x) < progress(y);
+  return Fields(x) < Fields(y);
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
+  return joined;
 }
 
 std::string TestName(const Attempt& attempt) {

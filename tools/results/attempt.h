@@ -1,9 +1,11 @@
 #pragma once
 // One attempt as kvarel-results reads it from a record file.
+#include <compare>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 struct AnsweredQuestion {
@@ -11,10 +13,11 @@ struct AnsweredQuestion {
   std::string text;
   int answer;
   int score;
+  auto operator<=>(const AnsweredQuestion&) const = default;
 };
 
 struct Attempt {
-  std::string file;
+  std::vector<std::string> files;  // every file found holding this very record
   std::string id;
   std::string station;
   std::string testPath;
@@ -29,9 +32,13 @@ struct Attempt {
   int asked = 0;
   int answered = 0;
   int right = 0;
+  std::optional<int> wrong;      // nothing when the record does not say
+  std::optional<int> timeLimit;  // minutes, as the test gives them
   std::string timeLeft;
   std::optional<int> grade;
   std::vector<AnsweredQuestion> questions;  // scored ones only
+  // Why the report cannot take this record at its word; empty when nothing is wrong.
+  std::vector<std::string> doubts;
 };
 
 // Bigger files are no records of ours.
@@ -41,9 +48,22 @@ inline constexpr std::size_t MaxRecordBytes = 4 << 20;
 // record of ours or are damaged.
 std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error);
 
-// The same attempt found twice (spool and share) counts once: the latest
-// version of each is kept, in order of start.
-std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts);
+// Copies of one attempt share its station and id; a record without an id
+// is an attempt of its own.
+using AttemptKeyType = std::tuple<std::string, std::string, std::string>;
+AttemptKeyType AttemptKey(const Attempt& attempt);
+
+// The same record, wherever it was found: every field read is equal.
+bool SameRecord(const Attempt& x, const Attempt& y);
+
+// Versions of one run in the order the program writes them: the finished one
+// last, else by answers and last update; other differences in a fixed order,
+// so that the same records always come in the same order.
+bool WrittenBefore(const Attempt& x, const Attempt& y);
+
+// The parts one after another with between them: how the reports list files
+// and doubts.
+std::string Joined(const std::vector<std::string>& parts, const char* between);
 
 // The name a teacher knows the test by: its file's folder.
 std::string TestName(const Attempt& attempt);

@@ -1,16 +1,17 @@
 // kvarel-results: the teacher's report on the records of a room.
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "attempt.h"
+#include "doubts.h"
+#include "platform/runtime/regular_file.h"
+#include "record_files.h"
 #include "report.h"
 
 namespace {
@@ -32,6 +33,28 @@ void PrintUsage(std::ostream& out) {
          "теста. Повреждённый или чужой файл называется в стандартном потоке\n"
          "ошибок и пропускается.\n"
          "\n"
+         "Внутри папок программа читает только обычные файлы и не ходит по\n"
+         "символическим ссылкам. Ссылку, именованный канал, устройство, папку,\n"
+         "которую не открыть, и файл больше "
+      << platform::SizeText(MaxRecordBytes)
+      << " она называет в стандартном\n"
+         "потоке ошибок и пропускает, ничего не ожидая. Временные файлы Kvarel\n"
+         "(имя начинается с .kvarel-) пропускаются молча.\n"
+         "\n"
+         "Запись пишет учётная запись студента, поэтому её можно подделать.\n"
+         "Попытка считается сомнительной, если её копии (с той же станцией и тем\n"
+         "же id) расходятся в ответах или завершённая копия расходится с другой;\n"
+         "если в записи невозможные числа (верных больше, чем ответов, ответов\n"
+         "больше, чем вопросов, отрицательные числа, оценка не от 2 до 5,\n"
+         "осталось больше времени, чем дано на тест, конец, которому противоречат\n"
+         "её же числа); если имя файла не то, что дала бы ему программа.\n"
+         "Сомнительная попытка называется в стандартном потоке ошибок с причиной\n"
+         "и файлами. В таблице и в отчёте HTML она стоит отдельно, под заголовком\n"
+         "\"Сомнительные попытки\", каждой расходящейся копией с причиной; в CSV\n"
+         "причина стоит в столбце \"Сомнение\". В средние, диаграмму оценок и\n"
+         "таблицу вопросов сомнительная попытка не входит. Подделку, которая\n"
+         "ничему не противоречит, программа не распознает.\n"
+         "\n"
          "В CSV число ответов и число вопросов стоят в отдельных столбцах, время\n"
          "записано как ч:мм:сс. Поле с запятой, точкой с запятой, табуляцией,\n"
          "кавычкой или концом строки взято в кавычки; перед полем, которое\n"
@@ -46,14 +69,14 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "Параметры:\n"
          "  --csv ФАЙЛ   записать таблицу в CSV (UTF-8, разделитель ;) со станцией,\n"
-         "               оставшимся временем и SHA-256 теста\n"
+         "               оставшимся временем, SHA-256 теста и сомнением\n"
          "  --html ФАЙЛ  записать отчёт HTML: по каждому тесту попытки, оценки\n"
          "               диаграммой, средний балл и вопросы от самого трудного\n"
          "  --help       показать эту справку и выйти\n"
          "\n"
          "Код выхода:\n"
          "  0  все файлы прочитаны\n"
-         "  1  какой-то файл пропущен или отчёт не записать\n"
+         "  1  файл или папка пропущены, попытка сомнительна или отчёт не записать\n"
          "  2  параметры неверны\n";
 }
 
@@ -69,21 +92,21 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     if (arg == "--help") {
       help = true;
     } else if ((arg == "--csv" || arg == "--html") && i + 1 >= argc) {
-      std::cerr << "kvarel-results: после " << arg << " нужно имя файла\n";
+      std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if (arg == "--csv") {
       options.csv = argv[++i];
     } else if (arg == "--html") {
       options.html = argv[++i];
     } else if (arg.size() > 1 && arg.front() == '-') {
-      std::cerr << "kvarel-results: неизвестный аргумент " << arg << " (см. --help)\n";
+      std::cerr << "kvarel-results: неизвестный аргумент " << arg << " (см. --help).\n";
       return false;
     } else {
       options.paths.emplace_back(arg);
     }
   }
   if (!help && options.paths.empty()) {
-    std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help)\n";
+    std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
   return true;
@@ -94,44 +117,20 @@ struct FileRead {
   std::string error;
 };
 
-FileRead ReadOne(const std::filesystem::path& file) {
-  FileRead read{std::nullopt, "не прочитать"};
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in.tellg();
-  if (!in || size < 0) return read;
-  // A file too big for a record is not loaded to find that out.
-  std::string bytes(static_cast<std::size_t>(std::min<std::streamoff>(size, MaxRecordBytes + 1)),
-                    '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!in) return read;
-  read.attempt = ReadAttempt(bytes, read.error);
-  if (read.attempt) read.attempt->file = file.string();
+FileRead ReadOne(const FoundFile& file) {
+  FileRead read;
+  const RecordBytes bytes = ReadRecordFile(file, MaxRecordBytes);
+  if (!bytes.error.empty()) {
+    read.error = bytes.error;
+    return read;
+  }
+  read.attempt = ReadAttempt(bytes.bytes, read.error);
+  if (read.attempt) read.attempt->files = {file.path};
   return read;
 }
 
-// The records under path, in the order found; false when it could not be walked.
-bool FindRecords(const std::filesystem::path& path, std::vector<std::filesystem::path>& files) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error)) {
-    files.push_back(path);
-    return true;
-  }
-  std::filesystem::recursive_directory_iterator it(
-      path, std::filesystem::directory_options::skip_permission_denied, error);
-  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    // A half-written copy starts with a dot and is not a record yet.
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file(error) && it->path().extension() == ".json" && name.front() != '.')
-      files.push_back(it->path());
-  }
-  if (!error) return true;
-  std::cerr << "kvarel-results: " << path.string() << ": " << error.message() << "\n";
-  return false;
-}
-
 // Reads the files on every core, each result in its file's place.
-std::vector<FileRead> ReadAll(const std::vector<std::filesystem::path>& files) {
+std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   std::vector<FileRead> reads(files.size());
   const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
@@ -148,7 +147,7 @@ bool WriteReport(const std::string& file, const std::string& text) {
   out << text;
   out.close();
   if (out) return true;
-  std::cerr << "kvarel-results: не записать " << file << "\n";
+  std::cerr << "kvarel-results: не записать " << file << ".\n";
   return false;
 }
 
@@ -162,21 +161,29 @@ int main(int argc, char** argv) {
     PrintUsage(std::cout);
     return 0;
   }
-  std::vector<std::filesystem::path> files;
-  bool all = true;
-  for (const std::string& path : options.paths) all = FindRecords(path, files) && all;
-  std::vector<FileRead> reads = ReadAll(files);
+  const FoundRecords found = FindRecords(options.paths);
+  bool all = found.passedOver.empty();
+  for (const std::string& passedOver : found.passedOver)
+    std::cerr << "kvarel-results: " << passedOver << "\n";
+  std::vector<FileRead> reads = ReadAll(found.files);
   std::vector<Attempt> attempts;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < found.files.size(); ++i) {
     if (reads[i].attempt) {
       attempts.push_back(std::move(*reads[i].attempt));
     } else {
-      std::cerr << "kvarel-results: " << files[i].string() << ": " << reads[i].error
-                << ", пропущен\n";
+      std::cerr << "kvarel-results: " << found.files[i].path << ": " << reads[i].error
+                << ", пропущен.\n";
       all = false;
     }
   }
   attempts = OncePerAttempt(std::move(attempts));
+  for (const Attempt& a : attempts) {
+    if (a.doubts.empty()) continue;
+    std::cerr << "kvarel-results: " << Joined(a.files, ", ") << ": сомнительная попытка ("
+              << a.surname << ", " << a.group << ", станция " << a.station << ", начата "
+              << a.started << "): " << Joined(a.doubts, "; ") << ".\n";
+    all = false;
+  }
   std::cout << AttemptTable(attempts);
   if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
   if (!options.html.empty()) all = WriteReport(options.html, AttemptHtml(attempts)) && all;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -39,6 +40,7 @@ std::string Clock(std::optional<long> seconds) {
 std::string Taken(const Attempt& a) { return Clock(SecondsTaken(a)); }
 // Said of finished attempts only: an unfinished one may still go either way.
 std::string TimeOut(const Attempt& a) { return a.finished ? (TimedOut(a) ? "да" : "нет") : ""; }
+std::string Doubts(const Attempt& a) { return Joined(a.doubts, "; "); }
 
 std::vector<std::string> Row(const Attempt& a) {
   return {a.surname, a.group, TestName(a), Start(a),  OfAsked(a), std::to_string(a.right),
@@ -49,6 +51,28 @@ const std::vector<std::string> Header = {"Фамилия",   "Группа",    
                                          "Ответов",   "Верно",      "Оценка", "Завершён",
                                          "Затрачено", "Время вышло"};
 constexpr std::size_t GradeColumn = 6, TimeOutColumn = 9;
+
+// A doubtful attempt is shown with the files of each copy and why it is in doubt.
+std::vector<std::string> DoubtRow(const Attempt& a) {
+  std::vector<std::string> row = Row(a);
+  row.push_back(Joined(a.files, ", "));
+  row.push_back(Doubts(a));
+  return row;
+}
+
+std::vector<std::string> DoubtHeader() {
+  std::vector<std::string> header = Header;
+  header.push_back("Файл");
+  header.push_back("Причина");
+  return header;
+}
+
+// Copies of one attempt count as one.
+std::size_t AttemptCount(const std::vector<Attempt>& attempts) {
+  std::set<AttemptKeyType> keys;
+  for (const Attempt& a : attempts) keys.insert(AttemptKey(a));
+  return keys.size();
+}
 
 // Answered and asked are numbers of their own there, for the spreadsheet to count with.
 std::vector<std::string> CsvRow(const Attempt& a) {
@@ -65,14 +89,15 @@ std::vector<std::string> CsvRow(const Attempt& a) {
           TimeOut(a),
           a.station,
           Clock(SecondsLeft(a)),
-          a.testSha256};
+          a.testSha256,
+          Doubts(a)};
 }
 
 const std::vector<std::string> CsvHeader = {
-    "Фамилия",          "Группа",       "Тест",        "Начало",
-    "Ответов",          "Вопросов",     "Верно",       "Оценка",
-    "Завершён",         "Затрачено",    "Время вышло", "Станция",
-    "Осталось времени", "SHA-256 теста"};
+    "Фамилия",          "Группа",        "Тест",        "Начало",
+    "Ответов",          "Вопросов",      "Верно",       "Оценка",
+    "Завершён",         "Затрачено",     "Время вышло", "Станция",
+    "Осталось времени", "SHA-256 теста", "Сомнение"};
 
 std::string CsvField(const std::string& text) {
   // A spreadsheet runs a field that starts like a formula; the apostrophe keeps it text.
@@ -138,21 +163,27 @@ std::string Decimal(double value) {
   return text;
 }
 
-std::string HtmlTable(const std::vector<Attempt>& attempts) {
+// A doubtful attempt's grade gets no colour: it is not to be read as given.
+std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful) {
   std::string html = "<table class=\"attempts\">\n<tr>";
   for (const std::string& h : Header) html += "<th>" + Html(h) + "</th>";
-  html += "<th>Станция</th></tr>\n";
+  html +=
+      doubtful ? "<th>Станция</th><th>Файл</th><th>Причина</th></tr>\n" : "<th>Станция</th></tr>\n";
   for (const Attempt& a : attempts) {
     html += "<tr>";
     const std::vector<std::string> row = Row(a);
     for (std::size_t i = 0; i < row.size(); ++i) {
       // The grade on its colour and a time-out stand out; the text stays for print.
       std::string mark;
-      if (i == GradeColumn && ColourOf(a.grade)) mark = "g" + row[i];
+      if (i == GradeColumn && ColourOf(a.grade) && !doubtful) mark = "g" + row[i];
       if (i == TimeOutColumn && TimedOut(a)) mark = "timeout";
       html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + Html(row[i]) + "</td>";
     }
-    html += "<td>" + Html(a.station) + "</td></tr>\n";
+    html += "<td>" + Html(a.station) + "</td>";
+    if (doubtful)
+      html += "<td>" + Html(Joined(a.files, ", ")) + "</td><td class=\"doubt\">" + Html(Doubts(a)) +
+              "</td>";
+    html += "</tr>\n";
   }
   return html + "</table>\n";
 }
@@ -236,12 +267,8 @@ std::string Means(const std::vector<Attempt>& finished) {
          (sameAsked ? std::to_string(finished.front().asked) : Decimal(asked / n)) + "</p>\n";
 }
 
-}  // namespace
-
-std::string AttemptTable(const std::vector<Attempt>& attempts) {
-  std::vector<std::vector<std::string>> rows = {Header};
-  for (const Attempt& a : attempts) rows.push_back(Row(a));
-  std::vector<std::size_t> widths(Header.size(), 0);
+std::string Aligned(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
   std::string table;
@@ -253,6 +280,21 @@ std::string AttemptTable(const std::vector<Attempt>& attempts) {
     line.erase(line.find_last_not_of(' ') + 1);
     table += line + "\n";
   }
+  return table;
+}
+
+}  // namespace
+
+std::string AttemptTable(const std::vector<Attempt>& attempts) {
+  std::vector<std::vector<std::string>> trusted = {Header}, doubtful = {DoubtHeader()};
+  for (const Attempt& a : attempts) {
+    if (a.doubts.empty())
+      trusted.push_back(Row(a));
+    else
+      doubtful.push_back(DoubtRow(a));
+  }
+  std::string table = Aligned(trusted);
+  if (doubtful.size() > 1) table += "\nСомнительные попытки:\n" + Aligned(doubtful);
   return table;
 }
 
@@ -275,18 +317,26 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
       "тестирования</title>\n"
       "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin:1em 0}"
       "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
-      "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}";
+      "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}"
+      ".attempts td.doubt{white-space:normal;color:#b71c1c}";
   for (const GradeColour& colour : GradeColours)
     html += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
             ";color:" + colour.text + ";font-weight:bold;text-align:center}";
   html += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
   for (const auto& [sha, group] : byTest) {
-    std::vector<Attempt> finished, unfinished;
-    for (const Attempt& a : group) (a.finished ? finished : unfinished).push_back(a);
+    std::vector<Attempt> finished, unfinished, doubtful;
+    for (const Attempt& a : group)
+      (!a.doubts.empty() ? doubtful : a.finished ? finished : unfinished).push_back(a);
     html += "<h2>Тест " + Html(TestName(group.front())) +
             "</h2>\n<p>SHA-256: " + Html(sha.empty() ? "нет" : sha) + "</p>\n";
+    if (!doubtful.empty())
+      html += "<h3>Сомнительные попытки: " + std::to_string(AttemptCount(doubtful)) +
+              "</h3>\n<p>Записи этих попыток противоречат себе, имени своего файла или другой "
+              "копии той же попытки. Каждая расходящаяся копия показана с причиной; в средние, "
+              "диаграмму и таблицу вопросов они не вошли.</p>\n" +
+              HtmlTable(doubtful, true);
     html += "<h3>Завершённые попытки: " + std::to_string(finished.size()) + "</h3>\n" +
-            HtmlTable(finished);
+            HtmlTable(finished, false);
     if (!finished.empty()) {
       html += Means(finished);
       html += "<h3>Оценки</h3>\n" + GradeChart(finished);
@@ -294,7 +344,7 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
     }
     if (!unfinished.empty())
       html += "<h3>Незавершённые попытки: " + std::to_string(unfinished.size()) + "</h3>\n" +
-              HtmlTable(unfinished);
+              HtmlTable(unfinished, false);
   }
   return html + "</body>\n</html>\n";
 }

@@ -1,0 +1,151 @@
+#include "doubts.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+#include "run/record.h"
+
+namespace {
+
+void AddOnce(std::vector<std::string>& doubts, const std::string& doubt) {
+  if (std::find(doubts.begin(), doubts.end(), doubt) == doubts.end()) doubts.push_back(doubt);
+}
+
+// Why earlier cannot be a version the program wrote before later (which comes
+// no sooner in WrittenBefore); nothing when it can. The program rewrites the
+// record after each answer: the student, the start and the test stay, the
+// answers only grow, and the version that finishes comes last of all.
+std::optional<std::string> Disagreement(const Attempt& earlier, const Attempt& later) {
+  std::vector<std::string> fields;
+  if (earlier.surname != later.surname) fields.push_back("фамилия");
+  if (earlier.group != later.group) fields.push_back("группа");
+  if (earlier.started != later.started) fields.push_back("начало");
+  const auto test = [](const Attempt& a) {
+    return std::tie(a.testPath, a.testSha256, a.timeLimit, a.asked);
+  };
+  if (test(earlier) != test(later)) fields.push_back("тест");
+  if (!fields.empty()) return "копии расходятся: " + Joined(fields, ", ");
+  const std::vector<AnsweredQuestion>& before = earlier.questions;
+  const std::vector<AnsweredQuestion>& after = later.questions;
+  if (before.size() > after.size() || !std::equal(before.begin(), before.end(), after.begin()))
+    return "копии расходятся в ответах";
+  if (earlier.finished) return "две завершённые копии расходятся";
+  // The press that finishes scores one more answer than any version before it.
+  if (later.finished && earlier.answered >= later.answered)
+    return "завершённая копия расходится с незавершённой";
+  if (earlier.right > later.right ||
+      (earlier.answered == later.answered && earlier.right != later.right))
+    return "копии расходятся в числе верных ответов";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ProgramsFileName(const Attempt& attempt) {
+  // The program takes the file's time from the same moment as "started":
+  // 2026-12-15T09:41:07+03:00 names 2026-12-15_09-41-07.
+  std::string time = attempt.started.substr(0, 19);
+  std::replace(time.begin(), time.end(), 'T', '_');
+  std::replace(time.begin(), time.end(), ':', '-');
+  test_::Record record;
+  record.station = attempt.station;
+  record.surname = attempt.surname;
+  record.group = attempt.group;
+  record.id = attempt.id;
+  return test_::RecordFileName(time, record);
+}
+
+std::vector<std::string> RecordDoubts(const Attempt& a) {
+  std::vector<std::string> doubts;
+  if (a.asked < 0) doubts.push_back("число вопросов меньше нуля");
+  if (a.answered < 0) doubts.push_back("число ответов меньше нуля");
+  if (a.right < 0) doubts.push_back("число верных ответов меньше нуля");
+  if (a.right > a.answered) doubts.push_back("верных ответов больше, чем ответов");
+  if (a.answered > a.asked) doubts.push_back("ответов больше, чем вопросов");
+  if (a.wrong && *a.wrong != a.answered - a.right)
+    doubts.push_back("число неверных ответов не сходится с числом ответов и верных");
+  // Right is the sum of the scores, when the record lists every answer scored.
+  const long scores =
+      std::accumulate(a.questions.begin(), a.questions.end(), 0L,
+                      [](long sum, const AnsweredQuestion& q) { return sum + q.score; });
+  if (a.answered >= 0 && a.questions.size() == static_cast<std::size_t>(a.answered) &&
+      scores != a.right)
+    doubts.push_back("число верных ответов не сходится с баллами ответов");
+  if (a.grade && (*a.grade < 2 || *a.grade > 5))
+    doubts.push_back("оценка " + std::to_string(*a.grade) + ", а бывают только от 2 до 5");
+  if (a.finished && !a.grade) doubts.push_back("у завершённой попытки нет оценки");
+  if (!a.finished && a.grade) doubts.push_back("у незавершённой попытки есть оценка");
+  // More than the limit is left only when the station's clock went back during
+  // the test, which gave the student time too.
+  const std::optional<long> left = SecondsLeft(a);
+  if (left && a.timeLimit && *left > std::max(0L, static_cast<long>(*a.timeLimit)) * 60)
+    doubts.push_back("осталось больше времени, чем дано на тест");
+  if (a.finished) {
+    if (a.ended.empty()) doubts.push_back("у завершённой попытки нет времени конца");
+    if (a.endedBy == "answers") {
+      if (a.answered != a.asked)
+        doubts.push_back("попытка кончилась ответами, но ответов не столько, сколько вопросов");
+    } else if (a.endedBy == "timeout") {
+      if (left && *left > 0) doubts.push_back("время вышло, но в записи оно ещё осталось");
+    } else {
+      doubts.push_back("не сказано, чем кончилась попытка");
+    }
+  }
+  const std::string expected = ProgramsFileName(a);
+  for (const std::string& file : a.files) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (name != expected)
+      doubts.push_back("имя файла " + name + " не то, что дала бы ему программа: " + expected);
+  }
+  return doubts;
+}
+
+std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
+  std::map<AttemptKeyType, std::vector<Attempt>> copies;
+  for (Attempt& a : attempts) copies[AttemptKey(a)].push_back(std::move(a));
+  std::vector<Attempt> once;
+  for (auto& [key, found] : copies) {
+    std::sort(found.begin(), found.end(), WrittenBefore);
+    // Copies of the very same record are one version, found in all their files.
+    std::vector<Attempt> versions;
+    for (Attempt& a : found) {
+      if (!versions.empty() && SameRecord(versions.back(), a))
+        versions.back().files.insert(versions.back().files.end(), a.files.begin(), a.files.end());
+      else
+        versions.push_back(std::move(a));
+    }
+    const Attempt& latest = versions.back();
+    std::vector<std::string> conflicts;
+    std::vector<std::vector<std::string>> own(versions.size());
+    std::vector<bool> shown(versions.size(), false);
+    shown.back() = true;
+    bool doubtful = false;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+      const auto why = i + 1 < versions.size() ? Disagreement(versions[i], latest) : std::nullopt;
+      if (why) AddOnce(conflicts, *why);
+      own[i] = RecordDoubts(versions[i]);
+      shown[i] = shown[i] || why || !own[i].empty();
+      doubtful = doubtful || why || !own[i].empty();
+    }
+    if (!doubtful) {
+      once.push_back(std::move(versions.back()));
+      continue;
+    }
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+      if (!shown[i]) continue;
+      versions[i].doubts = conflicts;
+      for (const std::string& doubt : own[i]) AddOnce(versions[i].doubts, doubt);
+      // The latest version stands with the copy that puts the attempt in doubt.
+      if (versions[i].doubts.empty())
+        versions[i].doubts.push_back("другая копия той же попытки сомнительна");
+      once.push_back(std::move(versions[i]));
+    }
+  }
+  std::stable_sort(once.begin(), once.end(),
+                   [](const Attempt& x, const Attempt& y) { return x.started < y.started; });
+  return once;
+}
