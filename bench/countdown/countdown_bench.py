@@ -9,9 +9,11 @@
    loop would be thousands of times, a timer of 10 ms several. Its share of
    one core is only reported.
 2. Under load: every core kept busy by other processes; the countdown label
-   must show every second, and the test must end 59 s after it showed 0:59,
-   within 1 s: the countdown's own unit, measured against its own first
-   second, so that neither the press's latency nor the reading's counts.
+   must show every second (as the program announces its text on the
+   accessibility bus, so that a reader slowed by the load misses none), and
+   the test must end s seconds after it showed 0:ss, within 1 s: the
+   countdown's own unit, against its own seconds, so that neither the
+   press's latency nor the reader's counts.
 
 Usage: countdown_bench.py KVAREL TICKING_WINDOW [SECONDS]
 """
@@ -22,6 +24,9 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+
+import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 from kvarel_session import E2EFailure, Session, wait_for  # noqa: E402
@@ -104,27 +109,40 @@ def under_load(kvarel):
             write_test(folder, 1)
             app = session.launch(kvarel, folder)
             pressed = start_test(app)
+            # What the label shows comes as the program announces it, queued on
+            # the bus: a reader slowed by the load misses nothing, only hears it later.
+            seen, ended = {}, []
+
+            def heard(event):
+                name = event.any_data if isinstance(event.any_data, str) else event.source.name
+                if not name:
+                    return
+                if name.startswith("До конца теста"):
+                    seen.setdefault(name.replace(":", " "), time.time())
+                elif name.startswith("Результаты тестирования") and not ended:
+                    ended.append(time.time())
+                    GLib.idle_add(pyatspi.Registry.stop)
+
+            pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+            GLib.timeout_add(int((pressed + 75 - time.time()) * 1000), pyatspi.Registry.stop)
             # The load comes on while the countdown runs, which is what is measured.
             for burner in burners:
                 burner.start()
-            seen = {}
-            while "Конец тестирования" not in app.window_titles():
-                text = countdown_text(app)
-                if text:
-                    seen.setdefault(text.replace(":", " "), time.time())
-                if time.time() - pressed > 75:
-                    raise E2EFailure("the test did not end by itself")
-                time.sleep(0.1)
-            ended = time.time()
+            pyatspi.Registry.start()
+            pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-name")
+            if not ended or "Конец тестирования" not in app.window_titles():
+                raise E2EFailure("the test did not end by itself")
             expected = {f"До конца теста 0 {s:02d}" for s in range(1, 60)}
             missing = sorted(expected - set(seen))
-            first = seen.get("До конца теста 0 59")
-            # 0:59 shows at the first whole second after the start and the test
-            # ends at the 60th; each is seen as late as the reading comes.
-            late = ended - first - 59 if first else float("inf")
+            # 0:ss shows at the (60 - ss)th whole second after the start and the
+            # test ends at the 60th; each is heard as late as the reader gets to
+            # it, so the one heard soonest sets when the end is due.
+            due = min(heard_at + int(text[-2:]) for text, heard_at in seen.items() if text in expected) \
+                if set(seen) & expected else float("-inf")
+            late = ended[0] - due
             print(f"under load: {len(expected) - len(missing)} of {len(expected)} countdown seconds shown, "
-                  f"time-out {late:+.2f} s after 59 s from 0:59 (target: every second, within 1 s); "
-                  f"{ended - pressed - 60:+.2f} s after 60 s from the press (reported)")
+                  f"time-out {late:+.2f} s after the seconds shown made it due (target: every second, within 1 s); "
+                  f"{ended[0] - pressed - 60:+.2f} s after 60 s from the press (reported)")
             if missing:
                 print("  missed:", ", ".join(missing[:10]))
             return not missing and abs(late) <= 1.0
