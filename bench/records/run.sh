@@ -5,8 +5,9 @@
 # many threads (bench_records read), in turn, as processes. Both work in the
 # build folder, on the machine's disk.
 # Target for the report: the median of the pairs' ratios at most 2; it takes
-# about 1.2 where page faults are dear, more where they are cheap, the table,
-# CSV and HTML being made from what was read. Its seconds are only reported.
+# about 1.5, the table, CSV and HTML being made from what was read, which a
+# report that grew worse than linearly in the records would soon exceed. Its
+# seconds are only reported.
 build=$(cd "$1" && pwd)
 work="$build/bench-records"
 rm -rf "$work" && mkdir -p "$work" || exit 1
