@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pictures/descriptor.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KVAREL_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -25,22 +27,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -159,7 +145,7 @@ bool EndedWell(pid_t child, Clock::time_point deadline) {
 }  // namespace
 
 std::optional<std::string> RunHelperProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                            std::string_view input, const ChildLimits& limits) {
+                                            int input, const ChildLimits& limits) {
   // Everything the child needs is made before fork: after it, the child may
   // not allocate, since another thread may have held the allocator's lock.
   std::vector<std::string> argvTexts{program};
@@ -167,16 +153,15 @@ std::optional<std::string> RunHelperProgram(const std::string& program, const st
   std::vector<std::string> envTexts = HelperEnvironment();
   const std::vector<char*> argv = Pointers(argvTexts);
   const std::vector<char*> envp = Pointers(envTexts);
-  const Descriptor inputFile(InputFile(input));
   const Descriptor nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
   int fds[2];
-  if (inputFile.get() < 0 || nothing.get() < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (input < 0 || nothing.get() < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   Descriptor reading(fds[0]);
   Descriptor writing(fds[1]);
   const pid_t child = ::fork();
   if (child < 0) return std::nullopt;
   if (child == 0) {
-    ExecHelper(program.c_str(), argv.data(), envp.data(), inputFile.get(), writing.get(), nothing.get(), limits);
+    ExecHelper(program.c_str(), argv.data(), envp.data(), input, writing.get(), nothing.get(), limits);
   }
   writing.reset();
   const Clock::time_point deadline = Clock::now() + limits.time;
@@ -187,6 +172,13 @@ std::optional<std::string> RunHelperProgram(const std::string& program, const st
   const bool ended = EndedWell(child, deadline);
   if (!complete || !ended) return std::nullopt;
   return output;
+}
+
+std::optional<std::string> RunHelperProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                            std::string_view input, const ChildLimits& limits) {
+  const Descriptor inputFile(InputFile(input));
+  if (inputFile.get() < 0) return std::nullopt;
+  return RunHelperProgram(program, arguments, inputFile.get(), limits);
 }
 
 }  // namespace platform

@@ -19,9 +19,6 @@ namespace {
 // memory on a little-endian machine.
 constexpr J_COLOR_SPACE kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-// libjpeg's own working memory; a progressive picture keeps all its coefficients there.
-constexpr long kWorkMemoryBytes = 1L << 30;
-
 constexpr JDIMENSION kRowsPerRead = 16;
 
 enum class JpegOutcome { kDecoded, kDamaged, kSizeRefused, kNoMemory };
@@ -110,7 +107,7 @@ JpegOutcome Decompress(Decompressor* d, JpegJob* job) {
   j_decompress_ptr cinfo = &d->cinfo;
   if (setjmp(d->errors.jump)) return JpegOutcome::kDamaged;
   jpeg_create_decompress(cinfo);
-  cinfo->mem->max_memory_to_use = kWorkMemoryBytes;
+  cinfo->mem->max_memory_to_use = kMaxJpegWorkBytes;
   d->budget.manager.progress_monitor = WatchBudget;
   cinfo->progress = &d->budget.manager;
   jpeg_mem_src(cinfo, job->data, job->size);

@@ -1,6 +1,6 @@
 #pragma once
 // JPEG pictures through libjpeg's decompression interface. Internal to the
-// platform layer.
+// picture helper.
 #include <string_view>
 
 #include "platform/pictures/picture.h"

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/pictures/metafile_header.h"
 #include "platform/pictures/metafile_svg.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/svg_safety.h"
@@ -44,7 +45,7 @@ class GuardedBytes {
 
 }  // namespace
 
-DrawnMetafile DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSize box) {
+DrawnPicture DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSize box) {
   const std::optional<std::string> safe = SafeSvg(svg);
   QSvgRenderer renderer(safe ? QByteArray::fromStdString(*safe) : QByteArray());
   if (!renderer.isValid()) throw EPictureFormatError("Damaged metafile: its drawing cannot be read");
@@ -52,7 +53,7 @@ DrawnMetafile DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSi
   if (size.width <= 0 || size.height <= 0) size = {drawing.width(), drawing.height()};
   CheckPictureSize(size.width, size.height);
   const PictureSize drawn = DrawingSize(size, box);
-  DrawnMetafile result{size, QImage(drawn.width, drawn.height, QImage::Format_ARGB32_Premultiplied)};
+  DrawnPicture result{size, QImage(drawn.width, drawn.height, QImage::Format_ARGB32_Premultiplied)};
   if (result.image.isNull()) throw EPictureFormatError("Not enough memory for the picture");
   result.image.fill(Qt::transparent);
   const double sx = static_cast<double>(drawn.width) / size.width;
@@ -63,22 +64,22 @@ DrawnMetafile DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSi
   return result;
 }
 
-DrawnMetafile DrawMetafile(std::string_view format, std::string_view bytes, PictureSize box) {
-  if (format == "wmf") {
+DrawnPicture DrawMetafile(PictureFormat format, std::string_view bytes, PictureSize box) {
+  if (format == PictureFormat::Wmf) {
     CheckWmf(bytes);
     const GuardedBytes copy(bytes);
     const std::optional<std::string> svg = WmfToSvg(copy.data(), bytes.size());
     if (!svg) throw EPictureFormatError("Damaged WMF picture: it cannot be drawn");
     return DrawConvertedSvg(*svg, {}, box);
   }
-  if (format == "emf") {
+  if (format == PictureFormat::Emf) {
     const PictureSize size = CheckEmf(bytes);
     const GuardedBytes copy(bytes);
     const std::optional<std::string> svg = EmfToSvg(copy.data(), bytes.size());
     if (!svg) throw EPictureFormatError("Damaged EMF picture: it cannot be drawn");
     return DrawConvertedSvg(*svg, size, box);
   }
-  throw EPictureFormatError("Not a metafile format: " + std::string(format));
+  throw EPictureFormatError("Not a metafile format");
 }
 
 }  // namespace platform

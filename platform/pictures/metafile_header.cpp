@@ -1,7 +1,5 @@
 #include "platform/pictures/metafile_header.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "platform/pictures/picture_limits.h"
@@ -79,17 +77,6 @@ PictureSize CheckEmf(std::string_view bytes) {
   CheckPictureSize(width, height);
   CheckEmfRecords(bytes);
   return {static_cast<int>(width), static_cast<int>(height)};
-}
-
-PictureSize DrawingSize(PictureSize picture, PictureSize box) {
-  if (box.width <= 0 || box.height <= 0) box = {kUnboxedSide, kUnboxedSide};
-  const double fw = picture.width < box.width ? 1.0 : static_cast<double>(box.width) / picture.width;
-  const double fh = picture.height < box.height ? 1.0 : static_cast<double>(box.height) / picture.height;
-  const double f = std::min(fw, fh);
-  const auto side = [f](int length, int room) {
-    return std::clamp(static_cast<int>(std::lround(length * f)), 1, std::max(1, room));
-  };
-  return {side(picture.width, box.width), side(picture.height, box.height)};
 }
 
 }  // namespace platform

@@ -6,25 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/errors.h"
+
 namespace platform {
 
 struct LoadedPicture {
-  QImage image;     // may be smaller than width x height (a JPEG decoded scaled)
+  QImage image;     // the size the box needs: smaller than width x height for a large picture
   int width = 0;    // the picture's own size
   int height = 0;
 };
 
-// Loads the file that path names ("\" separates folders; where the exact name is
-// missing, each part of the path is matched regardless of letter case). With a
-// box hint, a large JPEG is decoded at the smallest scale whose result still
-// covers the picture shrunk (never enlarged) into that box.
-// Throws EPictureOpenError (missing, no access) or EPictureFormatError (unknown
-// extension, damaged content, not enough memory).
+// Loads the file that path names ("\" separates folders; where the exact name
+// is missing, each part of the path is matched regardless of letter case). The
+// picture is decoded by the picture helper,
+// in a process of its own and under its limits, at the size DrawingSize gives
+// for the box hint (none: at most kUnboxedSide on a side).
+// Throws EPictureOpenError (missing, no access) or
+// EPictureFormatError (unknown extension, damaged content, over the limits).
 LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
 
 // The same on bytes already in memory; extension without the dot.
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes,
                                int hintWidth = 0, int hintHeight = 0);
-
 
 }  // namespace platform

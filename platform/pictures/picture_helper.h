@@ -1,10 +1,12 @@
 #pragma once
 // How the window's process and kvarel-picture-helper talk. The helper is
-// started as "kvarel-picture-helper FORMAT BOX_WIDTH BOX_HEIGHT" with the
-// metafile on its standard input; on success it writes the metafile's own
-// width and height, the drawn width and height (four 32-bit little-endian
-// numbers), then the drawn pixels, premultiplied ARGB32 row after row, and
-// exits with 0. Internal to the platform layer.
+// started as "kvarel-picture-helper FORMAT BOX_WIDTH BOX_HEIGHT", FORMAT an
+// extension of the format table (bmp, ico, jpg, wmf, emf), with the picture on
+// its standard input. It answers with four 32-bit little-endian numbers and
+// exits with 0: for a picture, its own width and height and the drawn width
+// and height, then the drawn pixels, premultiplied ARGB32 row after row; for a
+// picture it refuses, four zeros, then why in printable ASCII, at most
+// kPictureHelperReasonBytes of it. Internal to the platform layer.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,5 +14,6 @@ namespace platform {
 
 inline constexpr char kPictureHelperName[] = "kvarel-picture-helper";
 inline constexpr std::size_t kPictureHelperHeaderBytes = 16;
+inline constexpr std::size_t kPictureHelperReasonBytes = 200;
 
 }  // namespace platform

@@ -1,33 +1,75 @@
-// kvarel-picture-helper: draws one metafile for the window's process, which
-// hands it only bytes and takes back only pixels. The metafile libraries live
-// here alone, so whatever a hostile file makes them do ends with this process.
+// kvarel-picture-helper: decodes or draws one picture for the window's process,
+// which hands it only the file and takes back only pixels of the size its box
+// needs. The decoders and the metafile libraries run here alone, under the
+// helper's limits, so whatever a hostile file makes them do, allocating
+// gigabytes included, ends with this process.
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/pictures/metafile_drawing.h"
+#include "platform/pictures/picture_drawing.h"
 #include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
 
 namespace {
 
-bool ReadAll(int fd, std::string& bytes) {
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (static_cast<std::int64_t>(bytes.size()) + n > platform::kMaxPictureFileBytes) return false;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+// The picture's bytes from where the input stands: a file (or memory file)
+// mapped, so that a large one is neither copied nor kept twice; a pipe read.
+class Input {
+ public:
+  explicit Input(int fd) {
+    struct stat info {};
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && at <= info.st_size) {
+      if (info.st_size - at > platform::kMaxPictureFileBytes) return;
+      length_ = static_cast<std::size_t>(info.st_size);
+      void* mapping = length_ > 0 ? ::mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+      if (mapping == MAP_FAILED) return;
+      mapping_ = static_cast<char*>(mapping);
+      bytes_ = std::string_view(mapping_, length_).substr(static_cast<std::size_t>(at));
+      whole_ = true;
+      return;
+    }
+    whole_ = ReadAll(fd);
+    bytes_ = read_;
   }
-}
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input() {
+    if (mapping_ != nullptr) ::munmap(mapping_, length_);
+  }
+  bool whole() const { return whole_; }
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  bool ReadAll(int fd) {
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (static_cast<std::int64_t>(read_.size()) + n > platform::kMaxPictureFileBytes) return false;
+      read_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  char* mapping_ = nullptr;
+  std::size_t length_ = 0;
+  std::string read_;
+  std::string_view bytes_;
+  bool whole_ = false;
+};
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -40,8 +82,12 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-void AppendNumber(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+std::string Header(std::initializer_list<int> numbers) {
+  std::string header;
+  for (const int number : numbers) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(static_cast<std::uint32_t>(number) >> (8 * i) & 0xFF);
+  }
+  return header;
 }
 
 bool Number(const char* text, int& value) {
@@ -50,12 +96,9 @@ bool Number(const char* text, int& value) {
   return error == std::errc() && end == view.data() + view.size() && value >= 0;
 }
 
-bool WritePicture(const platform::DrawnMetafile& drawn) {
+bool WritePicture(const platform::DrawnPicture& drawn) {
   const QImage& image = drawn.image;
-  std::string header;
-  for (const int number : {drawn.size.width, drawn.size.height, image.width(), image.height()}) {
-    AppendNumber(header, static_cast<std::uint32_t>(number));
-  }
+  const std::string header = Header({drawn.size.width, drawn.size.height, image.width(), image.height()});
   if (!WriteAll(STDOUT_FILENO, header.data(), header.size())) return false;
   const auto row = static_cast<std::size_t>(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) {
@@ -64,20 +107,38 @@ bool WritePicture(const platform::DrawnMetafile& drawn) {
   return true;
 }
 
+// The decoders' texts are English ASCII; anything else is left out.
+bool WriteRefusal(std::string_view why) {
+  std::string answer = Header({0, 0, 0, 0});
+  for (const char c : why.substr(0, platform::kPictureHelperReasonBytes)) {
+    answer += c >= ' ' && c <= '~' ? c : '?';
+  }
+  return WriteAll(STDOUT_FILENO, answer.data(), answer.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::PictureSize box;
-  if (argc != 4 || !Number(argv[2], box.width) || !Number(argv[3], box.height)) return 2;
-  std::string bytes;
-  if (!ReadAll(STDIN_FILENO, bytes)) return 1;
-  // Text needs fonts, and fonts a GUI application; no display is needed.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  const std::optional<platform::PictureFormat> format =
+      argc == 4 ? platform::PictureFormatOfExtension(argv[1]) : std::nullopt;
+  if (!format || !Number(argv[2], box.width) || !Number(argv[3], box.height)) return 2;
+  const Input input(STDIN_FILENO);
+  if (!input.whole()) return 1;
+  // A metafile's text needs fonts, and fonts a GUI application (no display);
+  // the other formats need neither, nor the time it takes to start.
+  std::optional<QGuiApplication> application;
+  if (*format == platform::PictureFormat::Wmf || *format == platform::PictureFormat::Emf) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application.emplace(argc, argv);
+  }
   bool written = false;
   try {
-    written = WritePicture(platform::DrawMetafile(argv[1], bytes, box));
-  } catch (const platform::EPictureFormatError&) {
+    written = WritePicture(platform::DrawPicture(*format, input.bytes(), box));
+  } catch (const platform::EPictureFormatError& e) {
+    written = WriteRefusal(e.what());
+  } catch (const std::bad_alloc&) {
+    written = WriteRefusal("Not enough memory for the picture");
   }
   // Nothing is left to tidy: the process ends here.
   ::_exit(written ? 0 : 1);

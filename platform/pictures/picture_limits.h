@@ -1,5 +1,6 @@
 #pragma once
-// Bounds that keep a damaged or hostile picture file from exhausting memory.
+// Bounds that keep a damaged or hostile picture file from exhausting memory or
+// holding the window up, and the size a picture is drawn at for its box.
 // Internal to the platform layer.
 #include <chrono>
 #include <cstdint>
@@ -13,11 +14,24 @@ inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
 // Qt's readers refuse images above their own allocation limit (in MB), 32 bits a pixel.
 inline constexpr int kMaxPictureMegabytes = static_cast<int>((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
+// The window waits while the picture helper decodes: the helper's whole run,
+// from its start to its last pixel, in wall-clock time. With the window's own
+// part the picture appears, or is refused, within a second.
+inline constexpr std::chrono::milliseconds kMaxPictureTime{800};
+// The helper's address space: a picture of kMaxPicturePixels fits, with room
+// for the decoder's own tables.
+inline constexpr std::int64_t kMaxPictureHelperBytes = std::int64_t{1} << 30;
+
 // Each scan of a progressive JPEG is another pass over the whole picture; real
 // files have a dozen or two, a hostile one thousands.
 inline constexpr int kMaxJpegScans = 100;
-// The window waits while a picture is decoded: processor time of the decoding.
+// The processor time of a JPEG's decoding, within the helper's own limit: it
+// also bounds the decoder where it runs without one (under the fuzzer).
 inline constexpr std::chrono::milliseconds kMaxJpegDecodeTime{1000};
+// libjpeg's own working memory, well below the helper's address space: a
+// progressive picture keeps all its coefficients there, two bytes for each
+// sample, so a header's size alone could ask for gigabytes.
+inline constexpr long kMaxJpegWorkBytes = 256L << 20;
 
 constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPicturePixels && height <= kMaxPicturePixels &&
@@ -30,5 +44,16 @@ constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
 inline void CheckPictureSize(std::int64_t width, std::int64_t height) {
   if (!PictureSizeAllowed(width, height)) ThrowPictureSizeError(width, height);
 }
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size a picture is drawn at for a box: shrunk as the question's fit
+// shrinks it, never enlarged; without a box (a side of 0), at its own size but
+// no larger than kUnboxedSide on either side.
+inline constexpr int kUnboxedSide = 2048;
+PictureSize DrawingSize(PictureSize picture, PictureSize box);
 
 }  // namespace platform

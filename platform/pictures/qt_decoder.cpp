@@ -4,12 +4,16 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include "platform/runtime/errors.h"
+#include <cstring>
+
+#include "platform/pictures/bmp_header.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 
 LoadedPicture DecodeWithQt(std::string_view bytes, const char* format) {
+  if (std::strcmp(format, "bmp") == 0) CheckBmp(bytes);
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);

@@ -1,5 +1,5 @@
 #pragma once
-// Bitmaps and icons through Qt's image readers. Internal to the platform layer.
+// Bitmaps and icons through Qt's image readers. Internal to the picture helper.
 #include <string_view>
 
 #include "platform/pictures/picture.h"
@@ -7,7 +7,8 @@
 namespace platform {
 
 // Reads bytes as the format named ("bmp", "ico"), never guessing from the
-// content. Throws EPictureFormatError.
+// content; a bitmap's header is checked first (CheckBmp). Throws
+// EPictureFormatError.
 LoadedPicture DecodeWithQt(std::string_view bytes, const char* format);
 
 }  // namespace platform

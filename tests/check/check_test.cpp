@@ -43,6 +43,17 @@ std::string Bitmap(std::uint32_t width, std::uint32_t height, bool pixels = true
   return bytes + std::string(pixelBytes, '\0');
 }
 
+// An RLE4 bitmap claiming width x height with nothing but its end marker: a
+// few bytes whose pixels would take gigabytes.
+std::string RunLengthClaim(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = Bitmap(width, height, false);
+  bytes[28] = 4;                  // bits a pixel
+  bytes[30] = 2;                  // RLE4
+  bytes += std::string(64, '\0');  // sixteen colours
+  bytes[10] = static_cast<char>(54 + 64);
+  return bytes + std::string("\0\1", 2);
+}
+
 class CheckTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -142,14 +153,17 @@ TEST_F(CheckTest, WarnsAboutEveryPictureTheProgramWillNotShowWithTheReason) {
   std::ofstream(dir_ / "Image" / "fine.bmp", std::ios::binary) << Bitmap(3, 2);
   std::ofstream(dir_ / "Image" / "damaged.jpg", std::ios::binary) << "x";
   std::ofstream(dir_ / "Image" / "huge.bmp", std::ios::binary) << Bitmap(30000, 30000, false);
+  std::ofstream(dir_ / "Image" / "claims.bmp", std::ios::binary) << RunLengthClaim(14000, 14000);
   std::ofstream(dir_ / "Image" / "dog3.bmp", std::ios::binary) << "BM";
-  const CheckResult r = Check(Header("3") + Lines({"Q1", "\\fine.bmp", "A", ".1",
+  const CheckResult r = Check(Header("4") + Lines({"Q1", "\\fine.bmp", "A", ".1",
                                                    "Q2", "\\damaged.jpg", "A", ".1",
-                                                   "Q3", "\\huge.bmp", "A", ".1"}));
+                                                   "Q3", "\\huge.bmp", "A", ".1",
+                                                   "Q4", "\\claims.bmp", "A", ".1"}));
   ASSERT_TRUE(r.ok);
   EXPECT_FALSE(Warned(r, "Рисунок вопроса 1"));
   EXPECT_TRUE(Warned(r, "Рисунок вопроса 2 «image\\damaged.jpg» программа не покажет: файл не читается как рисунок"));
   EXPECT_TRUE(Warned(r, "Рисунок вопроса 3 «image\\huge.bmp» программа не покажет: файл не читается как рисунок"));
+  EXPECT_TRUE(Warned(r, "Рисунок вопроса 4 «image\\claims.bmp» программа не покажет: файл не читается как рисунок"));
   EXPECT_TRUE(Warned(r, "Рисунок оценки image\\dog3.bmp программа не покажет"));
   EXPECT_FALSE(Warned(r, "dog5"));
 }

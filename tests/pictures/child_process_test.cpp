@@ -26,6 +26,17 @@ TEST(HelperProgram, HandsBackTheWholeOutputEvenBeyondAPipeBuffer) {
   EXPECT_EQ(Shell("cat", input), input);
 }
 
+TEST(HelperProgram, ReadsAnOpenFileFromWhereItStands) {
+  char name[] = "/tmp/kvarel-helper-input-XXXXXX";
+  const int file = ::mkstemp(name);
+  ASSERT_GE(file, 0);
+  ::unlink(name);
+  ASSERT_EQ(::write(file, "skipped, then read", 18), 18);
+  ASSERT_EQ(::lseek(file, 9, SEEK_SET), 9);
+  EXPECT_EQ(RunHelperProgram("/bin/sh", {"-c", "cat"}, file, ChildLimits{}), "then read");
+  ::close(file);
+}
+
 TEST(HelperProgram, EveryFailureOfTheHelperIsNoResult) {
   ChildLimits limits;
   limits.time = 300ms;

@@ -1,8 +1,10 @@
 // A JPEG decoded for a box: the smallest of libjpeg's N/8 scales whose output
-// still covers the picture fitted into the box, never enlarged.
+// still covers the picture fitted into the box, never enlarged; the loader then
+// hands over the picture fitted into the box.
 #include <gtest/gtest.h>
 
 #include "picture_samples.h"
+#include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture.h"
 
 namespace platform {
@@ -33,7 +35,7 @@ TEST(JpegScale, DecodesAtTheSmallestScaleThatCoversTheFittedPicture) {
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const LoadedPicture picture = LoadPictureBytes("jpg", JpegBytes(c.width, c.height), c.hintWidth, c.hintHeight);
+    const LoadedPicture picture = DecodeJpeg(JpegBytes(c.width, c.height), c.hintWidth, c.hintHeight);
     EXPECT_EQ(picture.image.width(), c.decodedWidth);
     EXPECT_EQ(picture.image.height(), c.decodedHeight);
     EXPECT_EQ(picture.width, c.width);

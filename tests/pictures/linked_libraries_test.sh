@@ -1,9 +1,10 @@
 #!/bin/sh
-# The window's process loads none of the metafile libraries: only the picture
-# helper does. Usage: linked_libraries_test.sh KVAREL PICTURE_HELPER
+# The window's process loads none of the decoders' libraries, libjpeg and the
+# metafile libraries: only the picture helper does.
+# Usage: linked_libraries_test.sh KVAREL PICTURE_HELPER
 set -u
 status=0
-for library in libwmf libwmflite libemf2svg libuemf libQt6Svg; do
+for library in libjpeg libwmf libwmflite libemf2svg libuemf libQt6Svg; do
   if ldd "$1" | grep -q "$library[-.]"; then
     echo "kvarel loads $library"
     status=1

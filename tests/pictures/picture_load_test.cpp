@@ -157,13 +157,41 @@ TEST(PictureBytes, EveryBitmapLayoutLoadsWithItsColours) {
   EXPECT_EQ(LoadPictureBytes("ico", IcoBytes(32, 16, {40, 32}, true)).width, 32);
 }
 
-// 36 million pixels take 144 MB as 32-bit colour, above Qt's own default limit
-// of 128 MB but well inside ours.
-TEST(PictureBytes, ABitmapOfThirtySixMegapixelsLoads) {
-  const LoadedPicture picture = LoadPictureBytes("bmp", BitmapBytes(6000, 6000));
-  EXPECT_EQ(picture.width, 6000);
-  EXPECT_EQ(picture.height, 6000);
-  EXPECT_EQ(picture.image.size(), QSize(6000, 6000));
+struct BoxCase {
+  const char* name;
+  const char* extension;
+  std::function<std::string()> bytes;
+  int boxWidth, boxHeight;
+  int width, height;  // the picture's own
+  QSize handed;       // what the window's process gets
+};
+
+// The window's process gets no more pixels than the box needs: a large picture
+// comes shrunk as the question's fit shrinks it, a small one at its own size.
+TEST(PictureBytes, EveryFormatIsHandedOverAtTheSizeOfItsBox) {
+  const BoxCase cases[] = {
+      {"bitmap larger than its box", "bmp", [] { return BmpBytes(800, 600); }, 636, 364, 800, 600, QSize(485, 364)},
+      {"bitmap smaller than its box", "bmp", [] { return BmpBytes(300, 200); }, 636, 364, 300, 200, QSize(300, 200)},
+      {"icon larger than its box", "ico", [] { return IcoBytes(48, 32); }, 24, 24, 48, 32, QSize(24, 16)},
+      {"jpeg larger than its box", "jpg", [] { return JpegBytes(1600, 1200); }, 636, 364, 1600, 1200,
+       QSize(485, 364)},
+      {"progressive jpeg larger than its box", "jpg", [] { return JpegBytes(1600, 1200, JpegKind::kProgressive); },
+       636, 364, 1600, 1200, QSize(485, 364)},
+      {"bitmap wider than a drawing without a box", "bmp", [] { return BitmapBytes(2100, 700); }, 0, 0, 2100, 700,
+       QSize(2048, 683)},
+      {"jpeg without a box", "jpeg", [] { return JpegBytes(4000, 1000); }, 0, 0, 4000, 1000, QSize(2048, 512)},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedPicture picture = LoadPictureBytes(c.extension, c.bytes(), c.boxWidth, c.boxHeight);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    ASSERT_EQ(picture.image.size(), c.handed);
+    const QRgb left = picture.image.pixel(c.handed.width() / 4, c.handed.height() / 2);
+    const QRgb right = picture.image.pixel(c.handed.width() * 3 / 4, c.handed.height() / 2);
+    EXPECT_TRUE(Near(left, qRgb(255, 0, 0))) << std::hex << left;
+    EXPECT_TRUE(Near(right, qRgb(0, 0, 255))) << std::hex << right;
+  }
 }
 
 TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
@@ -171,14 +199,24 @@ TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
     const char* name;
     const char* file;
     std::string bytes;
+    const char* why = "";  // a part of the reason given
   } cases[] = {
       {"empty bitmap", "image\\empty.bmp", ""},
+      {"RLE4 bitmap claiming 14000 x 14000", "image\\rle4.bmp", RunLengthBitmapClaiming(14000, 14000, 2),
+       "run-length data is too short"},
+      {"RLE8 bitmap claiming 14000 x 14000, top-down", "image\\rle8.bmp",
+       RunLengthBitmapClaiming(14000, 14000, 1, true), "run-length data is too short"},
+      {"bitmap claiming 6000 rows, holding one", "image\\rows.bmp", BitmapClaimingRows(6000, 6000, 1),
+       "pixel data is shorter"},
+      {"progressive jpeg claiming 13000 x 13000", "image\\claim.jpg",
+       JpegClaiming(13000, 13000, JpegKind::kProgressive), "Damaged JPEG picture"},
       {"bitmap cut inside its header", "image\\cut.bmp", Cut(BmpBytes(40, 30), 20)},
       {"icon cut inside its directory", "image\\cut.ico", Cut(IcoBytes(32, 32), 10)},
       {"empty jpeg", "image\\empty.jpg", ""},
       {"jpeg cut before its frame header", "image\\cut.jpg", Cut(JpegBytes(64, 48), 20)},
       {"text named jpeg", "image\\text.jpeg", "This is no picture at all"},
-      {"progressive jpeg of a thousand scans", "image\\scans.jpg", ManyScansJpegBytes(256, 256, 1000)},
+      {"progressive jpeg of a thousand scans", "image\\scans.jpg", ManyScansJpegBytes(256, 256, 1000),
+       "too many scans"},
       {"text named wmf", "image\\text.wmf", "This is no picture at all"},
       {"wmf cut inside its header", "image\\cut.wmf", Cut(WmfBytes(20, 20), 30)},
       {"wmf claiming a huge record", "image\\huge.wmf", WmfWithHugeRecord()},
@@ -196,6 +234,7 @@ TEST_F(PictureFiles, DamagedFilesAreFormatErrorsThatNameTheFile) {
       ADD_FAILURE() << "loaded";
     } catch (const EPictureFormatError& e) {
       EXPECT_NE(std::string(e.what()).find(Path(c.file)), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
     }
   }
 }

@@ -275,6 +275,24 @@ TEST_F(QuestionScreen, APictureThatRunsOutOfMemoryIsLeftOut) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// The window's process gets only the pixels of the box: a picture whose file
+// and pixels would not fit in it is shown all the same.
+TEST_F(QuestionScreen, ALargePictureIsDecodedOutsideTheWindowsProcess) {
+  WriteBmp("image/large.bmp", 2400, 1800);
+  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"});
+  Show(3);  // whatever Qt sets up at the first showing, before the ceiling
+  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, "image\\large.bmp");
+  {
+    const MemoryCeiling ceiling(16 << 20);
+    Show(3);
+  }
+  EXPECT_EQ(form().Image1->Tag, 1);
+  EXPECT_TRUE(form().Image1->Visible());
+  EXPECT_EQ(form().Image1->PictureWidth(), 2400);
+  EXPECT_EQ(form().Image1->PictureHeight(), 1800);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(QuestionScreen, WithoutFreeHeightThePictureIsNotShown) {
   WriteBmp("image/pic.bmp", 200, 100);
   std::string tallText;
