@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view svg(reinterpret_cast<const char*>(data), size);
   const platform::PictureSize box{160, 120};
   try {
-    const platform::DrawnMetafile drawn = platform::DrawConvertedSvg(svg, {}, box);
+    const platform::DrawnPicture drawn = platform::DrawConvertedSvg(svg, {}, box);
     const platform::PictureSize expected = platform::DrawingSize(drawn.size, box);
     if (drawn.image.width() != expected.width || drawn.image.height() != expected.height) std::abort();
   } catch (const platform::EPictureFormatError&) {

@@ -1,4 +1,5 @@
-// JPEG through libjpeg, in full and scaled down for a box.
+// JPEG through libjpeg, as the picture helper decodes it: without a box and
+// scaled down for one.
 #include "picture_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -7,7 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  picture_fuzz::Load("jpg", data, size);
-  picture_fuzz::Load("jpeg", data, size, 97, 61);
+  picture_fuzz::Draw(platform::PictureFormat::Jpeg, data, size, {});
+  picture_fuzz::Draw(platform::PictureFormat::Jpeg, data, size, {97, 61});
   return 0;
 }

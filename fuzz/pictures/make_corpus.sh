@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes the picture fuzzers' seeds: the tests' small sample pictures, with
-# metafiles of text, paths and polygons, and bitmaps.
+# metafiles of text, paths and polygons, and bitmaps, and the picture helper's
+# answers for a few of them.
 # Usage: fuzz/pictures/make_corpus.sh BUILD_DIR [CORPUS_DIR] (a build with the
 # tests; the corpus folder defaults to the committed one)
 set -eu
@@ -10,7 +11,7 @@ corpus=${2:-$here/corpus}
 samples=$(mktemp -d)
 trap 'rm -rf "$samples"' EXIT
 "$build/bin/make_picture_samples" "$samples"
-for family in jpeg bmp_ico wmf emf helper; do
+for family in jpeg bmp_ico wmf emf helper answer; do
   rm -rf "$corpus/picture_$family"
   mkdir -p "$corpus/picture_$family"
 done
@@ -18,6 +19,12 @@ cp "$samples"/*.jpg "$corpus/picture_jpeg/"
 cp "$samples"/*.bmp "$samples"/*.ico "$corpus/picture_bmp_ico/"
 cp "$samples"/*.wmf "$corpus/picture_wmf/"
 cp "$samples"/*.emf "$corpus/picture_emf/"
+# The window reads back what the helper answers: pictures with and without a
+# box, and a refusal.
+answer=$corpus/picture_answer
+"$build/bin/kvarel-picture-helper" bmp 0 0 < "$samples/sample.bmp" > "$answer/bitmap-unboxed"
+"$build/bin/kvarel-picture-helper" jpg 16 12 < "$samples/sample.jpg" > "$answer/jpeg-boxed"
+"$build/bin/kvarel-picture-helper" bmp 16 12 < "$samples/rle4-claiming.bmp" > "$answer/refusal"
 # The helper's own part starts from the converters' SVG: the shapes libwmf and
 # libemf2svg write, with text, paths, an embedded bitmap, and the markup a
 # metafile's text could slip in.

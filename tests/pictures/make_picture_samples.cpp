@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
   write("sample-full-chroma.jpg", JpegBytes(24, 16, JpegKind::kFullChroma));
   write("sample-markers.jpg", JpegBytes(24, 16, JpegKind::kMarkers));
   write("sample-many-scans.jpg", ManyScansJpegBytes(16, 16, 120));
+  // Hostile ones: a few bytes claiming a huge picture.
+  write("rle4-claiming.bmp", RunLengthBitmapClaiming(14000, 14000, 2));
+  write("rle8-top-down-claiming.bmp", RunLengthBitmapClaiming(14000, 14000, 1, true));
+  write("rows-claiming.bmp", BitmapClaimingRows(600, 600, 1));
+  write("icon-claiming.ico", IcoClaiming(14000, 14000));
+  write("progressive-claiming.jpg", JpegClaiming(13000, 13000, JpegKind::kProgressive));
+  write("baseline-claiming.jpg", JpegClaiming(1600, 1600, JpegKind::kColour));
   write("sample.wmf", WmfBytes(40, 30));
   write("sample.emf", EmfBytes(40, 30));
   write("text-russian.wmf", WmfWithText(120, 40, "\xCF\xF0\xE8\xE2\xE5\xF2", 204));
