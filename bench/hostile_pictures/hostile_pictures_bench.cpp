@@ -2,7 +2,8 @@
 // pictures through the program's own loader, as the question screen does (the
 // box hint of the largest free room), shows each of them in turn: a few bytes
 // whose header claims a picture of gigabytes, progressive JPEGs whose scans
-// each cost a pass over the whole picture, a metafile of endless records.
+// each cost a pass over the whole picture, a metafile of endless records; each
+// picture it gets is scaled to its fit in the box, as the picture box paints it.
 // Targets, absolute since they are the requirement itself: every picture
 // appears or is refused within 1 s of wall time, and the process's peak
 // resident memory (VmHWM) stays under 256 MB, so that a school PC of 2 GB
@@ -43,6 +44,14 @@ constexpr int kBoxWidth = 636;
 constexpr int kBoxHeight = 364;
 constexpr double kMaxMilliseconds = 1000;
 constexpr double kMaxPeakMegabytes = 256;
+
+// The picture's size in the box, as the question screen fits it.
+QSize FitSize(int width, int height) {
+  const double fw = width < kBoxWidth ? 1.0 : double(kBoxWidth) / width;
+  const double fh = height < kBoxHeight ? 1.0 : double(kBoxHeight) / height;
+  const double f = std::min(fw, fh);
+  return QSize(static_cast<int>(std::nearbyint(width * f)), static_cast<int>(std::nearbyint(height * f)));
+}
 
 struct Sample {
   const char* name;  // the file in image/
@@ -104,7 +113,10 @@ int ShowEach(const char* folder, int count, char** names) {
     std::string outcome;
     try {
       const platform::LoadedPicture picture = platform::LoadPictureFile(path, kBoxWidth, kBoxHeight);
-      outcome = "shown " + std::to_string(picture.image.width()) + "x" + std::to_string(picture.image.height());
+      const QImage shown = picture.image.scaled(FitSize(picture.width, picture.height), Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+      outcome = "shown " + std::to_string(shown.width()) + "x" + std::to_string(shown.height()) + " of " +
+                std::to_string(picture.width) + "x" + std::to_string(picture.height);
     } catch (const platform::Exception&) {
       outcome = "refused";
     }
