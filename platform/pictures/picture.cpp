@@ -9,6 +9,7 @@
 
 #include "platform/pictures/descriptor.h"
 #include "platform/pictures/helper_drawing.h"
+#include "platform/pictures/open_beneath.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/picture_formats.h"
@@ -22,13 +23,18 @@ PictureFormat FormatFor(std::string_view extension) {
 }
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error) {
+  if (error == EXDEV) {
+    throw EPictureOutsideFolder("Cannot open the picture file \"" + path + "\": it leads out of the test's folder");
+  }
   throw EPictureOpenError("Cannot open the picture file \"" + path + "\": " + std::strerror(error));
 }
 
 // O_NONBLOCK: a pipe that bears a picture's name must not hold the program up.
 Descriptor OpenPictureFile(const std::string& path) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  Descriptor file(::open(ResolvePath(path).c_str(), kFlags));
+  const std::string found = ResolvePath(path);
+  const bool fromRoot = !found.empty() && found.front() == '/';
+  Descriptor file(fromRoot ? ::open(found.c_str(), kFlags) : OpenBeneath(AT_FDCWD, found, kFlags));
   if (file.get() < 0) ThrowOpenError(path, errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowOpenError(path, errno);

@@ -16,12 +16,20 @@ struct LoadedPicture {
   int height = 0;
 };
 
+// A picture whose path, or a symbolic link on it, leads out of the test's
+// folder: missing to the program; kvarel-check tells its author why.
+struct EPictureOutsideFolder : EPictureOpenError {
+  using EPictureOpenError::EPictureOpenError;
+};
+
 // Loads the file that path names ("\" separates folders; where the exact name
-// is missing, each part of the path is matched regardless of letter case). The
-// picture is decoded by the picture helper,
+// is missing, each part of the path is matched regardless of letter case). A
+// relative path is opened beneath the current folder, the test's, and nothing
+// on it may lead out; an absolute one (never the program's own, which it
+// refuses before) as it stands. The picture is decoded by the picture helper,
 // in a process of its own and under its limits, at the size DrawingSize gives
 // for the box hint (none: at most kUnboxedSide on a side).
-// Throws EPictureOpenError (missing, no access) or
+// Throws EPictureOpenError (missing, no access, EPictureOutsideFolder) or
 // EPictureFormatError (unknown extension, damaged content, over the limits).
 LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
 

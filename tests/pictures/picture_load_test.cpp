@@ -290,5 +290,65 @@ TEST(PictureBytes, ExtensionIsMatchedInAnyLetterCase) {
   EXPECT_THROW(LoadPictureBytes("png", BmpBytes(7, 5)), EPictureFormatError);
 }
 
+// The test's folder is the current one, as for the program; a second folder
+// stands beside it.
+class TestsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    const std::filesystem::path root = root_.path().toStdString();
+    std::filesystem::create_directories(root / "test" / "image");
+    std::filesystem::create_directories(root / "elsewhere");
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root / "test");
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+  std::filesystem::path Beside(const std::string& name) const {
+    return std::filesystem::path(root_.path().toStdString()) / name;
+  }
+
+ private:
+  QTemporaryDir root_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(TestsFolder, ALinkIsFollowedOnlyWhileItStaysInside) {
+  WriteFile("image/pic.bmp", BmpBytes(12, 10));
+  WriteFile("top.bmp", BmpBytes(14, 10));
+  WriteFile(Beside("outside.bmp"), BmpBytes(16, 10));
+  WriteFile(Beside("elsewhere") / "pic.bmp", BmpBytes(18, 10));
+  std::filesystem::create_symlink("pic.bmp", "image/inside.bmp");
+  std::filesystem::create_symlink("../top.bmp", "image/up.bmp");
+  std::filesystem::create_symlink(Beside("outside.bmp"), "image/absolute.bmp");
+  std::filesystem::create_symlink("../../outside.bmp", "image/climbing.bmp");
+  std::filesystem::create_symlink(Beside("elsewhere"), "pics");
+  const struct {
+    const char* name;
+    const char* path;
+    int width;  // 0: outside the folder
+  } cases[] = {
+      {"a link to a picture beside it", "image\\inside.bmp", 12},
+      {"the same in other letters", "IMAGE\\Inside.BMP", 12},
+      {"a link up to a picture still inside", "image\\up.bmp", 14},
+      {"a link from the root", "image\\absolute.bmp", 0},
+      {"a link up out of the folder", "image\\climbing.bmp", 0},
+      {"a folder that is a link out", "pics\\pic.bmp", 0},
+      {"dot-dot out of the folder", "..\\outside.bmp", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.width > 0) {
+      EXPECT_EQ(LoadPictureFile(c.path).width, c.width);
+      continue;
+    }
+    try {
+      LoadPictureFile(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const EPictureOutsideFolder& e) {
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -190,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureKind{"ico_at_own_size", "icon.ico", "icon.ico", WriteIco, 48, 32},
         PictureKind{"jpg_bound_by_height", "photo.jpg", "photo.jpg", WriteJpeg, 800, 600},
         PictureKind{"large_jpeg_fitted_from_its_full_size", "big.jpeg", "big.jpeg", WriteJpeg, 3200, 2400},
-        PictureKind{"name_in_other_letter_case", "Pic.BMP", "pic.bmp", WriteBmp, 640, 480}),
+        PictureKind{"name_in_other_letter_case", "Pic.BMP", "pic.bmp", WriteBmp, 640, 480},
+        PictureKind{"link_to_a_picture_inside_the_folder", "linked.bmp", "linked.bmp",
+                    [](const std::string& path, int width, int height) {
+                      WriteBmp("top.bmp", width, height);
+                      std::filesystem::create_symlink("../top.bmp", path);
+                    },
+                    400, 300}),
     [](const ::testing::TestParamInfo<PictureKind>& info) { return std::string(info.param.name); });
 
 // A picture that cannot be shown is left out without a word, and the question
@@ -205,6 +211,9 @@ TEST_F(QuestionScreen, APictureThatCannotBeReadIsLeftOut) {
   // Short enough for ImageFile's 20 characters.
   const std::string absolute = "/tmp/k" + std::to_string(::getpid()) + ".bmp";
   WriteBmp(absolute, 200, 100);
+  std::filesystem::create_symlink(absolute, "image/linked-out.bmp");
+  std::filesystem::create_symlink(std::filesystem::relative(absolute, std::filesystem::absolute("image")),
+                                  "image/up-out.bmp");
   struct Case {
     const char* name;
     std::string imageFile;
@@ -219,6 +228,8 @@ TEST_F(QuestionScreen, APictureThatCannotBeReadIsLeftOut) {
       {"name that climbs out of the picture folder", "image\\..\\outside.bmp"},
       {"name that climbs out and back in", "image\\..\\image\\a.bmp"},
       {"absolute name", absolute},
+      {"link to a picture outside the folder", "image\\linked-out.bmp"},
+      {"link up out of the folder", "image\\up-out.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,6 +283,32 @@ TEST_F(QuestionScreen, APictureThatRunsOutOfMemoryIsLeftOut) {
     }
     ExpectShownWithoutPicture(2);
   }
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The picture folder itself may be a link, as long as it stays in the test's folder.
+TEST_F(QuestionScreen, APictureFolderThatIsALinkShowsOnlyWhileItStaysInside) {
+  const std::filesystem::path outside =
+      std::filesystem::temp_directory_path() / ("kvarel-pictures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories("pictures");
+  WriteBmp(outside / "pic.bmp", 200, 100);
+  WriteBmp("pictures/pic.bmp", 200, 100);
+  std::filesystem::remove("image");
+  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, "image\\pic.bmp");
+
+  std::filesystem::create_symlink(outside, "image");
+  Show(3);
+  ExpectShownWithoutPicture(2);
+
+  std::filesystem::remove("image");
+  std::filesystem::create_symlink("pictures", "image");
+  Show(3);
+  EXPECT_EQ(form().Image1->Tag, 1);
+  EXPECT_TRUE(form().Image1->Visible());
+  EXPECT_EQ(form().Image1->PictureWidth(), 200);
+
+  std::filesystem::remove_all(outside);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
