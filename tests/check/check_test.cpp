@@ -168,6 +168,33 @@ TEST_F(CheckTest, WarnsAboutEveryPictureTheProgramWillNotShowWithTheReason) {
   EXPECT_FALSE(Warned(r, "dog5"));
 }
 
+TEST_F(CheckTest, WarnsAboutPicturesThatLinkOutOfTheTestsFolder) {
+#ifndef KVAREL_CHECK_DECODES
+  GTEST_SKIP() << "a build without the window has no picture loader to follow links";
+#endif
+  const fs::path outside = dir_.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "far.bmp", std::ios::binary) << Bitmap(3, 2);
+  std::ofstream(dir_ / "Image" / "fine.bmp", std::ios::binary) << Bitmap(3, 2);
+  fs::create_symlink("fine.bmp", dir_ / "Image" / "inside.bmp");
+  fs::create_symlink(outside / "far.bmp", dir_ / "Image" / "out.bmp");
+  const std::string test = Header("2") + Lines({"Q1", "\\inside.bmp", "A", ".1", "Q2", "\\out.bmp", "A", ".1"});
+  const CheckResult links = Check(test);
+  ASSERT_TRUE(links.ok);
+  EXPECT_FALSE(Warned(links, "Рисунок вопроса 1"));
+  EXPECT_TRUE(Warned(links, "Рисунок вопроса 2 «image\\out.bmp» ведёт по символической ссылке за пределы папки "
+                            "теста: программа его не покажет"));
+  EXPECT_FALSE(Warned(links, "Рисунок оценки"));
+
+  // The picture folder itself a link out: every picture in it, the grade pictures too.
+  fs::rename(dir_ / "Image", outside / "Image");
+  fs::create_symlink(outside / "Image", dir_ / "Image");
+  const CheckResult folder = Check(test);
+  fs::remove_all(outside);
+  EXPECT_TRUE(Warned(folder, "Рисунок вопроса 1 «image\\inside.bmp» ведёт по символической ссылке за пределы"));
+  EXPECT_TRUE(Warned(folder, "Рисунок оценки image\\dog5.bmp ведёт по символической ссылке за пределы папки теста"));
+}
+
 TEST_F(CheckTest, WarnsAboutLineEndsAndEncoding) {
   const CheckResult lf = Check("Intro\n.\n.\n");
   EXPECT_FALSE(lf.ok);

@@ -64,6 +64,20 @@ void WarnAboutCuts(const LoadReport& report, std::vector<std::string>& warnings)
   }
 }
 
+// What the probe found for a picture ("Рисунок вопроса 1 «image\x.bmp»") that exists.
+void WarnAboutVerdict(const std::string& picture, const PictureVerdict& verdict, std::vector<std::string>& warnings) {
+  switch (verdict.kind) {
+    case PictureVerdict::kShown:
+      break;
+    case PictureVerdict::kOutside:
+      warnings.push_back(picture + " ведёт по символической ссылке за пределы папки теста: программа его не покажет");
+      break;
+    case PictureVerdict::kNotShown:
+      warnings.push_back(picture + " программа не покажет: " + verdict.why);
+      break;
+  }
+}
+
 void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warnings) {
   for (int q = 1; q <= LoadedCount; ++q) {
     const std::string path = Questions[q].ImageFile.Str();
@@ -76,16 +90,16 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
                                    "программа его не покажет");
     } else if (!PictureExists(folder, path)) {
       warnings.push_back("Рисунок вопроса " + std::to_string(q) + " не найден: " + AnsiToUtf8(path));
-    } else if (const std::string problem = PictureLoadProblem(PicturePath(folder, path)); !problem.empty()) {
-      warnings.push_back(picture + " программа не покажет: " + problem);
+    } else {
+      WarnAboutVerdict(picture, ProbePicture(folder, AnsiToUtf8(path)), warnings);
     }
   }
   for (int step = 1; step <= MaxThresholds; ++step) {
     const std::string grade = GradePicturePath(step);
     if (!PictureExists(folder, grade)) {
       warnings.push_back("Рисунок оценки не найден: " + grade);
-    } else if (const std::string problem = PictureLoadProblem(PicturePath(folder, grade)); !problem.empty()) {
-      warnings.push_back("Рисунок оценки " + grade + " программа не покажет: " + problem);
+    } else {
+      WarnAboutVerdict("Рисунок оценки " + grade, ProbePicture(folder, grade), warnings);
     }
   }
 }

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "picture_probe.h"
 #include "platform/runtime/paths.h"
 
 extern char** environ;
@@ -27,26 +29,30 @@ std::string ProbePath() {
   return platform::HelperProgramPath("kvarel-picture-probe", KVAREL_PICTURE_PROBE_FROM_BIN);
 }
 
+PictureVerdict NotShown(std::string why) { return {PictureVerdict::kNotShown, std::move(why)}; }
+
 }  // namespace
 
-std::string PictureLoadProblem(const std::string& path) {
+PictureVerdict ProbePicture(const std::string& folder, const std::string& picture) {
   const std::string probe = ProbePath();
   // A build without the window has no decoders: only presence is checked.
-  if (::access(probe.c_str(), X_OK) != 0) return "";
+  if (::access(probe.c_str(), X_OK) != 0) return {};
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return "рисунок не проверить: нет канала к kvarel-picture-probe";
+  if (::pipe2(out, O_CLOEXEC) != 0) return NotShown("рисунок не проверить: нет канала к kvarel-picture-probe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char* const argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  // The program opens its pictures from its current folder, the test's.
+  posix_spawn_file_actions_addchdir_np(&actions, folder.empty() ? "." : folder.c_str());
+  char* const argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(picture.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
     ::close(out[0]);
-    return "рисунок не проверить: не запустить " + probe;
+    return NotShown("рисунок не проверить: не запустить " + probe);
   }
 
   std::string said;
@@ -72,10 +78,12 @@ std::string PictureLoadProblem(const std::string& path) {
   if (late) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return "рисунок не проверить: kvarel-picture-probe потерян";
+    if (errno != EINTR) return NotShown("рисунок не проверить: kvarel-picture-probe потерян");
   }
-  if (late) return "рисунок читается дольше " + std::to_string(kProbeTime.count()) + " с";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !said.empty()) return said;
-  return "рисунок не загружается (проверка прервана)";
+  if (late) return NotShown("рисунок читается дольше " + std::to_string(kProbeTime.count()) + " с");
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == kProbeShown) return {};
+  if (code == kProbeOutside) return {PictureVerdict::kOutside, {}};
+  if (code == kProbeNotShown && !said.empty()) return NotShown(said);
+  return NotShown("рисунок не загружается (проверка прервана)");
 }

@@ -5,6 +5,3 @@
 // next to the test in folder, each part of the path matched regardless of
 // letter case, as the program finds it.
 bool PictureExists(const std::string& folder, const std::string& windowsPath);
-
-// The same picture as a path on this system, to open.
-std::string PicturePath(const std::string& folder, const std::string& windowsPath);

@@ -1,14 +1,15 @@
-// kvarel-picture-probe PATH: loads the picture at PATH with the program's own
-// loader and limits, as the window would for a question. Prints why it will
-// not be shown (Russian, the loader's own text in brackets) and exits 1, or
-// exits 0 when it will be. kvarel-check runs it, so that the checker itself
-// links no picture decoder.
+// kvarel-picture-probe PICTURE: loads the picture with the program's own loader
+// and limits, from the current folder, as the window would for a question.
+// Answers as picture_probe.h says: why it will not be shown in Russian, the
+// loader's own text in brackets. kvarel-check runs it in the test's folder, so
+// that the checker itself links no picture decoder.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "picture_probe.h"
 #include "platform/pictures/picture.h"
 #include "platform/runtime/errors.h"
 
@@ -18,28 +19,27 @@ namespace {
 constexpr int kClientWidth = 652;
 constexpr int kClientHeight = 449;
 
-std::string LoadProblem(const std::string& path) {
-  try {
-    platform::LoadPictureFile(path, kClientWidth, kClientHeight);
-  } catch (const platform::EPictureOpenError& e) {
-    return std::string("файл не открывается (") + e.what() + ")";
-  } catch (const platform::EPictureFormatError& e) {
-    return std::string("файл не читается как рисунок (") + e.what() + ")";
-  } catch (const std::exception& e) {
-    return std::string("рисунок не загружается (") + e.what() + ")";
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2) return kProbeBadArguments;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The report speaks for itself; Qt's own notes would only get in its way.
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QGuiApplication application(argc, argv);
-  const std::string problem = LoadProblem(argv[1]);
+  std::string problem;
+  try {
+    platform::LoadPictureFile(argv[1], kClientWidth, kClientHeight);
+    return kProbeShown;
+  } catch (const platform::EPictureOutsideFolder&) {
+    return kProbeOutside;
+  } catch (const platform::EPictureOpenError& e) {
+    problem = std::string("файл не открывается (") + e.what() + ")";
+  } catch (const platform::EPictureFormatError& e) {
+    problem = std::string("файл не читается как рисунок (") + e.what() + ")";
+  } catch (const std::exception& e) {
+    problem = std::string("рисунок не загружается (") + e.what() + ")";
+  }
   std::cout << problem;
-  return problem.empty() ? 0 : 1;
+  return kProbeNotShown;
 }

@@ -1,0 +1,11 @@
+#pragma once
+// How kvarel-check and kvarel-picture-probe talk. The probe is started in the
+// test's folder as "kvarel-picture-probe PICTURE", PICTURE the path the test
+// file gives (UTF-8, "image\name"), and answers with its exit code; for a
+// picture the program will not show, with why on its standard output too.
+
+inline constexpr int kProbeShown = 0;
+inline constexpr int kProbeNotShown = 1;
+inline constexpr int kProbeBadArguments = 2;
+// A symbolic link on the picture's path leads out of the test's folder.
+inline constexpr int kProbeOutside = 3;
