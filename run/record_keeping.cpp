@@ -107,6 +107,10 @@ void Update(bool firstWrite) {
 // window never freezes for a second; a disk slower than that is reported.
 constexpr std::chrono::milliseconds EndWait(900);
 
+// The program ends within two seconds of the operator's password, whatever
+// the share does.
+constexpr std::chrono::milliseconds ShareEndWait(1000);
+
 std::optional<std::string> LastWriteFailure() {
   const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
   if (!outcome.finished) return std::string("диск не ответил вовремя, запись не закончена.");
@@ -151,7 +155,9 @@ void FinishRecords() {
   if (!Recording) return;
   // The window is gone by now; only the end of the program waits.
   platform::WaitForWrites(std::chrono::seconds(5));
-  platform::WaitForShare(std::chrono::seconds(2));
+  // A share that works takes the last version in milliseconds. A copier still
+  // busy after this finishes on its own; the program does not wait for it.
+  platform::WaitForShare(ShareEndWait);
 }
 
 std::string RecordFile() { return KeptFile; }

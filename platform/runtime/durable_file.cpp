@@ -117,32 +117,29 @@ void MakePrivateFolder(const std::string& folder) {
     made /= part;
     if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) Fail(errno == ENOTDIR ? folder : made.string(), errno);
   }
+  Descriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.fd < 0) Fail(folder, errno);
+  CheckPrivateFolder(folderFd.fd, folder);
+}
+
+void CheckPrivateFolder(int fd, const std::string& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) Fail(folder, errno);
+  if (::fstat(fd, &info) != 0) Fail(folder, errno);
   if (!S_ISDIR(info.st_mode)) Fail(folder, ENOTDIR);
+  if (info.st_uid != ::geteuid())
+    throw EWriteError("папка " + Quoted(folder) + " принадлежит другой учётной записи.");
+  if (info.st_mode & (S_IWGRP | S_IWOTH))
+    throw EWriteError("в папку " + Quoted(folder) + " могут писать и другие учётные записи.");
 }
 
 void WriteFileDurably(const std::string& path, std::string_view bytes) {
   ReplaceFile(path, bytes, [](int) {});
 }
 
-void CopyFileInto(const std::string& file, const std::string& folder) {
-  Descriptor source(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.fd < 0) Fail(file, errno);
-  struct stat info {};
-  if (::fstat(source.fd, &info) != 0) Fail(file, errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(file, errno);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  const std::string target = folder + "/" + std::filesystem::path(file).filename().string();
-  ReplaceFile(target, bytes, [&](int fd) {
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+               const std::timespec& modified) {
+  ReplaceFile(folder + "/" + name, bytes, [&](int fd) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
     ::futimens(fd, times);
   });
 }

@@ -1,20 +1,25 @@
 #pragma once
-// Copies the records of the local spool into a shared folder on a thread of
-// its own: a share that is missing, full or hanging never holds up the window.
-// What could not be copied is tried again at the next request, and at the next
-// program start.
+// Copies the records of the local spool into a shared folder. Each pass is a
+// run of the copier, a program of its own in a session of its own: a share
+// that hangs holds up the copier only, and the program may end while the
+// copier still waits, since it neither waits for it nor kills it. One copier
+// runs at a time; what could not be copied is tried again at the next
+// request, and at the next program start.
 #include <chrono>
-#include <functional>
 #include <string>
 
 namespace platform {
 
-// Copies one file into a folder under its own name; throws when it cannot.
-using CopyInto = std::function<void(const std::string& file, const std::string& folder)>;
+inline constexpr const char* ShareCopierName = "kvarel-share-copy";
 
-// Starts the copying thread and asks it for a first pass, which takes what an
-// earlier run left behind. Replaces a sharing started before.
-void StartSharing(const std::string& spool, const std::string& share, CopyInto copy = {});
+// The copier that comes with the program.
+std::string ShareCopierPath();
+
+// Starts sharing and asks for a first pass, which takes what an earlier run
+// left behind. Replaces a sharing started before. The copier is run as
+// `copier SPOOL SHARE`.
+void StartSharing(const std::string& spool, const std::string& share,
+                  const std::string& copier = ShareCopierPath());
 
 // Asks for a pass over the spool; returns at once.
 void ShareSoon();

@@ -24,7 +24,8 @@ from kvarel_session import Session  # noqa: E402
 CPACK = BUILD = VERSION = None
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
-           "usr/libexec/kvarel/kvarel-picture-probe")
+           "usr/libexec/kvarel/kvarel-picture-probe",
+           "usr/libexec/kvarel/kvarel-share-copy")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DOC = "usr/share/doc/kvarel"
 # Where a file of the package may lie; anything else is a mistake of the install rules.

@@ -9,18 +9,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
+#include <optional>
 
 #include "../testdata/hostile_files.h"
+#include "../testdata/root_only_folder.h"
 #include "../testdata/test_files.h"
 #include "platform/runtime/digest.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
+#include "hanging_share.h"
 #include "run_fixture.h"
 
 namespace test_::testing {
@@ -32,6 +33,8 @@ class RecordKeeping : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
+    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+    settingsFolder.emplace();
     ThresholdTexts[1] = "\xce\xf2\xeb\xe8\xf7\xed\xee\r";  // "Отлично" in Windows-1251
     ThresholdTexts[2] = "Good\r";
     ThresholdTexts[3] = "Fair\r";
@@ -43,9 +46,12 @@ class RecordKeeping : public RunTest {
     RunTest::TearDown();
   }
 
+  // The settings file as an administrator leaves it, which is the only one read.
   void Settings(const std::string& lines) {
-    std::ofstream(settings) << "[General]\n" << lines;
-    ReadResultsSettings(settings);
+    const fs::path file = settingsFolder->Path() / "Kvarel.ini";
+    std::ofstream(file) << "[General]\n" << lines;
+    fs::permissions(file, fs::perms(0644));
+    ReadResultsSettings(file);
   }
 
   static QJsonObject Read(const fs::path& file) {
@@ -60,7 +66,7 @@ class RecordKeeping : public RunTest {
     return Read(RecordFile());
   }
 
-  const fs::path settings = workDir.Path() / "Kvarel.conf";
+  std::optional<testfiles::RootOnlyFolder> settingsFolder;
   const fs::path spool = workDir.Path() / "spool" / "results";
   const fs::path share = workDir.Path() / "share";
 };
@@ -162,9 +168,40 @@ TEST_F(RecordKeeping, NamesTheTestByTheBytesLoadedWhateverLiesThereAtStart) {
   EXPECT_EQ(Record()["test"].toObject()["sha256"].toString().toStdString(), platform::Sha256Hex(loaded));
 }
 
-TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
-  std::ofstream(workDir.Path() / "not-a-folder") << "x";
-  Settings("ResultsSpool=" + (workDir.Path() / "not-a-folder" / "results").string() + "\n");
+enum class SpoolTrouble { FileInTheWay, OthersMayWrite, AnotherAccount };
+
+struct SpoolCase {
+  const char* name;
+  SpoolTrouble trouble;
+};
+
+class SpoolThatCannotBeKept : public RecordKeeping, public ::testing::WithParamInterface<SpoolCase> {};
+
+TEST_P(SpoolThatCannotBeKept, WarnsTheOperatorOnceAtTheEnd) {
+  const fs::path file = workDir.Path() / "not-a-folder";
+  const fs::path open = workDir.Path() / "open";
+  fs::path folder = open;
+  std::string says;
+  switch (GetParam().trouble) {
+    case SpoolTrouble::FileInTheWay:
+      std::ofstream(file) << "x";
+      folder = file / "results";
+      says = "«" + file.string() + "» — файл, а не папка";
+      break;
+    case SpoolTrouble::OthersMayWrite:
+      fs::create_directories(open);
+      fs::permissions(open, fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+      says = "в папку «" + open.string() + "» могут писать и другие учётные записи.";
+      break;
+    case SpoolTrouble::AnotherAccount:
+      if (::geteuid() != 0) GTEST_SKIP() << "only root gives a folder to another account";
+      fs::create_directories(open);
+      fs::permissions(open, fs::perms::owner_all, fs::perm_options::replace);
+      ASSERT_EQ(::chown(open.c_str(), 65534, 65534), 0);
+      says = "папка «" + open.string() + "» принадлежит другой учётной записи.";
+      break;
+  }
+  Settings("ResultsSpool=" + folder.string() + "\n");
   Start();
   Choose(1);
   Press();
@@ -176,22 +213,24 @@ TEST_F(RecordKeeping, UnwritableSpoolWarnsTheOperatorOnceAtTheEnd) {
   ASSERT_EQ(form().Button1->Tag, rsResults);
   ASSERT_EQ(dialogs.warnings.size(), 1u);
   EXPECT_EQ(dialogs.warnings[0].rfind("Результат не сохранён: ", 0), 0u) << dialogs.warnings[0];
-  EXPECT_NE(dialogs.warnings[0].find("«" + (workDir.Path() / "not-a-folder").string() + "» — файл, а не папка"),
-            std::string::npos)
+  EXPECT_NE(dialogs.warnings[0].find(says), std::string::npos)
       << "the reason names what stands in the way: " << dialogs.warnings[0];
   EXPECT_EQ(dialogs.warnings[0].back(), '.') << "a whole sentence";
+  if (fs::is_directory(folder)) {
+    EXPECT_TRUE(fs::is_empty(folder)) << "no record kept there";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Spools, SpoolThatCannotBeKept,
+                         ::testing::Values(SpoolCase{"FileStandsWhereTheFolderShould", SpoolTrouble::FileInTheWay},
+                                           SpoolCase{"OthersMayWriteToIt", SpoolTrouble::OthersMayWrite},
+                                           SpoolCase{"AnotherAccountOwnsIt", SpoolTrouble::AnotherAccount}),
+                         [](const ::testing::TestParamInfo<SpoolCase>& info) { return info.param.name; });
 
 TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
   Settings("ResultsSpool=" + spool.string() + "\n");
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  platform::StartSharing(spool.string(), share.string(),
-                         [&](const std::string&, const std::string&) {
-                           std::unique_lock lock(mutex);
-                           released.wait(lock, [&] { return release; });
-                         });
+  HangingShare hanging(workDir.Path() / "hanging");
+  platform::StartSharing(spool.string(), hanging.Share(), hanging.Copier());
   Start();
   Choose(1);
   Press();
@@ -204,11 +243,8 @@ TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
   Choose(1);
   Press();
   EXPECT_EQ(Record()["answered"].toInt(), 2) << "the spool is written all the same";
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  EXPECT_FALSE(platform::WaitForShare(std::chrono::milliseconds(100))) << "the copier still waits";
+  hanging.Release();
   EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
 }
 

@@ -1,0 +1,17 @@
+// kvarel-share-copy SPOOL SHARE: one pass of copying the records of the spool
+// into the room's share. The program starts it in a session of its own and
+// does not wait for it to end: a share that hangs holds up this copier only.
+// Exits 0 when the share holds every record, 1 when some wait for the next
+// pass, 2 when called wrongly.
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include "share_pass.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  return CopyRecords(argv[1], argv[2]) ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+#include "spool_record.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <algorithm>
+
+#include "run/record.h"
+
+namespace {
+
+bool AllOf(std::string_view text, bool (*allowed)(char)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool DateCharacter(char c) { return Digit(c) || c == '-'; }
+bool HexDigit(char c) { return Digit(c) || (c >= 'a' && c <= 'f'); }
+
+// What a part of a record's name may hold once the program has made it safe.
+bool SafeCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte != 0x7f && std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
+}
+
+// Cuts text at the first '_', giving what lies before it; false when there is none.
+bool TakePart(std::string_view& text, std::string_view& part) {
+  const std::size_t end = text.find('_');
+  if (end == std::string_view::npos) return false;
+  part = text.substr(0, end);
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+}  // namespace
+
+bool IsRecordFileName(std::string_view name) {
+  constexpr std::string_view extension = ".json";
+  if (name.size() > 255 || !name.ends_with(extension)) return false;
+  name.remove_suffix(extension.size());
+  const std::size_t idStart = name.rfind('_');
+  if (idStart == std::string_view::npos) return false;
+  const std::string_view id = name.substr(idStart + 1);
+  std::string_view rest = name.substr(0, idStart);
+  std::string_view date, time;
+  if (id.size() != 8 || !AllOf(id, HexDigit) || !TakePart(rest, date) || !TakePart(rest, time))
+    return false;
+  // The clock may give any year, so the date is only digits and dashes.
+  if (!AllOf(date, DateCharacter) || time.size() != 8 || time[2] != '-' || time[5] != '-' ||
+      !AllOf(time, DateCharacter) || rest.empty())
+    return false;
+  // Station, surname and group may hold "_" themselves: only their sum is known.
+  return std::count(rest.begin(), rest.end(), '_') >= 2 && rest.front() != '.' &&
+         AllOf(rest, SafeCharacter);
+}
+
+bool IsRecordJson(std::string_view bytes) {
+  if (bytes.size() > MaxCopiedRecordBytes) return false;
+  const QJsonDocument document = QJsonDocument::fromJson(
+      QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return document.isObject() &&
+         document.object().value(QLatin1String("format")) == QLatin1String(test_::RecordFormat);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What the copier takes from the spool for a record of the program's own: a
+// name as the program gives its records, a size no record of it reaches, and
+// a JSON object in the program's record format. Whatever else lies in the
+// spool was put there by someone else and stays there.
+#include <cstddef>
+#include <string_view>
+
+// The largest record the program can write, fifty questions with every text
+// at its longest and all of it escaped, is under 200 KB.
+inline constexpr std::size_t MaxCopiedRecordBytes = std::size_t{1} << 20;
+
+// start_station_surname_group_id.json, as the program names a record: a date
+// and a time of day, three parts with no character a file name or a Windows
+// share refuses, and the record's eight hex digits.
+bool IsRecordFileName(std::string_view name);
+
+// A JSON object whose "format" is the program's record format.
+bool IsRecordJson(std::string_view bytes);
