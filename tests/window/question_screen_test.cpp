@@ -312,21 +312,24 @@ TEST_F(QuestionScreen, APictureFolderThatIsALinkShowsOnlyWhileItStaysInside) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-// The window's process gets only the pixels of the box: a picture whose file
-// and pixels would not fit in it is shown all the same.
-TEST_F(QuestionScreen, ALargePictureIsDecodedOutsideTheWindowsProcess) {
-  WriteBmp("image/large.bmp", 2400, 1800);
+// The window's process reads none of a picture file and gets only the pixels
+// of the box: a picture whose file would not fit in its memory is shown all
+// the same.
+TEST_F(QuestionScreen, APictureIsReadAndDecodedOutsideTheWindowsProcess) {
+  // A JPEG followed by 100 MB of nothing, which its decoder never reads.
+  WriteJpeg("image/large.jpg", 800, 600);
+  std::filesystem::resize_file("image/large.jpg", std::filesystem::file_size("image/large.jpg") + (100 << 20));
   SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"});
   Show(3);  // whatever Qt sets up at the first showing, before the ceiling
-  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, "image\\large.bmp");
+  SetQuestion(3, "Вопрос\r", {"да\r", "нет\r"}, "image\\large.jpg");
   {
-    const MemoryCeiling ceiling(16 << 20);
+    const MemoryCeiling ceiling(32 << 20);
     Show(3);
   }
   EXPECT_EQ(form().Image1->Tag, 1);
   EXPECT_TRUE(form().Image1->Visible());
-  EXPECT_EQ(form().Image1->PictureWidth(), 2400);
-  EXPECT_EQ(form().Image1->PictureHeight(), 1800);
+  EXPECT_EQ(form().Image1->PictureWidth(), 800);
+  EXPECT_EQ(form().Image1->PictureHeight(), 600);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
