@@ -32,12 +32,13 @@ class RootOnlyFolder {
  private:
   static std::filesystem::path Fresh() {
     static int made = 0;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                                       ("root-only-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    // Under /run, which only root may change, wherever the build tree lies: a
+    // clone under /tmp would make every such test fail for the wrong reason.
+    const std::filesystem::path path =
+        std::filesystem::path("/run") / ("kvarel-root-only-" + std::to_string(getpid()) + "-" + std::to_string(++made));
     std::filesystem::remove_all(path);
     std::filesystem::create_directory(path);
     std::filesystem::permissions(path, std::filesystem::perms(0755));
-    // A build tree that others may change would make every such test fail for the wrong reason.
     const platform::FileContents walk = platform::ReadRootOnlyFile(path.string(), 1);
     if (walk.outcome != platform::FileContents::NotRegular)
       throw std::runtime_error(path.string() + ": " + platform::WhyNotRead(walk, 1));
