@@ -1,8 +1,8 @@
 #pragma once
 // A folder that only root can change, for the settings files the programs
-// believe: in the build tree beside the test program, since the temporary
-// folder lets everyone write. Only root can make one; tests that need it are
-// skipped for anyone else, and CI runs them as root.
+// believe: not in the temporary folder, which lets everyone write. Only root
+// can make one; tests that need it are skipped for anyone else, and CI runs
+// them as root.
 #include <unistd.h>
 
 #include <filesystem>
