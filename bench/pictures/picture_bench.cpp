@@ -59,7 +59,7 @@ constexpr int kPictureHeight = 4000;
 constexpr int kBoxWidth = 636;
 constexpr int kBoxHeight = 364;
 constexpr int kRounds = 7;
-constexpr int kHostileRounds = 3;
+constexpr int kHostileRounds = 5;
 constexpr int kShownPictures = 50;
 constexpr double kMaxOverFloor = 1.5;
 constexpr double kMaxOverQt = 1.25;
@@ -187,14 +187,14 @@ using Show = QSize (*)(const std::string&);
 
 // Wall time: the loader may decode in a helper process of its own. The shown
 // picture's size is checked, so that no way can win by doing less. Negative
-// when the way refused the picture (the plain path may, for its size).
+// when the loader refused the picture: the plain path may, for its size; with
+// the box hint it is a miss.
 double Milliseconds(Show show, const std::string& path, QSize expected) {
   const auto start = std::chrono::steady_clock::now();
   QSize shown;
   try {
     shown = show(path);
   } catch (const platform::EPictureFormatError&) {
-    if (show != PlainSize) throw;
     return -1;
   }
   const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -221,8 +221,7 @@ int ShowMany(const char* mode, int count, char** paths) {
     try {
       shown = ours ? ShowOurs(path) : ShowPlain(path);
     } catch (const platform::EPictureFormatError&) {
-      if (ours) throw;
-      return 3;  // the plain path refuses a picture this large
+      return 3;  // refused
     }
   }
   return shown.isNull() ? 1 : 0;
@@ -230,7 +229,7 @@ int ShowMany(const char* mode, int count, char** paths) {
 
 // The peak resident memory of a fresh process that only shows the pictures
 // (and of any helper it waited for, whichever is larger); negative when the
-// plain path refused them.
+// loader refused one.
 double PeakMegabytes(const char* mode, const std::vector<std::string>& paths) {
   std::vector<const char*> argv{"/proc/self/exe", "--show", mode};
   for (const std::string& path : paths) argv.push_back(path.c_str());
@@ -243,7 +242,7 @@ double PeakMegabytes(const char* mode, const std::vector<std::string>& paths) {
   int status = 0;
   rusage usage{};
   const bool ended = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status);
-  if (ended && WEXITSTATUS(status) == 3 && std::strcmp(mode, "plain") == 0) return -1;
+  if (ended && WEXITSTATUS(status) == 3) return -1;
   if (!ended || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the %s showing process failed\n", mode);
     std::exit(2);
@@ -334,7 +333,14 @@ int main(int argc, char** argv) {
       overQt.push_back(ours.back() / qt.back());
     }
     const double fileMegabytes = QFileInfo(QString::fromStdString(paths[k])).size() / 1048576.0;
-    const bool plainShown = Median(plain) >= 0;
+    const auto refusals = [](const std::vector<double>& times) { return std::count(times.begin(), times.end(), -1.0); };
+    if (refusals(ours) > 0) {
+      std::printf("%-8s the loader refused it with the box hint %ld of %d times  MISSED\n", kinds[k].name,
+                  static_cast<long>(refusals(ours)), kRounds);
+      met = false;
+      continue;
+    }
+    const bool plainShown = refusals(plain) == 0;
     std::printf("%-8s %8.1f %8.1f %8.1f %8.1f %8s\n", kinds[k].name, fileMegabytes, Median(ours), Median(floor),
                 Median(qt), plainShown ? QByteArray::number(Median(plain), 'f', 1).constData() : "refused");
     const std::string name = kinds[k].name;
@@ -367,6 +373,10 @@ int main(int argc, char** argv) {
   const double oursPeak = PeakMegabytes("ours", paths);
   const double plainPeak = PeakMegabytes("plain", paths);
   const double fullMegabytes = double(kPictureWidth) * kPictureHeight * 4 / 1048576.0;
+  if (oursPeak < 0) {
+    std::printf("showing %d pictures in turn: the loader refused one with the box hint  MISSED\n", kShownPictures);
+    return 1;
+  }
   std::printf("peak memory showing %d pictures in turn, MB: ours %.1f, plain %s, showing none %.1f; "
               "one picture at full size %.1f\n",
               kShownPictures, oursPeak, plainPeak >= 0 ? QByteArray::number(plainPeak, 'f', 1).constData() : "refused",
