@@ -19,7 +19,7 @@ import pyatspi
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kvarel_session import Session  # noqa: E402
+from kvarel_session import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results", "kvarel-session")
@@ -188,14 +188,11 @@ class Package(unittest.TestCase):
     def run_exam_session_on_demo(self, root):
         """The installed session, set to the installed demo test, starts the installed program there: the
         operator's password and the registration lead to the demo's first question."""
-        config = os.path.join(self.work, "xdg")
-        os.makedirs(os.path.join(config, "Kvarel"))
-        with open(os.path.join(config, "Kvarel", "Kvarel.ini"), "w", encoding="utf-8") as settings:
-            settings.write(f'[General]\nTestFolder="{os.path.join(root, DOC, "examples/demo")}"\n')
+        config = system_settings(os.path.join(self.work, "xdg"),
+                                 ["[General]", f'TestFolder="{os.path.join(root, DOC, "examples/demo")}"'])
         with Session(window_manager=False) as session:
             pyatspi.Registry.getDesktop(0)  # before the session: see the end-to-end test of the session
-            app = session.launch(os.path.join(root, "usr/bin/kvarel-session"), self.work,
-                                 {"XDG_CONFIG_DIRS": config}, name="kvarel")
+            app = session.launch(os.path.join(root, "usr/bin/kvarel-session"), self.work, name="kvarel", xdg=config)
             app.focused("password text")
             app.type("jw")
             app.key("Return")
