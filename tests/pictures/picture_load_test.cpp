@@ -173,13 +173,13 @@ TEST(PictureBytes, EveryFormatIsHandedOverAtTheSizeOfItsBox) {
       {"bitmap larger than its box", "bmp", [] { return BmpBytes(800, 600); }, 636, 364, 800, 600, QSize(485, 364)},
       {"bitmap smaller than its box", "bmp", [] { return BmpBytes(300, 200); }, 636, 364, 300, 200, QSize(300, 200)},
       {"icon larger than its box", "ico", [] { return IcoBytes(48, 32); }, 24, 24, 48, 32, QSize(24, 16)},
-      {"jpeg larger than its box", "jpg", [] { return JpegBytes(1600, 1200); }, 636, 364, 1600, 1200,
+      {"jpeg larger than its box", "jpg", [] { return JpegBytes(1000, 750); }, 636, 364, 1000, 750,
        QSize(485, 364)},
-      {"progressive jpeg larger than its box", "jpg", [] { return JpegBytes(1600, 1200, JpegKind::kProgressive); },
-       636, 364, 1600, 1200, QSize(485, 364)},
-      {"bitmap wider than a drawing without a box", "bmp", [] { return BitmapBytes(2100, 700); }, 0, 0, 2100, 700,
-       QSize(2048, 683)},
-      {"jpeg without a box", "jpeg", [] { return JpegBytes(4000, 1000); }, 0, 0, 4000, 1000, QSize(2048, 512)},
+      {"progressive jpeg larger than its box", "jpg", [] { return JpegBytes(1000, 750, JpegKind::kProgressive); },
+       636, 364, 1000, 750, QSize(485, 364)},
+      {"bitmap wider than a drawing without a box", "bmp", [] { return BitmapBytes(2100, 100); }, 0, 0, 2100, 100,
+       QSize(2048, 98)},
+      {"jpeg without a box", "jpeg", [] { return JpegBytes(4000, 200); }, 0, 0, 4000, 200, QSize(2048, 102)},
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
