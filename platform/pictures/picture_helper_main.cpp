@@ -107,7 +107,7 @@ bool WritePicture(const platform::DrawnPicture& drawn) {
   return true;
 }
 
-// The decoders' texts are English ASCII; anything else is left out.
+// The decoders' texts are English ASCII; any other byte becomes "?".
 bool WriteRefusal(std::string_view why) {
   std::string answer = Header({0, 0, 0, 0});
   for (const char c : why.substr(0, platform::kPictureHelperReasonBytes)) {
