@@ -16,6 +16,8 @@
 //   The floor kvarel-results is measured against (bench/records/run.sh): every
 //   .json file under ROOM read and parsed by Qt's JSON reader, on as many
 //   threads as the tool takes. Exits 1 when a file does not parse.
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,12 +168,25 @@ std::string FileText(const std::filesystem::path& path) {
 
 int Press(const std::string& folder) {
   std::filesystem::create_directories(folder);
-  const std::string settings = folder + "/Kvarel.ini";
+  // The program reads only a settings file that no one but root can change,
+  // and /run is such a place wherever the build lies.
+  const std::filesystem::path settingsFolder = "/run/kvarel-bench-records-" + std::to_string(getpid());
+  std::filesystem::create_directories(settingsFolder);
+  std::filesystem::permissions(settingsFolder, std::filesystem::perms(0755));
+  const std::string settings = (settingsFolder / "Kvarel.ini").string();
   std::ofstream(settings) << "[General]\nResultsSpool=" << folder << "/spool\n";
+  std::filesystem::permissions(settings, std::filesystem::perms(0644));
   test_::ReadResultsSettings(settings);
+  std::filesystem::remove_all(settingsFolder);
   FillRun();
   test_::Pos = 2;
   test_::KeepRecord(0);  // the Start press
+  const std::filesystem::path spool = (std::filesystem::path(folder) / "spool").lexically_normal();
+  if (std::filesystem::path(test_::RecordFile()).parent_path().lexically_normal() != spool) {
+    std::printf("record bench: the record went to %s, not to %s/spool: the settings were not read (run as root)\n",
+                test_::RecordFile().c_str(), folder.c_str());
+    return 2;
+  }
   // Up to the last question: the longest record a press keeps while the test runs.
   while (test_::Pos < test_::AskCount) {
     ++test_::Pos;
