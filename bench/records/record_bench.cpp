@@ -3,19 +3,22 @@
 // bench_records press FOLDER
 //   What keeping the record adds to a press, wall time, at the longest record
 //   of a run of 50 questions, beside a plain writer making the same record's
-//   JSON (texts converted from Windows-1251 by a table, escaped, appended):
-//   the least any press that keeps the record does. Pairs in turn, which goes
-//   first changing, the writer idle before each as between real presses.
-//   Target: the median of the pairs' ratios at most 10; the press now takes
-//   about 3 to 6, its JSON being built by joining copies. A press that waited
-//   for a disk whose durable write costs more than a few plain writers would
-//   miss it. That write of the same bytes (in FOLDER, the machine's disk) is
-//   reported: it is the disk's speed, and a RAM disk makes it nearly free.
+//   JSON (texts converted from Windows-1251 by a table, escaped, appended)
+//   and handing it to a thread of its own that writes it durably: the least
+//   any press that keeps the record without waiting for the disk does. Pairs
+//   in turn, which goes first changing, the writers idle before each as
+//   between real presses. Target: the median of the pairs' ratios at most 10;
+//   the press now takes about 3 to 7, its JSON being built by joining copies.
+//   A press that waited for a disk whose durable write costs more than a few
+//   plain writers would miss it. That write of the same bytes (in FOLDER, the
+//   machine's disk) is reported: it is the disk's speed, and a RAM disk makes
+//   it nearly free.
 //
 // bench_records read ROOM
 //   The floor kvarel-results is measured against (bench/records/run.sh): every
-//   .json file under ROOM read and parsed by Qt's JSON reader, on as many
-//   threads as the tool takes. Exits 1 when a file does not parse.
+//   .json file under ROOM read, parsed by Qt's JSON reader and kept until all
+//   are read, on as many threads as the tool takes. Exits 1 when a file does
+//   not parse.
 #include <unistd.h>
 
 #include <QByteArray>
@@ -23,6 +26,8 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +157,55 @@ std::string PlainRecord() {
   return json;
 }
 
+// The plain writer's thread: takes the newest record and writes it durably,
+// as the program's writer does, so that both presses wake a thread alike.
+class PlainWriter {
+ public:
+  explicit PlainWriter(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~PlainWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void Hand(std::string bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = std::move(bytes);
+      busy_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stop_ || busy_; });
+      if (stop_) return;
+      const std::string bytes = std::move(pending_);
+      lock.unlock();
+      platform::WriteFileDurably(path_, bytes);
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string pending_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -196,14 +250,21 @@ int Press(const std::string& folder) {
   std::vector<double> press, plain, ratios;
   std::size_t plainBytes = 0;
   bool written = true;
+  PlainWriter plainWriter(folder + "/plain.json");
   for (int pair = 0; pair < kPairs; ++pair) {
     double pressMs = 0, plainMs = 0;
     for (const bool pressNow : {pair % 2 == 0, pair % 2 != 0}) {
-      // Presses come seconds apart: the writer has finished the last record.
+      // Presses come seconds apart: the writers have finished the last record.
       written = platform::WaitForWrites(std::chrono::seconds(30)).finished && written;
+      plainWriter.Wait();
       const Clock::time_point start = Clock::now();
-      if (pressNow) test_::KeepRecord(1);
-      else plainBytes += PlainRecord().size();
+      if (pressNow) {
+        test_::KeepRecord(1);
+      } else {
+        std::string record = PlainRecord();
+        plainBytes += record.size();
+        plainWriter.Hand(std::move(record));
+      }
       (pressNow ? pressMs : plainMs) = Milliseconds(start);
     }
     press.push_back(pressMs);
