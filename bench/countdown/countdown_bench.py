@@ -108,9 +108,9 @@ def under_load(kvarel):
         with tempfile.TemporaryDirectory() as folder, Session() as session:
             write_test(folder, 1)
             app = session.launch(kvarel, folder)
-            pressed = start_test(app)
             # What the label shows comes as the program announces it, queued on
-            # the bus: a reader slowed by the load misses nothing, only hears it later.
+            # the bus from before the press: a reader slowed by the load misses
+            # nothing, only hears it later.
             seen, ended = {}, []
 
             def heard(event):
@@ -124,6 +124,7 @@ def under_load(kvarel):
                     GLib.idle_add(pyatspi.Registry.stop)
 
             pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+            pressed = start_test(app)
             GLib.timeout_add(int((pressed + 75 - time.time()) * 1000), pyatspi.Registry.stop)
             # The load comes on while the countdown runs, which is what is measured.
             for burner in burners:
