@@ -4,10 +4,11 @@
 # reading, parsing and keeping the same files with the same JSON reader on as
 # many threads (bench_records read), in turn, as processes. Both work in the
 # build folder, on the machine's disk.
-# Target for the report: the median of the pairs' ratios at most 2; it takes
-# about 1.5, the table, CSV and HTML being made from what was read, which a
-# report that grew worse than linearly in the records would soon exceed. Its
-# seconds are only reported.
+# Target for the report: the median of the pairs' ratios of processor time (all
+# threads) at most 2; it takes about 1.2, the table, CSV and HTML being made
+# from what was read, which a report that grew worse than linearly in the
+# records would soon exceed. The ratio of wall times is only reported: the
+# report is made on one thread after the reading, so it grows with the cores.
 build=$(cd "$1" && pwd)
 work="$build/bench-records"
 rm -rf "$work" && mkdir -p "$work" || exit 1
@@ -39,28 +40,36 @@ for station in range(25):
 PY
 [ $? -eq 0 ] || exit 1
 python3 - "$build/bin/kvarel-results" "$build/bin/bench_records" "$work" <<'PY'
-import statistics, subprocess, sys, time
+import resource, statistics, subprocess, sys, time
 tool, floor, work = sys.argv[1:]
 PAIRS, TARGET = 5, 2.0
 report = [tool, "--csv", f"{work}/room.csv", "--html", f"{work}/room.html", f"{work}/room"]
 read = [floor, "read", f"{work}/room"]
-def seconds(command):
-    start = time.monotonic()
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+def measure(command):
+    """Wall and processor seconds of one run."""
+    start, cpu = time.monotonic(), children_cpu()
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-    return time.monotonic() - start
-seconds(read)  # the files into the page cache for both
-tools, floors, ratios = [], [], []
+    return time.monotonic() - start, children_cpu() - cpu
+measure(read)  # the files into the page cache for both
+walls, cpus = ([], []), ([], [])
+cpu_ratios, wall_ratios = [], []
 for pair in range(PAIRS):
-    first, second = (report, read) if pair % 2 == 0 else (read, report)
-    a, b = seconds(first), seconds(second)
-    t, f = (a, b) if first is report else (b, a)
-    tools.append(t)
-    floors.append(f)
-    ratios.append(t / f)
-ratio = statistics.median(ratios)
-print(f"kvarel-results on 10000 records with CSV and HTML: {statistics.median(tools):.2f} s, "
-      f"reading, parsing and keeping them alone: {statistics.median(floors):.2f} s, median of {PAIRS} pairs")
-print(f"ratio kvarel-results / reading, parsing and keeping: {ratio:.2f} (target <= {TARGET})  {'ok' if ratio <= TARGET else 'MISSED'}")
+    order = (report, read) if pair % 2 == 0 else (read, report)
+    got = {id(command): measure(command) for command in order}
+    (tw, tc), (fw, fc) = got[id(report)], got[id(read)]
+    walls[0].append(tw), walls[1].append(fw), cpus[0].append(tc), cpus[1].append(fc)
+    cpu_ratios.append(tc / fc)
+    wall_ratios.append(tw / fw)
+ratio = statistics.median(cpu_ratios)
+m = statistics.median
+print(f"kvarel-results on 10000 records with CSV and HTML: {m(cpus[0]):.2f} s of processor time, {m(walls[0]):.2f} s; "
+      f"reading, parsing and keeping them alone: {m(cpus[1]):.2f} s, {m(walls[1]):.2f} s; median of {PAIRS} pairs")
+print(f"ratio of wall times: {m(wall_ratios):.2f} (reported)")
+print(f"ratio kvarel-results / reading, parsing and keeping, processor time: {ratio:.2f} (target <= {TARGET})  "
+      f"{'ok' if ratio <= TARGET else 'MISSED'}")
 sys.exit(0 if ratio <= TARGET else 1)
 PY
 [ $? -eq 0 ] || status=1
