@@ -28,6 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Its three standard files, and the fonts and libraries a metafile's text opens.
+constexpr rlim_t kMaxOpenFiles = 64;
+
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -84,6 +87,8 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
     ::_exit(127);
   }
   ::close_range(3, ~0U, 0);
+  // A group of its own, so that whatever it starts goes with it.
+  ::setpgid(0, 0);
   sigset_t all;
   ::sigemptyset(&all);
   ::sigprocmask(SIG_SETMASK, &all, nullptr);
@@ -98,6 +103,7 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
   Limit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
 #endif
   Limit(RLIMIT_CORE, 0, 0);
+  Limit(RLIMIT_NOFILE, kMaxOpenFiles, kMaxOpenFiles);
   Limit(RLIMIT_FSIZE, 0, 0);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
@@ -125,21 +131,30 @@ bool ReadOutput(int fd, Clock::time_point deadline, const ChildLimits& limits, s
 }
 
 // True only when the helper is known to have exited with 0 by the deadline;
-// one that is still there then is killed.
+// one that is still there then is killed. Whatever it started is killed with
+// it while it is still unreaped, so its group's number cannot have been given
+// to anyone else yet.
 bool EndedWell(pid_t child, Clock::time_point deadline) {
-  int status = 0;
-  int options = WNOHANG;
+  siginfo_t ended{};
+  int options = WEXITED | WNOWAIT | WNOHANG;
+  bool killed = false;
   for (;;) {
-    const pid_t ended = ::waitpid(child, &status, options);
-    if (ended == child) return options == WNOHANG && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (ended < 0 && errno != EINTR) return false;
-    if (ended == 0 && Clock::now() >= deadline) {
-      ::kill(child, SIGKILL);
-      options = 0;
-    } else if (ended == 0) {
+    ended.si_pid = 0;
+    const int waited = ::waitid(P_PID, static_cast<id_t>(child), &ended, options);
+    if (waited == 0 && ended.si_pid == child) break;
+    if (waited < 0 && errno != EINTR) break;
+    if (waited == 0 && Clock::now() >= deadline) {
+      ::kill(-child, SIGKILL);
+      killed = true;
+      options = WEXITED | WNOWAIT;
+    } else if (waited == 0) {
       ::usleep(1000);
     }
   }
+  ::kill(-child, SIGKILL);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return !killed && ended.si_pid == child && ended.si_code == CLD_EXITED && ended.si_status == 0;
 }
 
 }  // namespace
@@ -163,12 +178,14 @@ std::optional<std::string> RunHelperProgram(const std::string& program, const st
   if (child == 0) {
     ExecHelper(program.c_str(), argv.data(), envp.data(), input, writing.get(), nothing.get(), limits);
   }
+  // Here too: the group must exist before it may have to be killed.
+  ::setpgid(child, child);
   writing.reset();
   const Clock::time_point deadline = Clock::now() + limits.time;
   std::string output;
   const bool complete = ReadOutput(reading.get(), deadline, limits, output);
   reading.reset();
-  if (!complete) ::kill(child, SIGKILL);
+  if (!complete) ::kill(-child, SIGKILL);
   const bool ended = EndedWell(child, deadline);
   if (!complete || !ended) return std::nullopt;
   return output;

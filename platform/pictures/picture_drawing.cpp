@@ -10,10 +10,18 @@
 namespace platform {
 namespace {
 
+const char* QtFormat(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Ico: return "ico";
+    default: return nullptr;
+  }
+}
+
 LoadedPicture DecodeRaster(PictureFormat format, std::string_view bytes, PictureSize box) {
   switch (format) {
-    case PictureFormat::Bmp: return DecodeWithQt(bytes, "bmp");
-    case PictureFormat::Ico: return DecodeWithQt(bytes, "ico");
+    case PictureFormat::Bmp:
+    case PictureFormat::Ico: return DecodeWithQt(bytes, QtFormat(format));
     default: {
       // Decoded no larger than its scale for the box needs: the box of a
       // drawing without one, if there is none.
@@ -44,6 +52,10 @@ DrawnPicture DrawPicture(PictureFormat format, std::string_view bytes, PictureSi
   if (bytes.empty()) throw EPictureFormatError("The file is empty");
   if (format == PictureFormat::Wmf || format == PictureFormat::Emf) return DrawMetafile(format, bytes, box);
   return DrawRaster(format, bytes, box);
+}
+
+void PrepareToDraw(PictureFormat format) {
+  if (const char* qtFormat = QtFormat(format)) PrepareQtDecoder(qtFormat);
 }
 
 }  // namespace platform

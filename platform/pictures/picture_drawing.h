@@ -18,4 +18,8 @@ struct DrawnPicture {
 // Throws EPictureFormatError.
 DrawnPicture DrawPicture(PictureFormat format, std::string_view bytes, PictureSize box);
 
+// Whatever drawing the format needs from files, loaded before the picture is
+// read; a metafile's fonts are the exception, read as its text needs them.
+void PrepareToDraw(PictureFormat format);
+
 }  // namespace platform

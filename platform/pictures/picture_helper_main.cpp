@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pictures/helper_sandbox.h"
 #include "platform/pictures/picture_drawing.h"
 #include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
@@ -127,10 +128,17 @@ int main(int argc, char** argv) {
   if (!input.whole()) return 1;
   // A metafile's text needs fonts, and fonts a GUI application (no display);
   // the other formats need neither, nor the time it takes to start.
+  const bool metafile = *format == platform::PictureFormat::Wmf || *format == platform::PictureFormat::Emf;
   std::optional<QGuiApplication> application;
-  if (*format == platform::PictureFormat::Wmf || *format == platform::PictureFormat::Emf) {
+  if (metafile) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application.emplace(argc, argv);
+  }
+  platform::PrepareToDraw(*format);
+  // From here on the picture's bytes are parsed: whatever they make a decoder
+  // do, it can only draw.
+  if (!platform::EnterHelperSandbox(metafile ? platform::SandboxFiles::ReadFonts : platform::SandboxFiles::None)) {
+    ::_exit(WriteRefusal("The picture cannot be drawn: the system refused the helper's sandbox") ? 0 : 1);
   }
   bool written = false;
   try {

@@ -34,4 +34,12 @@ LoadedPicture DecodeWithQt(std::string_view bytes, const char* format) {
   return picture;
 }
 
+void PrepareQtDecoder(const char* format) {
+  QBuffer nothing;
+  nothing.open(QIODevice::ReadOnly);
+  QImageReader reader(&nothing, format);
+  reader.setAutoDetectImageFormat(false);
+  reader.canRead();
+}
+
 }  // namespace platform

@@ -11,4 +11,8 @@ namespace platform {
 // EPictureFormatError.
 LoadedPicture DecodeWithQt(std::string_view bytes, const char* format);
 
+// Loads Qt's reader for the format, plugin and all, before any picture is
+// read, so that reading one opens no file.
+void PrepareQtDecoder(const char* format);
+
 }  // namespace platform

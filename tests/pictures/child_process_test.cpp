@@ -7,6 +7,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/pictures/child_process.h"
 
@@ -78,6 +82,42 @@ TEST(HelperProgram, MemoryBeyondTheLimitIsNoResult) {
             std::nullopt);
 }
 
+// True while a process whose command line holds marker runs (a zombie has ended).
+bool Running(const std::string& marker) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream commandLine(entry.path() / "cmdline");
+    std::string text((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+    if (text.find(marker) == std::string::npos) continue;
+    std::ifstream status(entry.path() / "stat");
+    std::string line;
+    std::getline(status, line);
+    const auto state = line.rfind(") ");
+    if (state != std::string::npos && line.compare(state + 2, 1, "Z") != 0) return true;
+  }
+  return false;
+}
+
+TEST(HelperProgram, WhatTheHelperStartedEndsWithIt) {
+  ChildLimits limits;
+  limits.time = 300ms;
+  const struct {
+    const char* name;
+    const char* marker;  // a sleep no other process runs
+    const char* ending;
+  } cases[] = {
+      {"it ends", "30.1234501", "echo started"},
+      {"it is killed at its deadline", "30.1234502", "exec sleep 30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell(std::string("sleep ") + c.marker + " </dev/null >/dev/null 2>&1 & " + c.ending, "", limits);
+    // A killed process takes a moment to die.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (Running(c.marker) && std::chrono::steady_clock::now() < deadline) ::usleep(10'000);
+    EXPECT_FALSE(Running(c.marker));
+  }
+}
+
 // A reaped child's status is unknown, so it counts as a failure.
 TEST(HelperProgram, AFailedWaitIsNoResult) {
   struct sigaction ignore {};
@@ -107,6 +147,8 @@ TEST(HelperProgram, GetsNoDescriptorDisplayBusNorPrivilegesOfTheCaller) {
       {"no new privileges", "grep NoNewPrivs /proc/$$/status", "NoNewPrivs:\t1\n"},
       {"processor time limited", "ulimit -t", "3\n"},
       {"no files written", "ulimit -f", "0\n"},
+      {"few files open", "ulimit -n", "64\n"},
+      {"a process group of its own", "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && echo leader", "leader\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
