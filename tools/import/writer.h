@@ -1,0 +1,25 @@
+#pragma once
+// The fitted test as the files the program reads: Test.tst in Windows-1251
+// with CR LF, the pictures in the folder image beside it.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fitting.h"
+
+namespace import {
+
+// The bytes of Test.tst.
+std::string TestFileBytes(const FittedTest& test);
+
+// Whether anything bears the name FOLDER/Test.tst, a link that leads nowhere included.
+bool TestFileExists(const std::string& folder);
+
+// Writes the question pictures, those grade pictures (name, bytes) the folder
+// image lacks, and Test.tst last, so that a Test.tst found there is whole. A
+// file is replaced only as a whole and never through a link. Throws
+// platform::Exception with a Russian text.
+void WriteTest(const std::string& folder, const FittedTest& test,
+               const std::vector<std::pair<std::string, std::string>>& gradePictures);
+
+}  // namespace import
