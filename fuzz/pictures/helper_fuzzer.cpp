@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/pictures/metafile_drawing.h"
+#include "platform/pictures/helper/metafile_drawing.h"
 #include "platform/runtime/errors.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/pictures/picture.h"
-#include "platform/pictures/picture_drawing.h"
+#include "platform/pictures/helper/picture_drawing.h"
 #include "platform/runtime/errors.h"
 
 namespace picture_fuzz {

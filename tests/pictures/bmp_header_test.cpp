@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "picture_samples.h"
-#include "platform/pictures/bmp_header.h"
+#include "platform/pictures/helper/bmp_header.h"
 #include "platform/runtime/errors.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "picture_samples.h"
-#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/helper/jpeg_decoder.h"
 #include "platform/pictures/picture.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture_probe.h"
+#include "platform/pictures/picture_probe.h"
 #include "platform/runtime/paths.h"
 
 extern char** environ;

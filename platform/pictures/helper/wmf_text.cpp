@@ -1,4 +1,4 @@
-#include "platform/pictures/wmf_text.h"
+#include "platform/pictures/helper/wmf_text.h"
 
 #include <iconv.h>
 

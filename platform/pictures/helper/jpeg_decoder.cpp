@@ -1,4 +1,4 @@
-#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/helper/jpeg_decoder.h"
 
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <chrono>

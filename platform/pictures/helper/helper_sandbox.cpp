@@ -1,4 +1,4 @@
-#include "platform/pictures/helper_sandbox.h"
+#include "platform/pictures/helper/helper_sandbox.h"
 
 #include <fcntl.h>
 #include <linux/audit.h>

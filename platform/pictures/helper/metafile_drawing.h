@@ -4,7 +4,7 @@
 // (and in its fuzz target).
 #include <string_view>
 
-#include "platform/pictures/picture_drawing.h"
+#include "platform/pictures/helper/picture_drawing.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/pictures/picture_drawing.h"
+#include "platform/pictures/helper/picture_drawing.h"
 
 #include <utility>
 
-#include "platform/pictures/jpeg_decoder.h"
-#include "platform/pictures/metafile_drawing.h"
-#include "platform/pictures/qt_decoder.h"
+#include "platform/pictures/helper/jpeg_decoder.h"
+#include "platform/pictures/helper/metafile_drawing.h"
+#include "platform/pictures/helper/qt_decoder.h"
 #include "platform/runtime/errors.h"
 
 namespace platform {

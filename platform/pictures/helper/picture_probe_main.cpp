@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "picture_probe.h"
+#include "platform/pictures/picture_probe.h"
 #include "platform/pictures/picture.h"
 #include "platform/runtime/errors.h"
 

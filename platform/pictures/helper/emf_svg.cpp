@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/pictures/metafile_svg.h"
+#include "platform/pictures/helper/metafile_svg.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/pictures/bmp_header.h"
+#include "platform/pictures/helper/bmp_header.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/pictures/svg_safety.h"
+#include "platform/pictures/helper/svg_safety.h"
 
 #include <QByteArray>
 #include <QSet>

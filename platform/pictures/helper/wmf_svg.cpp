@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/pictures/metafile_svg.h"
-#include "platform/pictures/wmf_text.h"
+#include "platform/pictures/helper/metafile_svg.h"
+#include "platform/pictures/helper/wmf_text.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pictures/metafile_drawing.h"
+#include "platform/pictures/helper/metafile_drawing.h"
 
 #include <QByteArray>
 #include <QPainter>
@@ -8,10 +8,10 @@
 
 #include <cstring>
 
-#include "platform/pictures/metafile_header.h"
-#include "platform/pictures/metafile_svg.h"
+#include "platform/pictures/helper/metafile_header.h"
+#include "platform/pictures/helper/metafile_svg.h"
 #include "platform/pictures/picture_limits.h"
-#include "platform/pictures/svg_safety.h"
+#include "platform/pictures/helper/svg_safety.h"
 #include "platform/runtime/errors.h"
 
 namespace platform {

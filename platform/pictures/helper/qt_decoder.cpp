@@ -1,4 +1,4 @@
-#include "platform/pictures/qt_decoder.h"
+#include "platform/pictures/helper/qt_decoder.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/pictures/bmp_header.h"
+#include "platform/pictures/helper/bmp_header.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pictures/helper_sandbox.h"
-#include "platform/pictures/picture_drawing.h"
+#include "platform/pictures/helper/helper_sandbox.h"
+#include "platform/pictures/helper/picture_drawing.h"
 #include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"

@@ -1,4 +1,4 @@
-#include "platform/pictures/metafile_header.h"
+#include "platform/pictures/helper/metafile_header.h"
 
 #include <cstdint>
 
