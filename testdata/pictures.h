@@ -3,9 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "testdata/bank.h"
+
 namespace test_ {
 
 inline constexpr std::string_view PictureFolder = "image\\";
+
+// Letters a picture's name keeps after the folder in front of it.
+inline constexpr std::size_t PictureNameCapacity = ImageFileCapacity - PictureFolder.size();
 
 // The path of a question's picture from the name the test file gives.
 std::string QuestionPicturePath(std::string_view name);

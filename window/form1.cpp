@@ -1,5 +1,7 @@
 #include "window/form1.h"
 
+#include "platform/runtime/client_area.h"
+
 namespace test_ {
 
 TForm1* Form1 = nullptr;
@@ -20,7 +22,7 @@ platform::Font TimesFont(int height, platform::Color color, bool bold = false) {
 // BitBtn1 on the panel, then the answer buttons made by FormCreate.
 TForm1::TForm1() {
   SetCaption("Орвелинск, 2000");
-  SetClientSize(652, 449);
+  SetClientSize(platform::kClientWidth, platform::kClientHeight);
   SetColor(platform::clScrollBar);
   SetFont({"Arial Cyr", -13, platform::clBlack, false});
 

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/runtime/client_area.h"
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Счёт"));
-  window.setFixedSize(652, 449);
+  window.setFixedSize(platform::kClientWidth, platform::kClientHeight);
   QLabel label(&window);
   label.setGeometry(130, 400, 300, 24);
   int left = 30 * 60;

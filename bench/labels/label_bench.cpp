@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/client_area.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/widget_support.h"
@@ -90,7 +91,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   platform::Application application(argc, argv);
   platform::Form form;
-  form.SetClientSize(652, 449);
+  form.SetClientSize(platform::kClientWidth, platform::kClientHeight);
   platform::Label label(&form);
   platform::Font font;
   font.name = "Times New Roman";

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/runtime/client_area.h"
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Тестирование"));
-  window.setFixedSize(652, 449);
+  window.setFixedSize(platform::kClientWidth, platform::kClientHeight);
   window.show();
   return application.exec();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "checker.h"
@@ -135,6 +137,17 @@ TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
   fs::remove(dir_ / "Image" / "dog3.bmp");
   EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", ".", "A", ".1"})),
                      "Рисунок оценки не найден: " + test_::GradePicturePath(3)));
+  // What the help and the README tell the author.
+  const std::string question = std::to_string(test_::QuestionTextCapacity);
+  const std::string answer = std::to_string(test_::AnswerTextCapacity);
+  const std::string name = std::to_string(test_::PictureNameCapacity);
+  EXPECT_NE(CheckUsage().find("(вопрос " + question + " символов, ответ " + answer + ", имя рисунка " + name + ")"),
+            std::string::npos);
+  std::ifstream readme(KVAREL_README);
+  std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("(question text " + question + " characters, answer " + answer + ", picture name " + name + ")"),
+            std::string::npos);
 }
 
 TEST_F(CheckTest, WarnsAboutPicturesOutsideTheImageFolder) {

@@ -23,9 +23,6 @@ using platform::AnsiToUtf8;
 
 namespace {
 
-// Letters the picture's name keeps after the folder in front of it.
-constexpr std::size_t PictureNameCapacity = ImageFileCapacity - PictureFolder.size();
-
 // A text as one report line: line breaks shown as " / ".
 std::string OneLine(const std::string& ansi) {
   std::string text = AnsiToUtf8(ansi);

@@ -19,3 +19,6 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
 // The report in Russian, and the same as one JSON object.
 std::string TextReport(const CheckResult& result);
 std::string JsonReport(const CheckResult& result);
+
+// kvarel-check --help: the capacities it names are the program's own.
+std::string CheckUsage();

@@ -11,15 +11,8 @@
 
 #include "platform/pictures/picture_probe.h"
 #include "platform/pictures/picture.h"
+#include "platform/runtime/client_area.h"
 #include "platform/runtime/errors.h"
-
-namespace {
-
-// A question's picture never gets more room than the window's client area.
-constexpr int kClientWidth = 652;
-constexpr int kClientHeight = 449;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return kProbeBadArguments;
@@ -29,7 +22,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   std::string problem;
   try {
-    platform::LoadPictureFile(argv[1], kClientWidth, kClientHeight);
+    platform::LoadPictureFile(argv[1], platform::kClientWidth, platform::kClientHeight);
     return kProbeShown;
   } catch (const platform::EPictureOutsideFolder&) {
     return kProbeOutside;
