@@ -21,7 +21,7 @@ std::string ImportReport(const FittedTest& test, const std::string& folder) {
     out << '\n' << test.refusal << "\nНичего не записано.\n";
     return out.str();
   }
-  out << "Записано в " << folder << ": вопросов " << test.questions.size() << ", рисунков "
+  out << "Записано в папку " << folder << ": вопросов " << test.questions.size() << ", рисунков "
       << test.pictures.size() << ".\n";
   out << "Задаётся вопросов: " << test.ask << ", время на тест (минут): " << test.minutes << ".\n";
   out << "Пороги оценок (баллов из " << test.ask << "): 5 — " << test.thresholds[0] << ", 4 — "
