@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from kvarel_session import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
-PROGRAMS = ("kvarel", "kvarel-check", "kvarel-passwd", "kvarel-results", "kvarel-session")
+PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
            "usr/libexec/kvarel/kvarel-picture-probe",
            "usr/libexec/kvarel/kvarel-share-copy")
