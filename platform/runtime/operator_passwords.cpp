@@ -20,6 +20,12 @@ void InitSodium() {
 // The parameters after the first in an encoded Argon2 hash.
 bool ContinuesHash(const std::string& part) { return part.rfind("t=", 0) == 0 || part.rfind("p=", 0) == 0; }
 
+// A hash that a password may be accepted by: made with our parameters.
+bool UsableHash(const std::string& hash) {
+  InitSodium();
+  return crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit) == 0;
+}
+
 }  // namespace
 
 // The four default passwords in their usual order, made with
@@ -53,11 +59,6 @@ bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& ha
       return true;
   }
   return false;
-}
-
-bool UsableHash(const std::string& hash) {
-  InitSodium();
-  return crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit) == 0;
 }
 
 std::optional<std::vector<std::string>> ParseOperatorPasswords(std::string_view ini) {

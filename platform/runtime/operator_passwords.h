@@ -32,9 +32,6 @@ std::string HashPassword(std::string_view password);
 // list: case-sensitive, nothing trimmed.
 bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& hashes);
 
-// A hash that PasswordAccepted may accept a password by: made with our parameters.
-bool UsableHash(const std::string& hash);
-
 // The operator passwords that a settings file puts in force.
 struct OperatorPasswordSetting {
   bool builtIn = false;             // no setting at all: the default list holds

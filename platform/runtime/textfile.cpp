@@ -82,15 +82,6 @@ std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
   }
 }
 
-TextFile TextFile::Open(const std::string& path) {
-  auto file = TryOpen(path);
-  if (!file) {
-    const std::string why = WhyNotRead(ReadTestFile(path), MaxTestFileSize);
-    throw EInOutError("Файл " + path + " не открыть: " + why);
-  }
-  return std::move(*file);
-}
-
 bool TextFile::AtEnd() const { return pos_ >= end_; }
 
 bool TextFile::OnlyBlanksLeft() const {

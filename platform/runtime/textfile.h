@@ -22,8 +22,6 @@ FileContents ReadTestFile(const std::string& path);
 class TextFile {
  public:
   // The whole file is read at once; the handle is closed before this returns.
-  // Throws EInOutError when the file cannot be opened or read.
-  static TextFile Open(const std::string& path);
   // Nothing when the file cannot be opened or is no regular file; EInOutError
   // when it is larger than MaxTestFileSize or a read fails.
   static std::optional<TextFile> TryOpen(const std::string& path);
@@ -52,7 +50,6 @@ class TextFile {
   bool LfOnly() const;
 
  private:
-  bool AtEndAt(std::size_t pos) const;
   void SkipLineEnd();
 
   std::string bytes_;

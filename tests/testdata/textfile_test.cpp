@@ -122,7 +122,6 @@ TEST(TextFile, CountsLinesAndTellsLfOnlyFiles) {
 
 TEST(TextFile, MissingFileCannotBeOpened) {
   EXPECT_FALSE(TextFile::TryOpen("/nonexistent/Test.tst").has_value());
-  EXPECT_THROW(TextFile::Open("/nonexistent/Test.tst"), platform::EInOutError);
 }
 
 }  // namespace

@@ -91,14 +91,15 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
-}  // namespace
-
+// The iconv name of the Windows code page a font character set stands for.
 const char* WmfCharsetCodePage(int charset) {
   for (const CharsetCodePage& entry : kCodePages) {
     if (entry.charset == charset) return entry.codePage;
   }
   return "CP1251";
 }
+
+}  // namespace
 
 std::string WmfTextForSvg(std::string_view bytes, int charset) {
   Converter convert(WmfCharsetCodePage(charset));

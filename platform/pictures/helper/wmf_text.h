@@ -7,9 +7,6 @@
 
 namespace platform {
 
-// The iconv name of the Windows code page a font character set stands for.
-const char* WmfCharsetCodePage(int charset);
-
 // UTF-8 with &, <, >, " and ' escaped; bytes the code page has no character
 // for, and control characters, become U+FFFD.
 std::string WmfTextForSvg(std::string_view bytes, int charset);
