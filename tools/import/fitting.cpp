@@ -205,6 +205,8 @@ class Fitter {
   void Question(const SourceQuestion& source, const Verdict& verdict) {
     const std::string label = QuestionLabel(source);
     FittedQuestion question;
+    // "q50.jpg" at the longest, well within what the test file keeps of a picture's name.
+    static_assert(std::string_view("q50.jpg").size() <= test_::PictureNameCapacity);
     const std::string stem = "q" + std::to_string(test_.questions.size() + 1);
     bool pictured = false;
     for (const SourcePicture& picture : source.pictures) {

@@ -29,7 +29,7 @@ constexpr int kMaxMinutes = 10000;
 
 // The manual page is made from this text (packaging/help_to_man.py reads its
 // layout), and the author's guide uses the same words.
-const char* const kUsage =
+const std::string kUsage =
     "kvarel-import - перенос вопросов из банка Moodle (XML, GIFT, Aiken) в тест Kvarel\n"
     "\n"
     "Использование: kvarel-import [ПАРАМЕТРЫ] БАНК ПАПКА\n"
@@ -41,7 +41,8 @@ const char* const kUsage =
     "\n"
     "Переносятся вопросы с выбором одного ответа и вопросы «верно/неверно». Верный\n"
     "ответ получает балл 1, остальные 0. Вопросы других типов, с несколькими\n"
-    "верными ответами, со штрафом за неверный ответ или с числом ответов больше 8\n"
+    "верными ответами, со штрафом за неверный ответ или с числом ответов больше " +
+    std::to_string(test_::MaxAnswers) + "\n"
     "не переносятся. Слишком длинный текст сокращается, знаки, которых нет\n"
     "в Windows-1251, заменяются на «?», у вопроса остаётся первый рисунок; отчёт\n"
     "называет каждый такой вопрос и причину.\n"
@@ -62,7 +63,7 @@ const char* const kUsage =
     "  0  тест записан, ничего не потеряно\n"
     "  1  тест записан с потерями: отчёт их перечисляет\n"
     "  2  ничего не записано: БАНК не прочесть, в нём нет подходящих вопросов\n"
-    "     или их больше 50, Test.tst уже есть, параметры неверны\n";
+    "     или их больше " + std::to_string(test_::MaxQuestions) + ", Test.tst уже есть, параметры неверны\n";
 
 int Fail(const std::string& message) {
   std::cerr << "kvarel-import: " << message << '\n';
