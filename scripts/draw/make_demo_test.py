@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Writes examples/demo/Test.tst: the demo test, in Windows-1251 with CR LF line ends.
 
-Run from the repository root: /usr/bin/python3 scripts/make_demo_test.py
+Run from anywhere: /usr/bin/python3 scripts/draw/make_demo_test.py [FILE]
+
+FILE, when given, gets the test in place of examples/demo/Test.tst.
 """
+import sys
 from pathlib import Path
 
 LINES = [
@@ -89,7 +92,8 @@ LINES = [
 
 
 def main() -> None:
-    out = Path(__file__).resolve().parent.parent / "examples" / "demo" / "Test.tst"
+    default = Path(__file__).resolve().parents[2] / "examples" / "demo" / "Test.tst"
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else default
     out.write_bytes("".join(line + "\r\n" for line in LINES).encode("cp1251"))
 
 

@@ -14,7 +14,9 @@
 Run from anywhere with Debian's Python and its PIL (python3-pil), with the fonts
 of fonts-dejavu-core and fonts-liberation installed:
 
-  /usr/bin/python3 scripts/draw_demo_pictures.py
+  /usr/bin/python3 scripts/draw/draw_demo_pictures.py [FOLDER]
+
+FOLDER, when given, gets the pictures in place of examples/demo/image/.
 
 Random details come from fixed seeds, so a second run rewrites every file byte
 for byte (the JPEGs given the same libjpeg as PIL's).
@@ -22,6 +24,7 @@ for byte (the JPEGs given the same libjpeg as PIL's).
 
 import math
 import os
+import sys
 
 from PIL import Image, ImageDraw
 
@@ -32,8 +35,8 @@ import scenes
 import wmffile
 from drawing import font, shrink
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, 'examples', 'demo', 'image')
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'examples', 'demo', 'image')
 
 
 def _write(name, data):

@@ -7,21 +7,24 @@
 Run from anywhere with Debian's Python and its PIL (python3-pil), with the fonts
 of fonts-dejavu-core and fonts-liberation installed:
 
-  /usr/bin/python3 scripts/draw_assets.py
+  /usr/bin/python3 scripts/draw/draw_assets.py [FOLDER]
+
+FOLDER, when given, gets the two files in place of assets/.
 
 Nothing is random, so a second run rewrites both files byte for byte.
 """
 
 import math
 import os
+import sys
 
 from PIL import Image, ImageChops, ImageDraw
 
 import bmpfile
 from drawing import colourise, font, ramp, shrink, star_points
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, 'assets')
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'assets')
 
 # --- emblem ------------------------------------------------------------------
 
