@@ -10,7 +10,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from kvarel_session import Session  # noqa: E402
+from desktop_harness import Session  # noqa: E402
 
 
 def main(kvarel, demo, screenshot):

@@ -25,10 +25,7 @@ cmake --build build-fuzz -j "$jobs" --target fuzzers >> "$logs/build-fuzz.log" 2
 
 status=0
 echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs" --label-exclude e2e) || status=1
-# Only a real X window may hiccup on a busy machine: those get a second try.
-echo "== end-to-end tests"
-(cd build && ctest --output-on-failure --label-regex e2e --repeat until-pass:2) || status=1
+scripts/run-tests.sh build || status=1
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
 echo "== fuzzing"

@@ -29,7 +29,7 @@ import pyatspi
 from gi.repository import GLib
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
-from kvarel_session import E2EFailure, Session, wait_for  # noqa: E402
+from desktop_harness import E2EFailure, Session, wait_for  # noqa: E402
 
 MAX_OVER_BARE = 3.0
 

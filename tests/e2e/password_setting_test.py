@@ -8,7 +8,7 @@ Usage: password_setting_test.py KVAREL [SCENARIO]
 """
 import tempfile
 
-from kvarel_session import E2EFailure, Session, run_scenarios, system_settings
+from desktop_harness import E2EFailure, Session, run_scenarios, system_settings
 
 SETTINGS = "/etc/xdg/Kvarel/Kvarel.ini"
 # A hash of "jw" as kvarel-passwd makes it: it holds in a file that only root can change.

@@ -21,7 +21,7 @@ from pathlib import Path
 
 import pyatspi
 
-from kvarel_session import E2EFailure, Session, run_scenarios, system_settings, wait_for
+from desktop_harness import E2EFailure, Session, run_scenarios, system_settings, wait_for
 
 QUESTIONS = [("Столица Франции", "Париж", "Лион"),
              ("Два плюс два", "Четыре", "Пять"),

@@ -17,7 +17,7 @@ from pathlib import Path
 
 import pyatspi
 
-from kvarel_session import E2EFailure, Session, run_scenarios, system_settings, wait_for
+from desktop_harness import E2EFailure, Session, run_scenarios, system_settings, wait_for
 from run_test import take_whole_test, write_test
 
 WINDOW_COLOUR = (200, 200, 200)

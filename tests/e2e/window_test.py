@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from kvarel_session import E2EFailure, Session, run_scenarios, wait_for
+from desktop_harness import E2EFailure, Session, run_scenarios, wait_for
 
 TEST = "\r\n".join([
     "Введение", ".", ".", "Время", "10", "Сколько", "{ask}", "Вопросы",

@@ -19,7 +19,7 @@ import pyatspi
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kvarel_session import Session, system_settings  # noqa: E402
+from desktop_harness import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
