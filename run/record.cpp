@@ -1,106 +1,91 @@
 #include "run/record.h"
 
-#include "platform/runtime/json_string.h"
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/digest.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/station.h"
+#include "records/time_left.h"
+#include "run/countdown_figures.h"
+#include "run/results_text.h"
+#include "run/state.h"
+#include "testdata/bank.h"
 
 namespace test_ {
 namespace {
 
-using platform::JsonString;
+// A text of the test file: Windows-1251 lines, each ended by a CR.
+std::string TestText(std::string_view ansi) {
+  std::string text = platform::AnsiToUtf8(ansi);
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
 
-std::string OrNull(const std::optional<std::string>& text) { return text ? JsonString(*text) : "null"; }
-std::string OrNull(const std::optional<int>& n) { return n ? std::to_string(*n) : "null"; }
-std::string Bool(bool b) { return b ? "true" : "false"; }
-
-// One key per line keeps the files readable and their diffs small.
-struct Object {
-  std::string text;
-  std::string indent;
-  void Add(const char* key, const std::string& json) {
-    text += (text.empty() ? "{\n" : ",\n") + indent + "  " + JsonString(key) + ": " + json;
+records::RecordedQuestion QuestionAt(int position, const std::vector<std::int32_t>& chosen) {
+  const int number = Order[position];
+  const TQuestion& q = Questions[number];
+  records::RecordedQuestion r{position, number, TestText(q.Text.View()), 0, "", 0};
+  if (position <= static_cast<int>(chosen.size())) {
+    r.answer = chosen[position - 1];
+    if (r.answer >= 1 && r.answer <= q.AnswerCount) {
+      r.answerText = TestText(q.Answers[r.answer].View());
+      r.score = q.Scores[r.answer];
+    }
   }
-  std::string Close() const { return text.empty() ? "{}" : text + "\n" + indent + "}"; }
-};
-
-std::string QuestionJson(const RecordedQuestion& q) {
-  Object o{"", "    "};
-  o.Add("position", std::to_string(q.position));
-  o.Add("number", std::to_string(q.number));
-  o.Add("text", JsonString(q.text));
-  o.Add("answer", std::to_string(q.answer));
-  o.Add("answerText", JsonString(q.answerText));
-  o.Add("score", std::to_string(q.score));
-  return o.Close();
+  return r;
 }
 
 }  // namespace
 
-std::string RecordJson(const Record& r) {
-  Object test{"", "  "};
-  test.Add("path", JsonString(r.testPath));
-  test.Add("sha256", OrNull(r.testSha256));
-  test.Add("askCount", std::to_string(r.askCount));
-  test.Add("loadedCount", std::to_string(r.loadedCount));
-  test.Add("timeLimit", std::to_string(r.timeLimit));
-
-  std::string questions = "[";
-  for (const RecordedQuestion& q : r.questions)
-    questions += (questions.size() > 1 ? ",\n    " : "\n    ") + QuestionJson(q);
-  questions += r.questions.empty() ? "]" : "\n  ]";
-
-  Object o;
-  o.Add("format", JsonString(RecordFormat));
-  o.Add("program", JsonString(r.program));
-  o.Add("id", JsonString(r.id));
-  o.Add("station", JsonString(r.station));
-  o.Add("account", JsonString(r.account));
-  o.Add("test", test.Close());
-  o.Add("surname", JsonString(r.surname));
-  o.Add("group", JsonString(r.group));
-  o.Add("started", JsonString(r.started));
-  o.Add("updated", JsonString(r.updated));
-  o.Add("ended", OrNull(r.ended));
-  o.Add("finished", Bool(r.finished));
-  o.Add("endedBy", OrNull(r.endedBy));
-  o.Add("asked", std::to_string(r.asked));
-  o.Add("answered", std::to_string(r.answered));
-  o.Add("right", std::to_string(r.right));
-  o.Add("wrong", std::to_string(r.wrong));
-  o.Add("timeLeft", JsonString(r.timeLeft));
-  o.Add("grade", OrNull(r.grade));
-  o.Add("gradeText", OrNull(r.gradeText));
-  o.Add("questions", questions);
-  return o.Close() + "\n";
+records::Record NewRecord(std::time_t now) {
+  records::Record record;
+  record.id = platform::RandomHex(4);
+  record.program = "Kvarel 2.0";
+  record.station = platform::HostName();
+  record.account = platform::LoginName();
+  record.testPath =
+      std::filesystem::absolute(platform::ResolvePath(TestFileName)).lexically_normal().string();
+  record.testSha256 = TestSha256.value_or("");
+  record.askCount = AskCount;
+  record.loadedCount = LoadedCount;
+  record.timeLimit = TimeLimit;
+  record.surname = Surname;
+  record.group = Group;
+  record.started = platform::IsoLocalTime(now);
+  return record;
 }
 
-std::string TimeLeftText(std::int32_t remainMin, std::int32_t remainSec) {
-  char text[32];
-  std::snprintf(text, sizeof text, remainSec >= 0 ? "%d:%02d" : "%d:%d", remainMin, remainSec);
-  return text;
-}
-
-std::string SafeFileNamePart(const std::string& utf8) {
-  std::string safe;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool refused = byte < 0x20 || byte == 0x7f ||
-                         std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
-    safe += refused || (safe.empty() && c == '.') ? '_' : c;
+void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
+                  std::time_t now) {
+  record.updated = platform::IsoLocalTime(now);
+  record.asked = AskCount;
+  record.answered = Pos - 2;
+  record.right = Total;
+  record.wrong = Pos - 2 - Total;
+  // Before the countdown's first pass the time left is the whole limit.
+  const TimeLeft whole = RemainingTime(TimeLimit, 0);
+  record.timeLeft = firstWrite && !Finished ? records::TimeLeftText(whole.min, whole.sec)
+                                            : records::TimeLeftText(RemainMin, RemainSec);
+  record.questions.clear();
+  // Positions scored, and the question on screen while the test runs.
+  const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
+  for (int position = 1; position <= shown; ++position)
+    if (Order[position] >= 1 && Order[position] <= MaxQuestions)
+      record.questions.push_back(QuestionAt(position, chosen));
+  if (Finished) {
+    record.ended = record.updated;
+    record.finished = true;
+    record.endedBy = FirstTimeout ? "answers" : "timeout";
+    const int step = GradeStep(Total, Thresholds);
+    record.grade = 6 - step;
+    record.gradeText = TestText(ThresholdTexts[step]);
   }
-  // Windows drops trailing dots and blanks, which would make two names one.
-  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
-  // Keeps the name within the 255 bytes of a file name without cutting a letter.
-  if (safe.size() > 48) {
-    std::size_t cut = 48;
-    while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
-    safe.resize(cut);
-  }
-  return safe.empty() ? "_" : safe;
-}
-
-std::string RecordFileName(const std::string& fileTime, const Record& record) {
-  return SafeFileNamePart(fileTime) + "_" + SafeFileNamePart(record.station) + "_" +
-         SafeFileNamePart(record.surname) + "_" + SafeFileNamePart(record.group) + "_" +
-         SafeFileNamePart(record.id) + ".json";
 }
 
 }  // namespace test_

@@ -1,62 +1,21 @@
 #pragma once
-// The record of one attempt as it is kept on disk: plain data and its JSON,
-// without a window. Texts are UTF-8.
+// The record of this run, made from the run values: what the Start press
+// begins and every later press brings up to date.
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <ctime>
 #include <vector>
+
+#include "records/record.h"
 
 namespace test_ {
 
-inline constexpr const char* RecordFormat = "kvarel-result/1";
+// The station, the account, the test and the student, at the Start press.
+records::Record NewRecord(std::time_t now);
 
-struct RecordedQuestion {
-  int position;  // 1, 2, ... in the order asked
-  int number;    // its place in the test file, from 1
-  std::string text;
-  int answer;  // the answer chosen, 0 for none
-  std::string answerText;
-  int score;
-};
-
-struct Record {
-  std::string id;  // random hex, also in the file name
-  std::string program;
-  std::string station;
-  std::string account;
-  std::string testPath;
-  std::optional<std::string> testSha256;
-  int askCount = 0;
-  int loadedCount = 0;
-  std::int32_t timeLimit = 0;
-  std::string surname;
-  std::string group;
-  std::string started;
-  std::string updated;
-  std::optional<std::string> ended;
-  bool finished = false;
-  std::optional<std::string> endedBy;  // "answers" or "timeout"
-  int asked = 0;
-  int answered = 0;
-  int right = 0;
-  int wrong = 0;
-  std::string timeLeft;  // m:ss
-  std::optional<int> grade;
-  std::optional<std::string> gradeText;
-  std::vector<RecordedQuestion> questions;
-};
-
-std::string RecordJson(const Record& record);
-
-// The time left as "m:ss", the seconds with two digits.
-std::string TimeLeftText(std::int32_t remainMin, std::int32_t remainSec);
-
-// A part of a file name that every file system and Windows share takes: path
-// separators, control characters, characters Windows refuses and a leading dot
-// become "_", trailing dots and blanks go; Cyrillic and other letters stay.
-std::string SafeFileNamePart(const std::string& utf8);
-
-// start_station_surname_group_id.json, each part made safe.
-std::string RecordFileName(const std::string& fileTime, const Record& record);
+// The counts, the time left, the questions asked and, once the test is over,
+// its end and grade. chosen is the answer scored at each position, in the
+// order asked; firstWrite is the Start press's own.
+void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
+                  std::time_t now);
 
 }  // namespace test_

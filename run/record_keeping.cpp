@@ -2,29 +2,24 @@
 
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
-#include "platform/runtime/digest.h"
-#include "platform/runtime/paths.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
-#include "run/countdown_figures.h"
+#include "records/file_name.h"
+#include "records/record_json.h"
 #include "run/record.h"
-#include "run/results_text.h"
 #include "run/state.h"
-#include "testdata/bank.h"
 
 namespace test_ {
 namespace {
 
 bool Recording = false;
 std::string Spool;
-Record Kept;
+records::Record Kept;
 std::string KeptFile;
 // The answer scored at each position, in the order asked.
 std::vector<std::int32_t> Chosen;
@@ -32,75 +27,10 @@ std::vector<std::int32_t> Chosen;
 std::optional<std::string> WriteFailure;
 bool Warned = false;
 
-// A text of the test file: Windows-1251 lines, each ended by a CR.
-std::string TestText(std::string_view ansi) {
-  std::string text = platform::AnsiToUtf8(ansi);
-  for (char& c : text)
-    if (c == '\r') c = '\n';
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-void Begin() {
-  const std::time_t now = std::time(nullptr);
-  const std::string test =
-      std::filesystem::absolute(platform::ResolvePath(TestFileName)).lexically_normal().string();
-  Kept = Record{};
-  Kept.id = platform::RandomHex(4);
-  Kept.program = "Kvarel 2.0";
-  Kept.station = platform::HostName();
-  Kept.account = platform::LoginName();
-  Kept.testPath = test;
-  Kept.testSha256 = TestSha256;
-  Kept.askCount = AskCount;
-  Kept.loadedCount = LoadedCount;
-  Kept.timeLimit = TimeLimit;
-  Kept.surname = Surname;
-  Kept.group = Group;
-  Kept.started = platform::IsoLocalTime(now);
-  KeptFile = Spool + "/" + RecordFileName(platform::FileNameLocalTime(now), Kept);
+void Begin(std::time_t now) {
+  Kept = NewRecord(now);
+  KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
   Chosen.clear();
-}
-
-RecordedQuestion QuestionAt(int position) {
-  const int number = Order[position];
-  const TQuestion& q = Questions[number];
-  RecordedQuestion r{position, number, TestText(q.Text.View()), 0, "", 0};
-  if (position <= static_cast<int>(Chosen.size())) {
-    r.answer = Chosen[position - 1];
-    if (r.answer >= 1 && r.answer <= q.AnswerCount) {
-      r.answerText = TestText(q.Answers[r.answer].View());
-      r.score = q.Scores[r.answer];
-    }
-  }
-  return r;
-}
-
-// Brings the record up to the run values after a press.
-void Update(bool firstWrite) {
-  Kept.updated = platform::IsoLocalTime(std::time(nullptr));
-  Kept.asked = AskCount;
-  Kept.answered = Pos - 2;
-  Kept.right = Total;
-  Kept.wrong = Pos - 2 - Total;
-  // Before the countdown's first pass the time left is the whole limit.
-  const TimeLeft whole = RemainingTime(TimeLimit, 0);
-  Kept.timeLeft = firstWrite && !Finished ? TimeLeftText(whole.min, whole.sec)
-                                          : TimeLeftText(RemainMin, RemainSec);
-  Kept.questions.clear();
-  // Positions scored, and the question on screen while the test runs.
-  const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
-  for (int position = 1; position <= shown; ++position)
-    if (Order[position] >= 1 && Order[position] <= MaxQuestions)
-      Kept.questions.push_back(QuestionAt(position));
-  if (Finished) {
-    Kept.ended = Kept.updated;
-    Kept.finished = true;
-    Kept.endedBy = FirstTimeout ? "answers" : "timeout";
-    const int step = GradeStep(Total, Thresholds);
-    Kept.grade = 6 - step;
-    Kept.gradeText = TestText(ThresholdTexts[step]);
-  }
 }
 
 // The press that ends the test waits this long for the last write, so that the
@@ -134,11 +64,12 @@ void KeepRecord(std::int32_t chosen) {
   // The student must not notice: whatever fails here is told the operator at the end.
   try {
     const bool firstWrite = KeptFile.empty();
-    if (firstWrite) Begin();
+    const std::time_t now = std::time(nullptr);
+    if (firstWrite) Begin(now);
     if (static_cast<int>(Chosen.size()) < Pos - 2) Chosen.push_back(chosen);
-    Update(firstWrite);
+    UpdateRecord(Kept, Chosen, firstWrite, now);
     // The sync to disk would hold up the press; the writer's thread makes it.
-    platform::WriteSoon(Spool, KeptFile, RecordJson(Kept), platform::ShareSoon);
+    platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
     WriteFailure.reset();
   } catch (const std::exception& error) {
     WriteFailure = error.what();
@@ -165,7 +96,7 @@ std::string RecordFile() { return KeptFile; }
 void ResetRecordForTests() {
   Recording = false;
   Spool.clear();
-  Kept = Record{};
+  Kept = records::Record{};
   KeptFile.clear();
   Chosen.clear();
   WriteFailure.reset();

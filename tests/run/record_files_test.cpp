@@ -1,4 +1,4 @@
-// Record files on disk: the durable write, the file name, and the copy into a
+// Record files on disk: the durable write, and the copy into a
 // share that is missing, refuses, appears later or hangs; what lies in the
 // spool without being a record of the program's own stays there.
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@
 #include "hanging_share.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/share_copy.h"
-#include "run/record.h"
+#include "records/file_name.h"
+#include "records/record_json.h"
 #include "spool_record.h"
 #include "testdata/bank.h"
 
@@ -36,6 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using records::Record;
+using records::RecordFileName;
+using records::RecordJson;
 
 std::string Contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -164,35 +168,6 @@ TEST_F(RecordFiles, FailedWriteSaysWhatAndWhyAndKeepsTheOldVersion) {
     }
   }
   EXPECT_EQ(Contents(file), "old");
-}
-
-TEST_F(RecordFiles, FileNamePartsAreSafeEverywhere) {
-  struct Case {
-    const char* name;
-    const char* part;
-    const char* safe;
-  };
-  const Case cases[] = {
-      {"Cyrillic stays", "Петров", "Петров"},
-      {"slashes and backslashes go", "a/b\\c", "a_b_c"},
-      {"characters Windows refuses go", "a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
-      {"control characters go", "a\tb\rc", "a_b_c"},
-      {"a leading dot goes", ".hidden", "_hidden"},
-      {"dot-dot is no way up", "..", "_"},
-      {"trailing dots and blanks go", "7А. ", "7А"},
-      {"empty is one underscore", "", "_"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SafeFileNamePart(c.part), c.safe) << c.name;
-  EXPECT_LE(SafeFileNamePart(std::string(100, 'x') + "Ж").size(), 48u);
-  EXPECT_EQ(SafeFileNamePart(std::string(47, 'x') + "Ж"), std::string(47, 'x')) << "no half letter";
-
-  Record record;
-  record.station = "room12-st03";
-  record.surname = "Петров";
-  record.group = "7А";
-  record.id = "9f3c01aa";
-  EXPECT_EQ(RecordFileName("2026-12-15_09-41-07", record),
-            "2026-12-15_09-41-07_room12-st03_Петров_7А_9f3c01aa.json");
 }
 
 TEST_F(RecordFiles, CopierKnowsTheNamesTheProgramGivesAndNoOthers) {

@@ -1,6 +1,5 @@
 #pragma once
 // One attempt as kvarel-results reads it from a record file.
-#include <compare>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -8,35 +7,12 @@
 #include <tuple>
 #include <vector>
 
-struct AnsweredQuestion {
-  int number;  // place in the test file
-  std::string text;
-  int answer;
-  int score;
-  auto operator<=>(const AnsweredQuestion&) const = default;
-};
+#include "records/record.h"
 
-struct Attempt {
+// A record as found in files, with the report's doubts about it; of its
+// questions only the scored ones count.
+struct Attempt : records::Record {
   std::vector<std::string> files;  // every file found holding this very record
-  std::string id;
-  std::string station;
-  std::string testPath;
-  std::string testSha256;  // empty when the test could not be read
-  std::string surname;
-  std::string group;
-  std::string started;
-  std::string updated;
-  std::string ended;  // empty while unfinished
-  bool finished = false;
-  std::string endedBy;
-  int asked = 0;
-  int answered = 0;
-  int right = 0;
-  std::optional<int> wrong;      // nothing when the record does not say
-  std::optional<int> timeLimit;  // minutes, as the test gives them
-  std::string timeLeft;
-  std::optional<int> grade;
-  std::vector<AnsweredQuestion> questions;  // scored ones only
   // Why the report cannot take this record at its word; empty when nothing is wrong.
   std::vector<std::string> doubts;
 };
@@ -74,7 +50,3 @@ bool TimedOut(const Attempt& attempt);
 // From the start to the end, or to the last answer of an unfinished attempt;
 // nothing when the times cannot be read or the clock went back.
 std::optional<long> SecondsTaken(const Attempt& attempt);
-
-// The time left as the record gives it ("m:ss"); a time that has run out
-// (negative parts) is none left. Nothing when it cannot be read.
-std::optional<long> SecondsLeft(const Attempt& attempt);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <tuple>
 
-#include "run/record.h"
+#include "records/doubts.h"
+#include "records/file_name.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::optional<std::string> Disagreement(const Attempt& earlier, const Attempt& l
   };
   if (test(earlier) != test(later)) fields.push_back("тест");
   if (!fields.empty()) return "копии расходятся: " + Joined(fields, ", ");
-  const std::vector<AnsweredQuestion>& before = earlier.questions;
-  const std::vector<AnsweredQuestion>& after = later.questions;
+  const std::vector<records::RecordedQuestion>& before = earlier.questions;
+  const std::vector<records::RecordedQuestion>& after = later.questions;
   if (before.size() > after.size() || !std::equal(before.begin(), before.end(), after.begin()))
     return "копии расходятся в ответах";
   if (earlier.finished) return "две завершённые копии расходятся";
@@ -51,50 +51,11 @@ std::string ProgramsFileName(const Attempt& attempt) {
   std::string time = attempt.started.substr(0, 19);
   std::replace(time.begin(), time.end(), 'T', '_');
   std::replace(time.begin(), time.end(), ':', '-');
-  test_::Record record;
-  record.station = attempt.station;
-  record.surname = attempt.surname;
-  record.group = attempt.group;
-  record.id = attempt.id;
-  return test_::RecordFileName(time, record);
+  return records::RecordFileName(time, attempt);
 }
 
 std::vector<std::string> RecordDoubts(const Attempt& a) {
-  std::vector<std::string> doubts;
-  if (a.asked < 0) doubts.push_back("число вопросов меньше нуля");
-  if (a.answered < 0) doubts.push_back("число ответов меньше нуля");
-  if (a.right < 0) doubts.push_back("число верных ответов меньше нуля");
-  if (a.right > a.answered) doubts.push_back("верных ответов больше, чем ответов");
-  if (a.answered > a.asked) doubts.push_back("ответов больше, чем вопросов");
-  if (a.wrong && *a.wrong != a.answered - a.right)
-    doubts.push_back("число неверных ответов не сходится с числом ответов и верных");
-  // Right is the sum of the scores, when the record lists every answer scored.
-  const long scores =
-      std::accumulate(a.questions.begin(), a.questions.end(), 0L,
-                      [](long sum, const AnsweredQuestion& q) { return sum + q.score; });
-  if (a.answered >= 0 && a.questions.size() == static_cast<std::size_t>(a.answered) &&
-      scores != a.right)
-    doubts.push_back("число верных ответов не сходится с баллами ответов");
-  if (a.grade && (*a.grade < 2 || *a.grade > 5))
-    doubts.push_back("оценка " + std::to_string(*a.grade) + ", а бывают только от 2 до 5");
-  if (a.finished && !a.grade) doubts.push_back("у завершённой попытки нет оценки");
-  if (!a.finished && a.grade) doubts.push_back("у незавершённой попытки есть оценка");
-  // More than the limit is left only when the station's clock went back during
-  // the test, which gave the student time too.
-  const std::optional<long> left = SecondsLeft(a);
-  if (left && a.timeLimit && *left > std::max(0L, static_cast<long>(*a.timeLimit)) * 60)
-    doubts.push_back("осталось больше времени, чем дано на тест");
-  if (a.finished) {
-    if (a.ended.empty()) doubts.push_back("у завершённой попытки нет времени конца");
-    if (a.endedBy == "answers") {
-      if (a.answered != a.asked)
-        doubts.push_back("попытка кончилась ответами, но ответов не столько, сколько вопросов");
-    } else if (a.endedBy == "timeout") {
-      if (left && *left > 0) doubts.push_back("время вышло, но в записи оно ещё осталось");
-    } else {
-      doubts.push_back("не сказано, чем кончилась попытка");
-    }
-  }
+  std::vector<std::string> doubts = records::Contradictions(a);
   const std::string expected = ProgramsFileName(a);
   for (const std::string& file : a.files) {
     const std::string name = std::filesystem::path(file).filename().string();

@@ -8,9 +8,8 @@
 
 #include "attempt.h"
 
-// What in one record the program cannot have written: counts below zero or
-// out of order, a grade outside 2 to 5, more time left than the test gives,
-// an end its own figures deny, a file name other than the program's.
+// What in one record the program cannot have written: the record's own
+// contradictions, and a file name other than the program's.
 std::vector<std::string> RecordDoubts(const Attempt& attempt);
 
 // The name the program gives the file of this record.

@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "records/time_left.h"
+
 namespace {
 
 std::size_t Width(const std::string& utf8) {
@@ -88,7 +90,7 @@ std::vector<std::string> CsvRow(const Attempt& a) {
           Taken(a),
           TimeOut(a),
           a.station,
-          Clock(SecondsLeft(a)),
+          Clock(records::SecondsLeft(a.timeLeft)),
           a.testSha256,
           Doubts(a)};
 }
@@ -225,7 +227,7 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
   };
   std::map<int, Tally> tally;
   for (const Attempt& a : finished)
-    for (const AnsweredQuestion& q : a.questions) {
+    for (const records::RecordedQuestion& q : a.questions) {
       Tally& t = tally[q.number];
       t.text = q.text;
       ++t.asked;

@@ -1,13 +1,8 @@
 #include "spool_record.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QLatin1String>
 #include <algorithm>
 
-#include "run/record.h"
+#include "records/record_json.h"
 
 namespace {
 
@@ -57,9 +52,5 @@ bool IsRecordFileName(std::string_view name) {
 }
 
 bool IsRecordJson(std::string_view bytes) {
-  if (bytes.size() > MaxCopiedRecordBytes) return false;
-  const QJsonDocument document = QJsonDocument::fromJson(
-      QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return document.isObject() &&
-         document.object().value(QLatin1String("format")) == QLatin1String(test_::RecordFormat);
+  return bytes.size() <= MaxCopiedRecordBytes && records::NamesRecordFormat(bytes);
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The record of one attempt, as the program keeps it and kvarel-results reads
+// it back: plain data, texts in UTF-8.
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+// Written into every record; a reader takes only what names it.
+inline constexpr std::string_view RecordFormat = "kvarel-result/1";
+
+struct RecordedQuestion {
+  int position;  // 1, 2, ... in the order asked
+  int number;    // its place in the test file, from 1
+  std::string text;
+  int answer;  // the answer chosen, 0 for none
+  std::string answerText;
+  int score;
+  auto operator<=>(const RecordedQuestion&) const = default;
+};
+
+// The texts that JSON writes as null while there is nothing to say are empty.
+struct Record {
+  std::string id;  // random hex, also in the file name
+  std::string program;
+  std::string station;
+  std::string account;
+  std::string testPath;
+  std::string testSha256;  // empty when the test could not be read
+  int askCount = 0;
+  int loadedCount = 0;
+  std::optional<int> timeLimit;  // minutes; a hand-made record may not say
+  std::string surname;
+  std::string group;
+  std::string started;
+  std::string updated;
+  std::string ended;  // empty while unfinished
+  bool finished = false;
+  std::string endedBy;  // "answers" or "timeout"; empty while unfinished
+  int asked = 0;
+  int answered = 0;
+  int right = 0;
+  std::optional<int> wrong;  // a hand-made record may not say
+  std::string timeLeft;      // m:ss
+  std::optional<int> grade;
+  std::optional<std::string> gradeText;
+  // Every question asked so far in the order asked, the one on screen too.
+  std::vector<RecordedQuestion> questions;
+  bool operator==(const Record&) const = default;
+};
+
+}  // namespace records

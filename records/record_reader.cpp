@@ -1,0 +1,146 @@
+#include "records/record_json.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <stdexcept>
+
+namespace records {
+namespace {
+
+constexpr int MaxQuestionsInRecord = 1000;
+
+QJsonDocument Parse(std::string_view json, QJsonParseError* error) {
+  return QJsonDocument::fromJson(
+      QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), error);
+}
+
+bool InRange(double n) { return n >= -1e6 && n <= 1e6 && n == static_cast<int>(n); }
+
+// Throws the reason on a missing key or one of the wrong kind.
+struct Reader {
+  const QJsonObject& object;
+  QJsonValue Get(const char* key, QJsonValue::Type type, bool nullable = false) const {
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.type() == type || (nullable && value.isNull())) return value;
+    throw std::runtime_error(std::string("ключ ") + key +
+                             (value.isUndefined() ? " отсутствует" : " неверного типа"));
+  }
+  std::string Text(const char* key) const { return Get(key, QJsonValue::String).toString().toStdString(); }
+  std::string TextOrNull(const char* key) const {
+    return Get(key, QJsonValue::String, true).toString().toStdString();
+  }
+  bool Flag(const char* key) const { return Get(key, QJsonValue::Bool).toBool(); }
+  int Number(const char* key) const {
+    const double n = Get(key, QJsonValue::Double).toDouble();
+    if (!InRange(n)) throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
+    return static_cast<int>(n);
+  }
+  // A key the program always writes but a hand-made record may lack.
+  std::optional<int> NumberIfThere(const char* key) const {
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined() || value.isNull()) return std::nullopt;
+    return Number(key);
+  }
+
+  // Keys that no reader has ever relied on: taken when they are of their
+  // kind, so that a record readable before stays readable.
+  std::optional<std::string> TextIfAny(const char* key) const {
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (!value.isString()) return std::nullopt;
+    return value.toString().toStdString();
+  }
+  std::string AnyText(const char* key) const { return TextIfAny(key).value_or(""); }
+  int AnyNumber(const char* key) const {
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    return value.isDouble() && InRange(value.toDouble()) ? static_cast<int>(value.toDouble()) : 0;
+  }
+};
+
+RecordedQuestion Question(const QJsonValue& item, int answered) {
+  if (!item.isObject()) throw std::runtime_error("вопрос не объект");
+  const QJsonObject question = item.toObject();
+  const Reader q{question};
+  RecordedQuestion r{q.Number("position"), 0, "", 0, "", 0};
+  // The question on screen has no answer yet; only scored ones must be whole.
+  if (r.position >= 1 && r.position <= answered) {
+    r.number = q.Number("number");
+    r.text = q.Text("text");
+    r.answer = q.Number("answer");
+    r.score = q.Number("score");
+  } else {
+    r.number = q.AnyNumber("number");
+    r.text = q.AnyText("text");
+    r.answer = q.AnyNumber("answer");
+    r.score = q.AnyNumber("score");
+  }
+  r.answerText = q.AnyText("answerText");
+  return r;
+}
+
+Record FromObject(const QJsonObject& root) {
+  const Reader r{root};
+  if (r.Text("format") != RecordFormat) throw std::runtime_error("не запись Kvarel");
+  Record a;
+  a.id = r.AnyText("id");
+  a.program = r.AnyText("program");
+  a.station = r.Text("station");
+  a.account = r.AnyText("account");
+  const QJsonObject test = r.Get("test", QJsonValue::Object).toObject();
+  const Reader t{test};
+  a.testPath = t.Text("path");
+  a.testSha256 = t.TextOrNull("sha256");
+  a.timeLimit = t.NumberIfThere("timeLimit");
+  a.askCount = t.AnyNumber("askCount");
+  a.loadedCount = t.AnyNumber("loadedCount");
+  a.surname = r.Text("surname");
+  a.group = r.Text("group");
+  a.started = r.Text("started");
+  a.updated = r.Text("updated");
+  a.ended = r.AnyText("ended");
+  a.finished = r.Flag("finished");
+  a.endedBy = r.TextOrNull("endedBy");
+  a.asked = r.Number("asked");
+  a.answered = r.Number("answered");
+  a.right = r.Number("right");
+  a.wrong = r.NumberIfThere("wrong");
+  a.timeLeft = r.Text("timeLeft");
+  if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
+  a.gradeText = r.TextIfAny("gradeText");
+  const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
+  if (questions.size() > MaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
+  for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
+  return a;
+}
+
+}  // namespace
+
+std::optional<Record> ReadRecord(std::string_view json, std::string& error) {
+  QJsonParseError parse{};
+  const QJsonDocument document = Parse(json, &parse);
+  if (parse.error != QJsonParseError::NoError) {
+    error = "повреждённый JSON: " + parse.errorString().toStdString();
+    return std::nullopt;
+  }
+  if (!document.isObject()) {
+    error = "не запись Kvarel";
+    return std::nullopt;
+  }
+  try {
+    return FromObject(document.object());
+  } catch (const std::runtime_error& reason) {
+    error = reason.what();
+    return std::nullopt;
+  }
+}
+
+bool NamesRecordFormat(std::string_view json) {
+  const QJsonDocument document = Parse(json, nullptr);
+  return document.isObject() &&
+         document.object().value(QLatin1StringView("format")) ==
+             QLatin1StringView(RecordFormat.data(), static_cast<qsizetype>(RecordFormat.size()));
+}
+
+}  // namespace records

@@ -1,0 +1,78 @@
+#include "records/record_json.h"
+
+#include <string>
+
+#include "platform/runtime/json_string.h"
+
+namespace records {
+namespace {
+
+using platform::JsonString;
+
+std::string OrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
+std::string OrNull(const std::optional<std::string>& text) { return text ? JsonString(*text) : "null"; }
+std::string OrNull(const std::optional<int>& n) { return n ? std::to_string(*n) : "null"; }
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+// One key per line keeps the files readable and their diffs small.
+struct Object {
+  std::string text;
+  std::string indent;
+  void Add(const char* key, const std::string& json) {
+    text += (text.empty() ? "{\n" : ",\n") + indent + "  " + JsonString(key) + ": " + json;
+  }
+  std::string Close() const { return text.empty() ? "{}" : text + "\n" + indent + "}"; }
+};
+
+std::string QuestionJson(const RecordedQuestion& q) {
+  Object o{"", "    "};
+  o.Add("position", std::to_string(q.position));
+  o.Add("number", std::to_string(q.number));
+  o.Add("text", JsonString(q.text));
+  o.Add("answer", std::to_string(q.answer));
+  o.Add("answerText", JsonString(q.answerText));
+  o.Add("score", std::to_string(q.score));
+  return o.Close();
+}
+
+}  // namespace
+
+std::string RecordJson(const Record& r) {
+  Object test{"", "  "};
+  test.Add("path", JsonString(r.testPath));
+  test.Add("sha256", OrNull(r.testSha256));
+  test.Add("askCount", std::to_string(r.askCount));
+  test.Add("loadedCount", std::to_string(r.loadedCount));
+  test.Add("timeLimit", OrNull(r.timeLimit));
+
+  std::string questions = "[";
+  for (const RecordedQuestion& q : r.questions)
+    questions += (questions.size() > 1 ? ",\n    " : "\n    ") + QuestionJson(q);
+  questions += r.questions.empty() ? "]" : "\n  ]";
+
+  Object o;
+  o.Add("format", JsonString(RecordFormat));
+  o.Add("program", JsonString(r.program));
+  o.Add("id", JsonString(r.id));
+  o.Add("station", JsonString(r.station));
+  o.Add("account", JsonString(r.account));
+  o.Add("test", test.Close());
+  o.Add("surname", JsonString(r.surname));
+  o.Add("group", JsonString(r.group));
+  o.Add("started", JsonString(r.started));
+  o.Add("updated", JsonString(r.updated));
+  o.Add("ended", OrNull(r.ended));
+  o.Add("finished", Bool(r.finished));
+  o.Add("endedBy", OrNull(r.endedBy));
+  o.Add("asked", std::to_string(r.asked));
+  o.Add("answered", std::to_string(r.answered));
+  o.Add("right", std::to_string(r.right));
+  o.Add("wrong", OrNull(r.wrong));
+  o.Add("timeLeft", JsonString(r.timeLeft));
+  o.Add("grade", OrNull(r.grade));
+  o.Add("gradeText", OrNull(r.gradeText));
+  o.Add("questions", questions);
+  return o.Close() + "\n";
+}
+
+}  // namespace records

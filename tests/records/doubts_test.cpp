@@ -1,0 +1,83 @@
+// What no record of the program can say, read from JSON and flagged with the
+// reason; and the time left as the record writes and reads it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/doubts.h"
+#include "records/record_json.h"
+#include "records/time_left.h"
+#include "sample_records.h"
+
+namespace records::testing {
+namespace {
+
+TEST(RecordDoubts, ImpossibleRecordsAreReadAndFlagged) {
+  struct Case {
+    const char* name;
+    std::function<void(Record&)> vary;
+    std::vector<std::string> doubts;
+  };
+  const Case cases[] = {
+      {"a run ended by its answers", [](Record&) {}, {}},
+      {"an unfinished run", [](Record& r) { r = UnfinishedRecord(); }, {}},
+      {"a time-out with none left", [](Record& r) { r.endedBy = "timeout"; r.timeLeft = "0:-2"; }, {}},
+      {"questions asked below zero", [](Record& r) { r.asked = -1; },
+       {"число вопросов меньше нуля", "ответов больше, чем вопросов",
+        "попытка кончилась ответами, но ответов не столько, сколько вопросов"}},
+      {"more right than answered", [](Record& r) { r = UnfinishedRecord(); r.right = 2; r.wrong = -1; },
+       {"верных ответов больше, чем ответов", "число верных ответов не сходится с баллами ответов"}},
+      {"wrong answers that do not add up", [](Record& r) { r.wrong = 0; },
+       {"число неверных ответов не сходится с числом ответов и верных"}},
+      {"right answers that are not the scores' sum", [](Record& r) { r.questions[1].score = 1; },
+       {"число верных ответов не сходится с баллами ответов"}},
+      {"a grade of 7", [](Record& r) { r.grade = 7; }, {"оценка 7, а бывают только от 2 до 5"}},
+      {"finished without a grade", [](Record& r) { r.grade.reset(); }, {"у завершённой попытки нет оценки"}},
+      {"unfinished with a grade", [](Record& r) { r = UnfinishedRecord(); r.grade = 5; },
+       {"у незавершённой попытки есть оценка"}},
+      {"more time left than the test gives", [](Record& r) { r.timeLeft = "20:01"; },
+       {"осталось больше времени, чем дано на тест"}},
+      {"finished without its end", [](Record& r) { r.ended.clear(); }, {"у завершённой попытки нет времени конца"}},
+      {"ended by answers with one missing", [](Record& r) { r.asked = 4; },
+       {"попытка кончилась ответами, но ответов не столько, сколько вопросов"}},
+      {"a time-out with time left", [](Record& r) { r.endedBy = "timeout"; },
+       {"время вышло, но в записи оно ещё осталось"}},
+      {"ended by the operator, which the program never writes", [](Record& r) { r.endedBy = "operator"; },
+       {"не сказано, чем кончилась попытка"}},
+  };
+  for (const Case& c : cases) {
+    Record written = FinishedRecord();
+    c.vary(written);
+    std::string error;
+    const std::optional<Record> read = ReadRecord(RecordJson(written), error);
+    ASSERT_TRUE(read) << c.name << ": " << error;
+    EXPECT_EQ(Contradictions(*read), c.doubts) << c.name;
+  }
+}
+
+TEST(TimeLeft, WrittenAsTheCountdownShowsAndReadBackInSeconds) {
+  const struct {
+    const char* name;
+    int min, sec;
+    const char* text;
+    long seconds;
+  } written[] = {
+      {"the whole limit", 20, 0, "20:00", 1200},
+      {"seconds below ten get two digits", 0, 5, "0:05", 5},
+      {"no time left", 0, 0, "0:00", 0},
+      {"past the limit is none left", 0, -3, "0:-3", 0},
+      {"long past the limit", -1, -5, "-1:-5", 0},
+  };
+  for (const auto& w : written) {
+    EXPECT_EQ(TimeLeftText(w.min, w.sec), w.text) << w.name;
+    EXPECT_EQ(SecondsLeft(w.text), w.seconds) << w.name;
+  }
+  for (const char* unreadable : {"", "12", "1:60", "a:00", "1:0x", " 1:00", "1:00 ", "1000001:00"})
+    EXPECT_EQ(SecondsLeft(unreadable), std::nullopt) << '"' << unreadable << '"';
+}
+
+}  // namespace
+}  // namespace records::testing
