@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pictures/descriptor.h"
+#include "platform/runtime/descriptor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KVAREL_ADDRESS_SANITIZER 1

@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/pictures/descriptor.h"
+#include "platform/runtime/descriptor.h"
 
 namespace platform {
 namespace {

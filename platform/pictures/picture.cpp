@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/pictures/descriptor.h"
 #include "platform/pictures/helper_drawing.h"
 #include "platform/pictures/open_beneath.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/picture_formats.h"
 

@@ -7,21 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+
+#include "platform/runtime/descriptor.h"
 
 namespace platform {
 namespace {
-
-// Closes the descriptor on every path out.
-struct Descriptor {
-  int fd;
-  explicit Descriptor(int d) : fd(d) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::string Quoted(const std::string& path) { return "«" + path + "»"; }
 
@@ -37,7 +27,7 @@ std::string BlockingFile(const std::string& path) {
 }
 
 // Every reason is a whole sentence that says what could not be written and why,
-// for the operator who reads it after "Результат не сохранён: ".
+// for the operator who reads it after "Результат не сохранён: " or from a tool.
 [[noreturn]] void Fail(const std::string& path, int error) {
   switch (error) {
     case EACCES:
@@ -66,41 +56,39 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail(path, n < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+void SyncFolder(const std::string& folder) {
+  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some shares refuse to sync a folder; the rename has been made all the same.
+  if (dir.get() >= 0) ::fsync(dir.get());
 }
 
-void SyncFolder(const std::string& folder) {
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  // Some shares refuse to sync a folder; the rename has been made all the same.
-  if (dir.fd >= 0) ::fsync(dir.fd);
+// A link or a file of another kind where the file goes is refused, not replaced.
+void RefuseAllButAFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) Fail(path, errno);
+    return;
+  }
+  if (S_ISLNK(info.st_mode))
+    throw EWriteError(Quoted(path) + " — символическая ссылка, а по ссылкам запись не идёт.");
+  if (!S_ISREG(info.st_mode)) throw EWriteError(Quoted(path) + " — не обычный файл, его не заменить.");
 }
 
 // Writes bytes under a temporary name in path's folder, hands the open file to
-// finish, then renames it over path.
+// finish, then renames it over path. The temporary name is hidden, so that
+// nothing that reads the folder takes a scrap for a file.
 template <typename Finish>
-void ReplaceFile(const std::string& path, std::string_view bytes, Finish finish) {
+void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes,
+                 Finish finish) {
+  if (modes.refuseLink) RefuseAllButAFile(path);
   const std::string folder = FolderOf(path);
   std::string temporary = folder + "/.kvarel-XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
-  if (file.fd < 0) Fail(folder, errno);
-  temporary = name.data();
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) Fail(folder, errno);
   try {
-    WriteAll(file.fd, bytes, path);
-    finish(file.fd);
-    if (::fsync(file.fd) != 0) Fail(path, errno);
-    if (::close(file.fd) != 0) {
-      file.fd = -1;
-      Fail(path, errno);
-    }
-    file.fd = -1;
+    if (::fchmod(file.get(), modes.file) != 0 || !WriteAll(file.get(), bytes)) Fail(path, errno);
+    finish(file.get());
+    if (::fsync(file.get()) != 0 || !file.Close()) Fail(path, errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(path, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
@@ -111,15 +99,24 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Finish finish)
 
 }  // namespace
 
-void MakePrivateFolder(const std::string& folder) {
+void MakeFolders(const std::string& folder, const FileModes& modes) {
   std::filesystem::path made;
   for (const auto& part : std::filesystem::path(folder)) {
     made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) Fail(errno == ENOTDIR ? folder : made.string(), errno);
+    if (::mkdir(made.c_str(), modes.folder) == 0) {
+      // The umask must not take what others are meant to read.
+      if (::chmod(made.c_str(), modes.folder) != 0) Fail(made.string(), errno);
+    } else if (errno != EEXIST) {
+      Fail(errno == ENOTDIR ? folder : made.string(), errno);
+    }
   }
-  Descriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folderFd.fd < 0) Fail(folder, errno);
-  CheckPrivateFolder(folderFd.fd, folder);
+}
+
+void MakePrivateFolder(const std::string& folder) {
+  MakeFolders(folder, PrivateFiles);
+  const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (opened.get() < 0) Fail(folder, errno);
+  CheckPrivateFolder(opened.get(), folder);
 }
 
 void CheckPrivateFolder(int fd, const std::string& folder) {
@@ -132,13 +129,13 @@ void CheckPrivateFolder(int fd, const std::string& folder) {
     throw EWriteError("в папку " + Quoted(folder) + " могут писать и другие учётные записи.");
 }
 
-void WriteFileDurably(const std::string& path, std::string_view bytes) {
-  ReplaceFile(path, bytes, [](int) {});
+void WriteFileDurably(const std::string& path, std::string_view bytes, const FileModes& modes) {
+  ReplaceFile(path, bytes, modes, [](int) {});
 }
 
 void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
                const std::timespec& modified) {
-  ReplaceFile(folder + "/" + name, bytes, [&](int fd) {
+  ReplaceFile(folder + "/" + name, bytes, PrivateFiles, [&](int fd) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
     ::futimens(fd, times);
   });

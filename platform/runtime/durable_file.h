@@ -1,7 +1,9 @@
 #pragma once
 // Files that must survive a power cut: written beside their final name, synced,
 // renamed over it and the folder synced, so a reader finds the old version or
-// the new one, never a torn file.
+// the new one, never a torn file. Records and settings alike are written here.
+#include <sys/types.h>
+
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -15,8 +17,25 @@ struct EWriteError : Exception {
   using Exception::Exception;
 };
 
-// Creates the folder and its missing parents, new ones private (0700). Refuses
-// a folder that another account owns or may write to: what is read back from
+// Who may use a written file and the folders made for it, whatever the umask.
+struct FileModes {
+  mode_t file;
+  mode_t folder;
+  // Refuses a link or anything but a regular file where the file goes, so
+  // that a link someone made there is not silently replaced.
+  bool refuseLink;
+};
+
+// Records: the account's own.
+inline constexpr FileModes PrivateFiles{0600, 0700, false};
+// Settings and tests: read by every account.
+inline constexpr FileModes ReadableFiles{0644, 0755, true};
+
+// Creates the folder and its missing parents, new ones with modes.folder.
+void MakeFolders(const std::string& folder, const FileModes& modes);
+
+// Creates the folder and its missing parents, new ones private. Refuses a
+// folder that another account owns or may write to: what is read back from
 // it must be the program's own.
 void MakePrivateFolder(const std::string& folder);
 
@@ -24,11 +43,14 @@ void MakePrivateFolder(const std::string& folder);
 // write to.
 void CheckPrivateFolder(int fd, const std::string& folder);
 
-// Replaces path with bytes atomically and durably; the file is private (0600).
-void WriteFileDurably(const std::string& path, std::string_view bytes);
+// Replaces path with bytes atomically and durably, the file with modes.file.
+// The folder must be there already.
+void WriteFileDurably(const std::string& path, std::string_view bytes,
+                      const FileModes& modes = PrivateFiles);
 
-// Writes the bytes of a file into folder under name, atomically, with the
-// file's modification time so that a later look can tell the copy is current.
+// Writes the bytes of a file into folder under name, atomically and private,
+// with the file's modification time so that a later look can tell the copy is
+// current.
 void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
                const std::timespec& modified);
 

@@ -14,37 +14,14 @@
 #include <optional>
 #include <vector>
 
-#include "platform/runtime/errors.h"
+#include "platform/runtime/descriptor.h"
+#include "platform/runtime/durable_file.h"
 
 namespace platform {
 namespace {
 
-constexpr mode_t kFileMode = 0644;
-constexpr mode_t kFolderMode = 0755;
 // As many links as the kernel follows in one name before it gives up.
 constexpr int kMaxLinks = 40;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the close fails, as it may on a full disk.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 
 // Reads to the end, but never more than limit + 1 bytes, so a file that grows
 // while it is read is still caught.
@@ -138,33 +115,6 @@ std::optional<FileContents> RootOnly(const struct stat& info, const std::string&
   else
     return std::nullopt;
   return result;
-}
-
-[[noreturn]] void CannotWrite(const std::string& path, const std::string& why) {
-  throw Exception("не удаётся записать файл " + path + ": " + why);
-}
-
-// Makes the missing folders above path, each readable by everyone.
-void MakeFolders(const std::filesystem::path& folder, const std::string& path) {
-  if (folder.empty()) return;
-  struct stat info;
-  if (stat(folder.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) CannotWrite(path, folder.string() + " - не папка");
-    return;
-  }
-  MakeFolders(folder.parent_path() == folder ? std::filesystem::path() : folder.parent_path(), path);
-  if (mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) CannotWrite(path, std::strerror(errno));
-  if (chmod(folder.c_str(), kFolderMode) != 0) CannotWrite(path, std::strerror(errno));
-}
-
-void WriteAll(int fd, const std::string& contents, const std::string& path) {
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) CannotWrite(path, std::strerror(errno));
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -319,33 +269,9 @@ std::string WhyNotRead(const FileContents& file, std::uint64_t limit) {
 }
 
 void ReplaceRegularFile(const std::string& path, const std::string& contents) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode)) CannotWrite(path, "это символическая ссылка, а по ссылкам запись не идёт");
-    if (!S_ISREG(info.st_mode)) CannotWrite(path, "это не обычный файл");
-  } else if (errno != ENOENT) {
-    CannotWrite(path, std::strerror(errno));
-  }
-  const std::filesystem::path target = std::filesystem::absolute(path);
-  const std::filesystem::path folder = target.parent_path();
-  MakeFolders(folder, path);
-
-  const std::string name = target.filename().string();
-  std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
-  Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) CannotWrite(path, std::strerror(errno));
-  try {
-    if (fchmod(fd.get(), kFileMode) != 0) CannotWrite(path, std::strerror(errno));
-    WriteAll(fd.get(), contents, path);
-    if (fsync(fd.get()) != 0 || !fd.Close()) CannotWrite(path, std::strerror(errno));
-    if (rename(temporary.c_str(), target.c_str()) != 0) CannotWrite(path, std::strerror(errno));
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
-  }
-  // The rename itself reaches the disk with the folder.
-  Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderFd.get() >= 0) fsync(folderFd.get());
+  const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+  MakeFolders(folder.string(), ReadableFiles);
+  WriteFileDurably(path, contents, ReadableFiles);
 }
 
 }  // namespace platform

@@ -35,11 +35,10 @@ std::string WhyNotRead(const FileContents& file, std::uint64_t limit);
 // "64 МБ", "64 КБ" or a count of bytes.
 std::string SizeText(std::uint64_t bytes);
 
-// Replaces the file at path by one holding contents, readable by everyone
-// (mode 0644 whatever the umask): a new file in the same folder, flushed to
-// disk, then renamed over the old one, so a reader sees the old file or the
-// new one, never a part. Folders it makes are 0755. Refuses a link or anything
-// but a regular file at path. Throws Exception with a Russian text.
+// Replaces the file at path by one holding contents, durably and readable by
+// everyone (ReadableFiles), making the missing folders above it. Refuses a
+// link or anything but a regular file at path. Throws EWriteError, whose
+// Russian text says why.
 void ReplaceRegularFile(const std::string& path, const std::string& contents);
 
 }  // namespace platform

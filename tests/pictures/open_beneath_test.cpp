@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/pictures/descriptor.h"
 #include "platform/pictures/open_beneath.h"
+#include "platform/runtime/descriptor.h"
 
 namespace platform {
 namespace {

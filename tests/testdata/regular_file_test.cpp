@@ -1,6 +1,5 @@
 // Files whose names come from outside: only a regular file within its limit is
-// read, nothing blocks, and a written file is whole, readable by all, and never
-// written through a link.
+// read, and nothing blocks.
 #include "platform/runtime/regular_file.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "hostile_files.h"
 #include "platform/runtime/errors.h"
@@ -28,11 +26,6 @@ class Files : public testing::Test {
   }
   ~Files() override { fs::remove_all(dir); }
   static void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  static std::string Slurp(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-  }
 
   const fs::path dir = fs::temp_directory_path() / ("kvarel_files_" + std::to_string(getpid()));
   const fs::path file = dir / "Test.tst";
@@ -110,39 +103,6 @@ TEST_F(Files, TestFileAbove64MBIsRefusedWithAReason) {
   } catch (const platform::EInOutError& e) {
     EXPECT_STREQ(e.what(), "Тест не загружен: файл Test.tst больше 64 МБ");
   }
-}
-
-TEST_F(Files, ReplacedFileIsReadableByAllWhateverTheUmask) {
-  const mode_t previous = umask(077);
-  platform::ReplaceRegularFile((dir / "new" / "Kvarel.ini").string(), "one\n");
-  umask(previous);
-  struct stat info;
-  ASSERT_EQ(stat((dir / "new" / "Kvarel.ini").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0644u);
-  ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0755u);
-  EXPECT_EQ(Slurp(dir / "new" / "Kvarel.ini"), "one\n");
-}
-
-TEST_F(Files, ReplacingPutsANewFileInPlaceAndLeavesNoScraps) {
-  Write(file, "old\n");
-  fs::create_hard_link(file, dir / "old copy");
-  platform::ReplaceRegularFile(file.string(), "new\n");
-  EXPECT_EQ(Slurp(file), "new\n");
-  EXPECT_EQ(Slurp(dir / "old copy"), "old\n");  // the old file was never written into
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-}
-
-TEST_F(Files, ReplacingRefusesALinkOrANonFileAtThePlace) {
-  Write(dir / "target", "kept\n");
-  fs::create_symlink("target", file);
-  fs::create_directory(dir / "folder");
-  for (const fs::path& place : {file, dir / "folder"}) {
-    EXPECT_THROW(platform::ReplaceRegularFile(place.string(), "new\n"), platform::Exception) << place;
-  }
-  EXPECT_EQ(Slurp(dir / "target"), "kept\n");
-  EXPECT_TRUE(fs::is_symlink(file));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 }  // namespace

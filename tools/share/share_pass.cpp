@@ -11,24 +11,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
 #include "spool_record.h"
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using platform::Descriptor;
 
 struct SpoolRecord {
   std::string bytes;
