@@ -19,12 +19,12 @@ struct ChildLimits {
   std::size_t outputBytes = std::size_t{64} << 20;    // the most it may hand back
 };
 
-// Runs program with arguments, the open file input on its standard input (read
-// from where the file stands), its standard error on /dev/null, no other
-// descriptor, a bare environment, no way to gain privileges and the limits
-// given. Its standard output when it exits with 0; nothing when it failed,
-// crashed, overran a limit or could not be started. Every helper program is
-// started here.
+// Runs program with arguments through RunProcess, the open file input on its
+// standard input (read from where the file stands), its standard error on
+// /dev/null, no other descriptor, a bare environment, a process group of its
+// own, confined, with the limits given. Its standard output when it exits
+// with 0; nothing when it failed, crashed, overran a limit or could not be
+// started. Every picture helper is started here.
 std::optional<std::string> RunHelperProgram(const std::string& program, const std::vector<std::string>& arguments,
                                             int input, const ChildLimits& limits);
 

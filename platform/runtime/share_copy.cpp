@@ -1,13 +1,6 @@
 #include "platform/runtime/share_copy.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/paths.h"
+#include "platform/runtime/process_runner.h"
 
 namespace platform {
 namespace {
@@ -29,62 +23,20 @@ struct Sharing {
   bool stopped = false;
 };
 
-// What the copier may know of this process's environment: nothing but the
-// sanitizers' settings in a sanitizer build.
-std::vector<std::string> CopierEnvironment() {
-  std::vector<std::string> kept;
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
-  }
-  return kept;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Starts the copier in a session of its own, with nothing of this process
-// open in it: a copier left behind holds neither the window's connection nor
-// the pipes that whoever started the program reads to their end.
-pid_t StartCopier(const Sharing& s) {
-  std::vector<std::string> argvTexts{s.copier, s.spool, s.share};
-  std::vector<std::string> envTexts = CopierEnvironment();
-  const std::vector<char*> argv = Pointers(argvTexts);
-  const std::vector<char*> envp = Pointers(envTexts);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attributes);
-  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  sigset_t none, byDefault;
-  ::sigemptyset(&none);
-  ::sigemptyset(&byDefault);
-  for (int signal : {SIGPIPE, SIGALRM, SIGCHLD, SIGHUP, SIGINT, SIGTERM}) ::sigaddset(&byDefault, signal);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &byDefault);
-  ::posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t child = -1;
-  if (::posix_spawn(&child, s.copier.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
-    child = -1;
-  ::posix_spawnattr_destroy(&attributes);
-  ::posix_spawn_file_actions_destroy(&actions);
-  return child;
-}
-
-// Waiting here is no copying: a thread in waitpid ends with the program
-// whatever the copier is stuck in.
-void AwaitCopier(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+// The copier starts in a session of its own, with nothing of this process
+// open in it and nothing of its environment but the sanitizers' settings: a
+// copier left behind holds neither the window's connection nor the pipes that
+// whoever started the program reads to their end. Waiting for it here is no
+// copying: a thread that waits ends with the program whatever the copier is
+// stuck in.
+void RunCopier(const Sharing& s) {
+  ProcessOptions copier;
+  copier.program = s.copier;
+  copier.arguments = {s.spool, s.share};
+  copier.environment = std::vector<std::string>{};
+  copier.input = copier.output = copier.errors = Stream::Nothing;
+  copier.grouping = Grouping::OwnSession;
+  RunProcess(copier);
 }
 
 void Run(std::shared_ptr<Sharing> s) {
@@ -95,8 +47,7 @@ void Run(std::shared_ptr<Sharing> s) {
     // Requests made while a copier runs are served by the next one.
     const unsigned target = s->asked;
     lock.unlock();
-    const pid_t child = StartCopier(*s);
-    if (child > 0) AwaitCopier(child);
+    RunCopier(*s);
     lock.lock();
     s->done = target;
     s->changed.notify_all();

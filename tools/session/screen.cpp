@@ -1,17 +1,14 @@
 #include "screen.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/process_runner.h"
 #include "platform/widgets/controls.h"
-
-extern char** environ;
 
 namespace {
 
@@ -23,14 +20,12 @@ std::string Hex(platform::Color color) {
 
 // The exam goes on without these touches, so a failure is only left to the
 // tool's own message on the session's error output.
-void RunAndWait(std::vector<std::string> command) {
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
-  int status = 0;
-  waitpid(child, &status, 0);
+void RunAndWait(const std::vector<std::string>& command) {
+  platform::ProcessOptions options;
+  options.program = command.front();
+  options.arguments.assign(command.begin() + 1, command.end());
+  options.searchPath = true;
+  platform::RunProcess(options);
 }
 
 // The X server resets when its last client leaves, and a reset undoes the
