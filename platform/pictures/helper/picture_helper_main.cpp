@@ -20,6 +20,7 @@
 #include "platform/pictures/helper/picture_drawing.h"
 #include "platform/pictures/picture_helper.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/errors.h"
 
 namespace {
@@ -72,17 +73,6 @@ class Input {
   bool whole_ = false;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::string Header(std::initializer_list<int> numbers) {
   std::string header;
   for (const int number : numbers) {
@@ -100,10 +90,11 @@ bool Number(const char* text, int& value) {
 bool WritePicture(const platform::DrawnPicture& drawn) {
   const QImage& image = drawn.image;
   const std::string header = Header({drawn.size.width, drawn.size.height, image.width(), image.height()});
-  if (!WriteAll(STDOUT_FILENO, header.data(), header.size())) return false;
+  if (!platform::WriteAll(STDOUT_FILENO, header)) return false;
   const auto row = static_cast<std::size_t>(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) {
-    if (!WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(image.constScanLine(y)), row)) return false;
+    const std::string_view pixels(reinterpret_cast<const char*>(image.constScanLine(y)), row);
+    if (!platform::WriteAll(STDOUT_FILENO, pixels)) return false;
   }
   return true;
 }
@@ -114,7 +105,7 @@ bool WriteRefusal(std::string_view why) {
   for (const char c : why.substr(0, platform::kPictureHelperReasonBytes)) {
     answer += c >= ' ' && c <= '~' ? c : '?';
   }
-  return WriteAll(STDOUT_FILENO, answer.data(), answer.size());
+  return platform::WriteAll(STDOUT_FILENO, answer);
 }
 
 }  // namespace
