@@ -1,11 +1,11 @@
-#include "records/record_json.h"
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <stdexcept>
+
+#include "records/record_json.h"
 
 namespace records {
 namespace {
@@ -28,7 +28,9 @@ struct Reader {
     throw std::runtime_error(std::string("ключ ") + key +
                              (value.isUndefined() ? " отсутствует" : " неверного типа"));
   }
-  std::string Text(const char* key) const { return Get(key, QJsonValue::String).toString().toStdString(); }
+  std::string Text(const char* key) const {
+    return Get(key, QJsonValue::String).toString().toStdString();
+  }
   std::string TextOrNull(const char* key) const {
     return Get(key, QJsonValue::String, true).toString().toStdString();
   }

@@ -1,8 +1,7 @@
-#include "records/record_json.h"
-
 #include <string>
 
 #include "platform/runtime/json_string.h"
+#include "records/record_json.h"
 
 namespace records {
 namespace {
@@ -10,7 +9,9 @@ namespace {
 using platform::JsonString;
 
 std::string OrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
-std::string OrNull(const std::optional<std::string>& text) { return text ? JsonString(*text) : "null"; }
+std::string OrNull(const std::optional<std::string>& text) {
+  return text ? JsonString(*text) : "null";
+}
 std::string OrNull(const std::optional<int>& n) { return n ? std::to_string(*n) : "null"; }
 std::string Bool(bool b) { return b ? "true" : "false"; }
 

@@ -1,5 +1,7 @@
 // What no record of the program can say, read from JSON and flagged with the
 // reason; and the time left as the record writes and reads it.
+#include "records/doubts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "records/doubts.h"
 #include "records/record_json.h"
 #include "records/time_left.h"
 #include "sample_records.h"
@@ -24,28 +25,54 @@ TEST(RecordDoubts, ImpossibleRecordsAreReadAndFlagged) {
   const Case cases[] = {
       {"a run ended by its answers", [](Record&) {}, {}},
       {"an unfinished run", [](Record& r) { r = UnfinishedRecord(); }, {}},
-      {"a time-out with none left", [](Record& r) { r.endedBy = "timeout"; r.timeLeft = "0:-2"; }, {}},
-      {"questions asked below zero", [](Record& r) { r.asked = -1; },
+      {"a time-out with none left",
+       [](Record& r) {
+         r.endedBy = "timeout";
+         r.timeLeft = "0:-2";
+       },
+       {}},
+      {"questions asked below zero",
+       [](Record& r) { r.asked = -1; },
        {"число вопросов меньше нуля", "ответов больше, чем вопросов",
         "попытка кончилась ответами, но ответов не столько, сколько вопросов"}},
-      {"more right than answered", [](Record& r) { r = UnfinishedRecord(); r.right = 2; r.wrong = -1; },
-       {"верных ответов больше, чем ответов", "число верных ответов не сходится с баллами ответов"}},
-      {"wrong answers that do not add up", [](Record& r) { r.wrong = 0; },
+      {"more right than answered",
+       [](Record& r) {
+         r = UnfinishedRecord();
+         r.right = 2;
+         r.wrong = -1;
+       },
+       {"верных ответов больше, чем ответов",
+        "число верных ответов не сходится с баллами ответов"}},
+      {"wrong answers that do not add up",
+       [](Record& r) { r.wrong = 0; },
        {"число неверных ответов не сходится с числом ответов и верных"}},
-      {"right answers that are not the scores' sum", [](Record& r) { r.questions[1].score = 1; },
+      {"right answers that are not the scores' sum",
+       [](Record& r) { r.questions[1].score = 1; },
        {"число верных ответов не сходится с баллами ответов"}},
       {"a grade of 7", [](Record& r) { r.grade = 7; }, {"оценка 7, а бывают только от 2 до 5"}},
-      {"finished without a grade", [](Record& r) { r.grade.reset(); }, {"у завершённой попытки нет оценки"}},
-      {"unfinished with a grade", [](Record& r) { r = UnfinishedRecord(); r.grade = 5; },
+      {"finished without a grade",
+       [](Record& r) { r.grade.reset(); },
+       {"у завершённой попытки нет оценки"}},
+      {"unfinished with a grade",
+       [](Record& r) {
+         r = UnfinishedRecord();
+         r.grade = 5;
+       },
        {"у незавершённой попытки есть оценка"}},
-      {"more time left than the test gives", [](Record& r) { r.timeLeft = "20:01"; },
+      {"more time left than the test gives",
+       [](Record& r) { r.timeLeft = "20:01"; },
        {"осталось больше времени, чем дано на тест"}},
-      {"finished without its end", [](Record& r) { r.ended.clear(); }, {"у завершённой попытки нет времени конца"}},
-      {"ended by answers with one missing", [](Record& r) { r.asked = 4; },
+      {"finished without its end",
+       [](Record& r) { r.ended.clear(); },
+       {"у завершённой попытки нет времени конца"}},
+      {"ended by answers with one missing",
+       [](Record& r) { r.asked = 4; },
        {"попытка кончилась ответами, но ответов не столько, сколько вопросов"}},
-      {"a time-out with time left", [](Record& r) { r.endedBy = "timeout"; },
+      {"a time-out with time left",
+       [](Record& r) { r.endedBy = "timeout"; },
        {"время вышло, но в записи оно ещё осталось"}},
-      {"ended by the operator, which the program never writes", [](Record& r) { r.endedBy = "operator"; },
+      {"ended by the operator, which the program never writes",
+       [](Record& r) { r.endedBy = "operator"; },
        {"не сказано, чем кончилась попытка"}},
   };
   for (const Case& c : cases) {

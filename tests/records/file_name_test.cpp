@@ -1,9 +1,9 @@
 // The name of a record's file: every part safe on any file system and share.
+#include "records/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "records/file_name.h"
 
 namespace records::testing {
 namespace {

@@ -1,13 +1,14 @@
 // Records written and read back equal, whatever their texts and counts; read
 // alongside keys the reader does not know; and damaged ones refused with the
 // reason.
+#include "records/record_json.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "records/record_json.h"
 #include "sample_records.h"
 
 namespace records::testing {
@@ -38,8 +39,8 @@ TEST(RecordJson, WrittenRecordsReadBackEqual) {
        }},
       {"quotes and backslashes in every text",
        [](Record& r) {
-         for (std::string* text : {&r.surname, &r.group, &r.testPath, &r.questions[0].text,
-                                   &r.questions[0].answerText})
+         for (std::string* text :
+              {&r.surname, &r.group, &r.testPath, &r.questions[0].text, &r.questions[0].answerText})
            *text = "\"a\\\" \\n\\u0000 '";
          r.gradeText = "\"Хорошо\"";
        }},
@@ -100,10 +101,13 @@ TEST(RecordJson, KeysTheReaderDoesNotKnowArePassedOver) {
     const char* name;
     std::string json;
   } cases[] = {
-      {"a new key at the top", Replaced(json, "\"id\":", "\"resumedFrom\": {\"id\": [1, 2]}, \"id\":")},
-      {"a new key about the test", Replaced(json, "\"path\":", "\"title\": \"Алгебра\", \"path\":")},
+      {"a new key at the top",
+       Replaced(json, "\"id\":", "\"resumedFrom\": {\"id\": [1, 2]}, \"id\":")},
+      {"a new key about the test",
+       Replaced(json, "\"path\":", "\"title\": \"Алгебра\", \"path\":")},
       {"a new key in a question",
-       Replaced(json, "\"position\": 2,", "\"position\": 2, \"seconds\": 41.5, \"picture\": null,")},
+       Replaced(json, "\"position\": 2,",
+                "\"position\": 2, \"seconds\": 41.5, \"picture\": null,")},
       {"a new key last", Replaced(json, "\n  ]\n}", "\n  ],\n  \"signature\": \"x\"\n}")},
   };
   for (const auto& c : cases) {
@@ -117,7 +121,8 @@ TEST(RecordJson, KeysTheReaderDoesNotKnowArePassedOver) {
 TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
   const std::string json = RecordJson(FinishedRecord());
   std::string manyQuestions = "[";
-  for (int i = 1; i <= 1001; ++i) manyQuestions += (i > 1 ? "," : "") + std::string("{\"position\": 0}");
+  for (int i = 1; i <= 1001; ++i)
+    manyQuestions += (i > 1 ? "," : "") + std::string("{\"position\": 0}");
   const struct {
     const char* name;
     std::string json;
@@ -129,31 +134,37 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
       {"the format's name alone", "\"kvarel-result/1\"", "повреждённый JSON: "},
       {"another format", Replaced(json, "kvarel-result/1", "kvarel-result/0"), "не запись Kvarel"},
       {"no format", Replaced(json, "\"format\"", "\"form\""), "ключ format отсутствует"},
-      {"a format that is a number", Replaced(json, "\"kvarel-result/1\"", "1"), "ключ format неверного типа"},
+      {"a format that is a number", Replaced(json, "\"kvarel-result/1\"", "1"),
+       "ключ format неверного типа"},
       {"no station", Replaced(json, "\"station\"", "\"place\""), "ключ station отсутствует"},
       {"a test that is a text", Replaced(json, "\"test\": {", "\"test\": \"x\", \"t\": {"),
        "ключ test неверного типа"},
       {"a hash that is a number", Replaced(json, "\"" + std::string(64, 'a') + "\"", "7"),
        "ключ sha256 неверного типа"},
-      {"a surname that is a number", Replaced(json, "\"Петров\"", "17"), "ключ surname неверного типа"},
+      {"a surname that is a number", Replaced(json, "\"Петров\"", "17"),
+       "ключ surname неверного типа"},
       {"finished as a text", Replaced(json, "\"finished\": true", "\"finished\": \"true\""),
        "ключ finished неверного типа"},
       {"answers counted in a text", Replaced(json, "\"answered\": 3", "\"answered\": \"3\""),
        "ключ answered неверного типа"},
       {"more answers than a million", Replaced(json, "\"answered\": 3", "\"answered\": 1000001"),
        "ключ answered вне пределов"},
-      {"half an answer", Replaced(json, "\"right\": 2", "\"right\": 1.5"), "ключ right вне пределов"},
-      {"a time limit beyond a million minutes", Replaced(json, "\"timeLimit\": 20", "\"timeLimit\": 1e7"),
-       "ключ timeLimit вне пределов"},
-      {"a grade that is a text", Replaced(json, "\"grade\": 4", "\"grade\": \"4\""), "ключ grade неверного типа"},
-      {"questions that are no list", Replaced(json, "\"questions\": [", "\"questions\": 3, \"q\": ["),
+      {"half an answer", Replaced(json, "\"right\": 2", "\"right\": 1.5"),
+       "ключ right вне пределов"},
+      {"a time limit beyond a million minutes",
+       Replaced(json, "\"timeLimit\": 20", "\"timeLimit\": 1e7"), "ключ timeLimit вне пределов"},
+      {"a grade that is a text", Replaced(json, "\"grade\": 4", "\"grade\": \"4\""),
+       "ключ grade неверного типа"},
+      {"questions that are no list",
+       Replaced(json, "\"questions\": [", "\"questions\": 3, \"q\": ["),
        "ключ questions неверного типа"},
       {"a question that is no object", Replaced(json, "\"questions\": [", "\"questions\": [7, "),
        "вопрос не объект"},
-      {"more questions than any test has", Replaced(json, "\"questions\": [", "\"questions\": " + manyQuestions + "], \"q\": ["),
+      {"more questions than any test has",
+       Replaced(json, "\"questions\": [", "\"questions\": " + manyQuestions + "], \"q\": ["),
        "слишком много вопросов"},
-      {"a scored question without its text", Replaced(json, "\"text\": \"Столица Франции?\"", "\"t\": 1"),
-       "ключ text отсутствует"},
+      {"a scored question without its text",
+       Replaced(json, "\"text\": \"Столица Франции?\"", "\"t\": 1"), "ключ text отсутствует"},
       {"a question without its place", Replaced(json, "\"position\": 3", "\"place\": 3"),
        "ключ position отсутствует"},
   };
@@ -161,7 +172,8 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
     std::string error;
     EXPECT_FALSE(ReadRecord(c.json, error)) << c.name;
     if (c.reason.ends_with(": "))
-      EXPECT_TRUE(error.starts_with(c.reason) && error.size() > c.reason.size()) << c.name << ": " << error;
+      EXPECT_TRUE(error.starts_with(c.reason) && error.size() > c.reason.size())
+          << c.name << ": " << error;
     else
       EXPECT_EQ(error, c.reason) << c.name;
   }
