@@ -27,13 +27,21 @@ std::vector<std::string> Contradictions(const Record& a) {
     doubts.push_back("число верных ответов не сходится с баллами ответов");
   if (a.grade && (*a.grade < 2 || *a.grade > 5))
     doubts.push_back("оценка " + std::to_string(*a.grade) + ", а бывают только от 2 до 5");
-  if (a.finished && !a.grade) doubts.push_back("у завершённой попытки нет оценки");
+  // An attempt the operator ended is not graded.
+  if (a.finished && !a.grade && a.endedBy != "operator")
+    doubts.push_back("у завершённой попытки нет оценки");
   if (!a.finished && a.grade) doubts.push_back("у незавершённой попытки есть оценка");
   // More than the limit is left only when the station's clock went back during
   // the test, which gave the student time too.
   const std::optional<long> left = SecondsLeft(a.timeLeft);
-  if (left && a.timeLimit && *left > std::max(0L, static_cast<long>(*a.timeLimit)) * 60)
+  if (left && a.timeLimit &&
+      *left > std::max(0L, static_cast<long>(*a.timeLimit) + a.extraMinutes) * 60)
     doubts.push_back("осталось больше времени, чем дано на тест");
+  long granted = 0;
+  for (const ExtraTime& grant : a.extraTime) granted += grant.minutes;
+  if (granted != a.extraMinutes || a.extraMinutes < 0)
+    doubts.push_back("дополнительное время не сходится с его прибавками");
+  if (a.secondsUsed < 0) doubts.push_back("использовано времени меньше нуля");
   if (a.finished) {
     if (a.ended.empty()) doubts.push_back("у завершённой попытки нет времени конца");
     if (a.endedBy == "answers") {
@@ -41,7 +49,7 @@ std::vector<std::string> Contradictions(const Record& a) {
         doubts.push_back("попытка кончилась ответами, но ответов не столько, сколько вопросов");
     } else if (a.endedBy == "timeout") {
       if (left && *left > 0) doubts.push_back("время вышло, но в записи оно ещё осталось");
-    } else {
+    } else if (a.endedBy != "operator") {
       doubts.push_back("не сказано, чем кончилась попытка");
     }
   }

@@ -9,8 +9,10 @@
 
 namespace records {
 
-// Written into every record; a reader takes only what names it.
-inline constexpr std::string_view RecordFormat = "kvarel-result/1";
+// Written into every record; a reader takes only what names it, or the
+// format before it, whose records lack what a continuation needs.
+inline constexpr std::string_view RecordFormat = "kvarel-result/2";
+inline constexpr std::string_view FirstRecordFormat = "kvarel-result/1";
 
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked
@@ -20,6 +22,21 @@ struct RecordedQuestion {
   std::string answerText;
   int score;
   auto operator<=>(const RecordedQuestion&) const = default;
+};
+
+// The operator continued the attempt after the program had stopped.
+struct Resumption {
+  std::string at;  // local time of the continuation
+  std::string station;
+  int secondsUsed;  // test time used when it was continued
+  auto operator<=>(const Resumption&) const = default;
+};
+
+// Minutes the operator added to the time limit.
+struct ExtraTime {
+  std::string at;
+  int minutes;
+  auto operator<=>(const ExtraTime&) const = default;
 };
 
 // The texts that JSON writes as null while there is nothing to say are empty.
@@ -49,6 +66,14 @@ struct Record {
   std::optional<std::string> gradeText;
   // Every question asked so far in the order asked, the one on screen too.
   std::vector<RecordedQuestion> questions;
+  // What a continuation needs; a record of the first format has none of it.
+  std::vector<int> order;  // every question number to be asked, in order
+  int onScreen = 0;        // the position on screen, 0 before the first and after the end
+  int secondsUsed = 0;     // test time used, as the countdown counts it
+  int version = 0;         // grows with every write of the attempt
+  std::vector<Resumption> resumes;
+  int extraMinutes = 0;  // the sum of the grants
+  std::vector<ExtraTime> extraTime;
   bool operator==(const Record&) const = default;
 };
 

@@ -82,9 +82,43 @@ RecordedQuestion Question(const QJsonValue& item, int answered) {
   return r;
 }
 
+// The items of a list key, each an object.
+template <typename Item, typename FromObject>
+std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObject) {
+  const QJsonArray items = r.Get(key, QJsonValue::Array).toArray();
+  if (items.size() > MaxQuestionsInRecord) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
+  std::vector<Item> read;
+  for (const QJsonValue& item : items) {
+    if (!item.isObject()) throw std::runtime_error(std::string("ключ ") + key + ": элемент не объект");
+    const QJsonObject object = item.toObject();
+    read.push_back(fromObject(Reader{object}));
+  }
+  return read;
+}
+
+// What the second format added, for continuing the attempt.
+void ReadContinuation(const Reader& r, Record& a) {
+  const QJsonArray order = r.Get("order", QJsonValue::Array).toArray();
+  if (order.size() > MaxQuestionsInRecord) throw std::runtime_error("ключ order слишком длинный");
+  for (const QJsonValue& n : order) {
+    if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ order: не номер вопроса");
+    a.order.push_back(static_cast<int>(n.toDouble()));
+  }
+  a.onScreen = r.Number("onScreen");
+  a.secondsUsed = r.Number("secondsUsed");
+  a.version = r.Number("version");
+  a.resumes = Objects<Resumption>(r, "resumes", [](const Reader& o) {
+    return Resumption{o.Text("at"), o.Text("station"), o.Number("secondsUsed")};
+  });
+  a.extraMinutes = r.Number("extraMinutes");
+  a.extraTime = Objects<ExtraTime>(
+      r, "extraTime", [](const Reader& o) { return ExtraTime{o.Text("at"), o.Number("minutes")}; });
+}
+
 Record FromObject(const QJsonObject& root) {
   const Reader r{root};
-  if (r.Text("format") != RecordFormat) throw std::runtime_error("не запись Kvarel");
+  const std::string format = r.Text("format");
+  if (format != RecordFormat && format != FirstRecordFormat) throw std::runtime_error("не запись Kvarel");
   Record a;
   a.id = r.AnyText("id");
   a.program = r.AnyText("program");
@@ -114,6 +148,7 @@ Record FromObject(const QJsonObject& root) {
   const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
   if (questions.size() > MaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
   for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
+  if (format == RecordFormat) ReadContinuation(r, a);
   return a;
 }
 
@@ -140,9 +175,10 @@ std::optional<Record> ReadRecord(std::string_view json, std::string& error) {
 
 bool NamesRecordFormat(std::string_view json) {
   const QJsonDocument document = Parse(json, nullptr);
-  return document.isObject() &&
-         document.object().value(QLatin1StringView("format")) ==
-             QLatin1StringView(RecordFormat.data(), static_cast<qsizetype>(RecordFormat.size()));
+  if (!document.isObject()) return false;
+  const QJsonValue format = document.object().value(QLatin1StringView("format"));
+  return format == QLatin1StringView(RecordFormat.data(), static_cast<qsizetype>(RecordFormat.size())) ||
+         format == QLatin1StringView(FirstRecordFormat.data(), static_cast<qsizetype>(FirstRecordFormat.size()));
 }
 
 }  // namespace records

@@ -36,6 +36,35 @@ std::string QuestionJson(const RecordedQuestion& q) {
   return o.Close();
 }
 
+// A list of small objects, one a line; short lists of numbers on one line.
+template <typename Item, typename ToJson>
+std::string List(const std::vector<Item>& items, ToJson toJson) {
+  std::string list = "[";
+  for (const Item& item : items) list += (list.size() > 1 ? ",\n    " : "\n    ") + toJson(item);
+  return list + (items.empty() ? "]" : "\n  ]");
+}
+
+std::string Numbers(const std::vector<int>& numbers) {
+  std::string list = "[";
+  for (const int n : numbers) list += (list.size() > 1 ? ", " : "") + std::to_string(n);
+  return list + "]";
+}
+
+std::string ResumptionJson(const Resumption& r) {
+  Object o{"", "    "};
+  o.Add("at", JsonString(r.at));
+  o.Add("station", JsonString(r.station));
+  o.Add("secondsUsed", std::to_string(r.secondsUsed));
+  return o.Close();
+}
+
+std::string ExtraTimeJson(const ExtraTime& e) {
+  Object o{"", "    "};
+  o.Add("at", JsonString(e.at));
+  o.Add("minutes", std::to_string(e.minutes));
+  return o.Close();
+}
+
 }  // namespace
 
 std::string RecordJson(const Record& r) {
@@ -45,11 +74,6 @@ std::string RecordJson(const Record& r) {
   test.Add("askCount", std::to_string(r.askCount));
   test.Add("loadedCount", std::to_string(r.loadedCount));
   test.Add("timeLimit", OrNull(r.timeLimit));
-
-  std::string questions = "[";
-  for (const RecordedQuestion& q : r.questions)
-    questions += (questions.size() > 1 ? ",\n    " : "\n    ") + QuestionJson(q);
-  questions += r.questions.empty() ? "]" : "\n  ]";
 
   Object o;
   o.Add("format", JsonString(RecordFormat));
@@ -72,7 +96,14 @@ std::string RecordJson(const Record& r) {
   o.Add("timeLeft", JsonString(r.timeLeft));
   o.Add("grade", OrNull(r.grade));
   o.Add("gradeText", OrNull(r.gradeText));
-  o.Add("questions", questions);
+  o.Add("order", Numbers(r.order));
+  o.Add("onScreen", std::to_string(r.onScreen));
+  o.Add("secondsUsed", std::to_string(r.secondsUsed));
+  o.Add("version", std::to_string(r.version));
+  o.Add("resumes", List(r.resumes, ResumptionJson));
+  o.Add("extraMinutes", std::to_string(r.extraMinutes));
+  o.Add("extraTime", List(r.extraTime, ExtraTimeJson));
+  o.Add("questions", List(r.questions, QuestionJson));
   return o.Close() + "\n";
 }
 

@@ -71,9 +71,40 @@ TEST(RecordDoubts, ImpossibleRecordsAreReadAndFlagged) {
       {"a time-out with time left",
        [](Record& r) { r.endedBy = "timeout"; },
        {"время вышло, но в записи оно ещё осталось"}},
-      {"ended by the operator, which the program never writes",
-       [](Record& r) { r.endedBy = "operator"; },
+      {"an end no program writes",
+       [](Record& r) { r.endedBy = "unplugged"; },
        {"не сказано, чем кончилась попытка"}},
+      {"ended by the operator instead of continued, not graded",
+       [](Record& r) {
+         r = UnfinishedRecord();
+         r.finished = true;
+         r.ended = r.updated;
+         r.endedBy = "operator";
+       },
+       {}},
+      {"more time left than the limit, within the extra time",
+       [](Record& r) {
+         r.timeLeft = "25:00";
+         r.extraMinutes = 5;
+         r.extraTime = {{"2026-12-15T09:45:00+03:00", 2}, {"2026-12-15T09:46:00+03:00", 3}};
+       },
+       {}},
+      {"more time left than the limit and the extra time",
+       [](Record& r) {
+         r.timeLeft = "25:01";
+         r.extraMinutes = 5;
+         r.extraTime = {{"2026-12-15T09:45:00+03:00", 5}};
+       },
+       {"осталось больше времени, чем дано на тест"}},
+      {"extra time that is not the sum of its grants",
+       [](Record& r) {
+         r.extraMinutes = 10;
+         r.extraTime = {{"2026-12-15T09:45:00+03:00", 5}};
+       },
+       {"дополнительное время не сходится с его прибавками"}},
+      {"time used below zero",
+       [](Record& r) { r.secondsUsed = -1; },
+       {"использовано времени меньше нуля"}},
   };
   for (const Case& c : cases) {
     Record written = FinishedRecord();

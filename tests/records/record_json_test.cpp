@@ -70,8 +70,26 @@ TEST(RecordJson, WrittenRecordsReadBackEqual) {
          r.endedBy = "timeout";
          r.timeLeft = "0:-3";
        }},
-      {"an end no version of the program writes yet, by the operator",
-       [](Record& r) { r.endedBy = "operator"; }},
+      {"ended by the operator", [](Record& r) { r.endedBy = "operator"; }},
+      {"continued twice on two stations, with extra time",
+       [](Record& r) {
+         r.order = {4, 1, 5};
+         r.onScreen = 0;
+         r.secondsUsed = 473;
+         r.version = 12;
+         r.resumes = {{"2026-12-15T09:45:10+03:00", "room12-st03", 200},
+                      {"2026-12-15T09:47:00+03:00", "класс-12", 260}};
+         r.extraMinutes = 15;
+         r.extraTime = {{"2026-12-15T09:45:10+03:00", 5}, {"2026-12-15T09:48:00+03:00", 10}};
+       }},
+      {"unfinished, its order and the position on screen",
+       [](Record& r) {
+         r = UnfinishedRecord();
+         r.order = {4, 1, 5};
+         r.onScreen = 2;
+         r.secondsUsed = 113;
+         r.version = 3;
+       }},
       {"unfinished, the question on screen unanswered", [](Record& r) { r = UnfinishedRecord(); }},
       {"a test that could not be read", [](Record& r) { r.testSha256.clear(); }},
       {"a grade text that is empty", [](Record& r) { r.gradeText = ""; }},
@@ -131,10 +149,12 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
       {"no bytes at all", "", "повреждённый JSON: "},
       {"a record cut short", json.substr(0, json.size() / 2), "повреждённый JSON: "},
       {"a JSON list", "[" + json + "]", "не запись Kvarel"},
-      {"the format's name alone", "\"kvarel-result/1\"", "повреждённый JSON: "},
-      {"another format", Replaced(json, "kvarel-result/1", "kvarel-result/0"), "не запись Kvarel"},
+      {"the format's name alone", "\"kvarel-result/2\"", "повреждённый JSON: "},
+      {"another format", Replaced(json, "kvarel-result/2", "kvarel-result/0"), "не запись Kvarel"},
+      {"a format yet to come", Replaced(json, "kvarel-result/2", "kvarel-result/3"),
+       "не запись Kvarel"},
       {"no format", Replaced(json, "\"format\"", "\"form\""), "ключ format отсутствует"},
-      {"a format that is a number", Replaced(json, "\"kvarel-result/1\"", "1"),
+      {"a format that is a number", Replaced(json, "\"kvarel-result/2\"", "1"),
        "ключ format неверного типа"},
       {"no station", Replaced(json, "\"station\"", "\"place\""), "ключ station отсутствует"},
       {"a test that is a text", Replaced(json, "\"test\": {", "\"test\": \"x\", \"t\": {"),
@@ -167,6 +187,17 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
        Replaced(json, "\"text\": \"Столица Франции?\"", "\"t\": 1"), "ключ text отсутствует"},
       {"a question without its place", Replaced(json, "\"position\": 3", "\"place\": 3"),
        "ключ position отсутствует"},
+      {"no order", Replaced(json, "\"order\"", "\"ordre\""), "ключ order отсутствует"},
+      {"an order holding a text", Replaced(json, "\"order\": []", "\"order\": [\"1\"]"),
+       "ключ order: не номер вопроса"},
+      {"time used as a text", Replaced(json, "\"secondsUsed\": 0", "\"secondsUsed\": \"0\""),
+       "ключ secondsUsed неверного типа"},
+      {"no version", Replaced(json, "\"version\"", "\"versio\""), "ключ version отсутствует"},
+      {"a continuation that is no object", Replaced(json, "\"resumes\": []", "\"resumes\": [1]"),
+       "ключ resumes: элемент не объект"},
+      {"a grant without its minutes",
+       Replaced(json, "\"extraTime\": []", "\"extraTime\": [{\"at\": \"x\"}]"),
+       "ключ minutes отсутствует"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -177,6 +208,22 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
     else
       EXPECT_EQ(error, c.reason) << c.name;
   }
+}
+
+// A record the first format's program wrote: every field it had, and nothing
+// to continue from.
+TEST(RecordJson, RecordsOfTheFirstFormatReadWithNothingToContinue) {
+  std::string json = RecordJson(UnfinishedRecord());
+  json = Replaced(json, "kvarel-result/2", "kvarel-result/1");
+  const std::size_t from = json.find("  \"order\"");
+  const std::size_t to = json.find("  \"questions\"");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+  json.erase(from, to - from);
+  std::string error;
+  const std::optional<Record> read = ReadRecord(json, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(*read, UnfinishedRecord());
+  EXPECT_TRUE(NamesRecordFormat(json));
 }
 
 TEST(RecordJson, KeysNoReaderReliesOnAreTakenOnlyOfTheirKind) {
@@ -203,10 +250,11 @@ TEST(RecordJson, OnlyAnObjectInTheRecordFormatNamesIt) {
     bool names;
   } cases[] = {
       {"a record", json, true},
-      {"the format and nothing else", "{\"format\": \"kvarel-result/1\"}", true},
-      {"another format", "{\"format\": \"kvarel-result/2\"}", false},
+      {"the format and nothing else", "{\"format\": \"kvarel-result/2\"}", true},
+      {"the first format", "{\"format\": \"kvarel-result/1\"}", true},
+      {"another format", "{\"format\": \"kvarel-result/3\"}", false},
       {"a list holding a record", "[" + json + "]", false},
-      {"the format's name alone", "\"kvarel-result/1\"", false},
+      {"the format's name alone", "\"kvarel-result/2\"", false},
       {"a record cut short", json.substr(0, json.size() - 3), false},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesRecordFormat(c.json), c.names) << c.name;
