@@ -6,6 +6,7 @@
 #include "assets/assets.h"
 #include "platform/widgets/application.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/version.h"
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
 #include "platform/runtime/operator_passwords.h"
@@ -44,16 +45,17 @@ void PrintHelp() {
             << platform::SystemSettingsFile()
             << "\n"
                "             пароли оператора, параметр "
-            << platform::OperatorPasswordsKey
+            << platform::kOperatorPasswordsKey
             << "; пока этого\n"
                "             файла нет, действуют встроенные пароли, и их нужно заменить\n"
                "             командой kvarel-passwd; если файл есть, но паролей из него\n"
                "             не прочесть или файл может изменить не только root, программа\n"
                "             скажет об этом при запуске и не примет ни одного пароля; там же\n"
-               "             параметры записи результатов: ResultsSpool (папка\n"
-               "             результатов), ResultsFolder (общая папка класса),\n"
-               "             ResultsRecord=false (не записывать)\n"
-               "  ~/.local/share/Kvarel/results\n"
+               "             параметры записи результатов: "
+            << platform::kResultsSpoolKey << " (папка\n"
+            << "             результатов), " << platform::kResultsFolderKey << " (общая папка класса),\n"
+            << "             " << platform::kResultsRecordKey << "=false (не записывать)\n"
+            << "  ~/.local/share/" << platform::kResultsSpoolInDataFolder << "\n"
                "             папка результатов по умолчанию\n"
                "\n"
                "См. также:\n"
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::cout << "Kvarel 2.0\n";
+      std::cout << "Kvarel " KVAREL_VERSION "\n";
       return 0;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/runtime/digest.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/station.h"
+#include "platform/runtime/version.h"
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
@@ -46,7 +47,7 @@ records::RecordedQuestion QuestionAt(int position, const std::vector<std::int32_
 records::Record NewRecord(std::time_t now) {
   records::Record record;
   record.id = platform::RandomHex(4);
-  record.program = "Kvarel 2.0";
+  record.program = "Kvarel " KVAREL_VERSION;
   record.station = platform::HostName();
   record.account = platform::LoginName();
   record.testPath =

@@ -50,12 +50,12 @@ std::optional<std::string> LastWriteFailure() {
 }  // namespace
 
 void ReadResultsSettings(const std::string& file) {
-  const auto record = platform::ReadTextSetting(file, ResultsRecordKey);
+  const auto record = platform::ReadTextSetting(file, platform::kResultsRecordKey);
   Recording =
       !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
-  const auto spool = platform::ReadTextSetting(file, ResultsSpoolKey);
+  const auto spool = platform::ReadTextSetting(file, platform::kResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
-  const auto share = platform::ReadTextSetting(file, ResultsFolderKey);
+  const auto share = platform::ReadTextSetting(file, platform::kResultsFolderKey);
   if (Recording && share && !share->empty()) platform::StartSharing(Spool, *share);
 }
 

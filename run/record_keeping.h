@@ -9,10 +9,6 @@
 
 namespace test_ {
 
-inline constexpr const char* ResultsRecordKey = "ResultsRecord";
-inline constexpr const char* ResultsSpoolKey = "ResultsSpool";
-inline constexpr const char* ResultsFolderKey = "ResultsFolder";
-
 // Reads where records go and starts copying what earlier runs left in the
 // spool. Until it is called nothing is recorded. Called at start-up.
 void ReadResultsSettings(const std::string& file = platform::SystemSettingsFile());

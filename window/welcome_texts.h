@@ -1,8 +1,10 @@
 #pragma once
 // The texts of the welcome screen; "\r" is the line break.
+#include "platform/runtime/version.h"
+
 namespace test_ {
 
-inline constexpr const char* BannerText = " Программа тестирования Kvarel 2.0 \r";
+inline constexpr const char* BannerText = " Программа тестирования Kvarel " KVAREL_VERSION " \r";
 
 inline constexpr const char* CreditsText =
     "\r Разработана "

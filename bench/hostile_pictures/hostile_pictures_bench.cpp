@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/pictures/picture.h"
 #include "platform/runtime/errors.h"
 

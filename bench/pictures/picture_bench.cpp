@@ -49,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view ini = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
   const auto hashes = platform::ParseOperatorPasswords(ini);
   if (hashes) platform::PasswordAccepted(entry, *hashes);
-  if (const auto list = platform::ParseListSetting(ini, platform::OperatorPasswordsKey)) {
-    const std::string written = platform::WithListSetting(ini, platform::OperatorPasswordsKey, *list);
-    if (platform::ParseListSetting(written, platform::OperatorPasswordsKey) != list) __builtin_trap();
+  if (const auto list = platform::ParseListSetting(ini, platform::kOperatorPasswordsKey)) {
+    const std::string written = platform::WithListSetting(ini, platform::kOperatorPasswordsKey, *list);
+    if (platform::ParseListSetting(written, platform::kOperatorPasswordsKey) != list) __builtin_trap();
   }
   return 0;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "/");
   }();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  EnterTestFolder(platform::ParseTextSetting(text, TestFolderKey));
+  EnterTestFolder(platform::ParseTextSetting(text, platform::kTestFolderKey));
   if (chdir(start.c_str()) != 0) std::abort();
   return 0;
 }

@@ -62,7 +62,7 @@ bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& ha
 }
 
 std::optional<std::vector<std::string>> ParseOperatorPasswords(std::string_view ini) {
-  const auto list = ParseListSetting(ini, OperatorPasswordsKey);
+  const auto list = ParseListSetting(ini, kOperatorPasswordsKey);
   if (!list) return std::nullopt;
   std::vector<std::string> hashes;
   for (const std::string& entry : *list) {
@@ -100,7 +100,7 @@ OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
   const std::size_t checked = std::min(hashes->size(), std::size_t{MaxOperatorPasswords});
   setting.usable = static_cast<int>(std::count_if(hashes->begin(), hashes->begin() + checked, UsableHash));
   if (setting.usable == 0) {
-    setting.problem = std::string("в параметре ") + OperatorPasswordsKey + " файла " + file +
+    setting.problem = std::string("в параметре ") + kOperatorPasswordsKey + " файла " + file +
                       " нет ни одного хеша пароля, сделанного kvarel-passwd";
     if (setting.entries > MaxOperatorPasswords) {
       const std::string checked = std::to_string(MaxOperatorPasswords);
@@ -120,7 +120,7 @@ void WriteOperatorPasswords(const std::string& file, const std::vector<std::stri
     const std::string why = WhyNotRead(old, MaxSettingsFileSize);
     throw Exception("не удаётся прочесть файл " + file + ": " + why);
   }
-  ReplaceRegularFile(file, WithListSetting(old.bytes, OperatorPasswordsKey, hashes));
+  ReplaceRegularFile(file, WithListSetting(old.bytes, kOperatorPasswordsKey, hashes));
 }
 
 }  // namespace platform

@@ -20,8 +20,7 @@ inline constexpr std::size_t PasswordMemLimit = 8u << 20;
 // Only this many entries are checked, for the same bound.
 inline constexpr int MaxOperatorPasswords = 8;
 
-// The setting's name and its default: the hashes of "jw", "JW", "оц", "ОЦ".
-inline constexpr const char* OperatorPasswordsKey = "OperatorPasswords";
+// The setting's default (kOperatorPasswordsKey): the hashes of "jw", "JW", "оц", "ОЦ".
 const std::vector<std::string>& DefaultOperatorPasswords();
 
 // A salted hash of a password (UTF-8), in the encoded form that holds its

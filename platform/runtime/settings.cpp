@@ -1,5 +1,6 @@
 #include "platform/runtime/settings.h"
 
+#include <QStandardPaths>
 #include <algorithm>
 #include <cctype>
 
@@ -170,6 +171,11 @@ std::string WithListSetting(std::string_view ini, std::string_view key, const st
   }
   if (placed) return text;
   return (text.empty() ? "[General]\n" : "") + setting + text;
+}
+
+std::string DefaultResultsSpool() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/" +
+         kResultsSpoolInDataFolder;
 }
 
 }  // namespace platform

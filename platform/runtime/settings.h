@@ -9,6 +9,18 @@
 
 namespace platform {
 
+// Every key of the settings file.
+inline constexpr const char* kOperatorPasswordsKey = "OperatorPasswords";  // the operator's password hashes
+inline constexpr const char* kResultsRecordKey = "ResultsRecord";          // "false": no records
+inline constexpr const char* kResultsSpoolKey = "ResultsSpool";            // the station's results folder
+inline constexpr const char* kResultsFolderKey = "ResultsFolder";          // the room's share
+inline constexpr const char* kTestFolderKey = "TestFolder";                // the exam session's test
+
+// Where results go when kResultsSpoolKey is not set: this folder under the
+// account's data folder (~/.local/share).
+inline constexpr const char* kResultsSpoolInDataFolder = "Kvarel/results";
+std::string DefaultResultsSpool();
+
 // The settings file holds a few lines; anything far larger is no such file.
 inline constexpr std::uint64_t MaxSettingsFileSize = 64u << 10;
 

@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <QString>
 #include <cstdlib>
 
@@ -34,11 +33,6 @@ std::string LoginName() {
   if (const passwd* entry = ::getpwuid(::geteuid())) return entry->pw_name;
   const char* user = std::getenv("USER");
   return user ? user : "";
-}
-
-std::string DefaultResultsSpool() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
-         "/Kvarel/results";
 }
 
 std::string IsoLocalTime(std::time_t when) {

@@ -8,9 +8,6 @@ namespace platform {
 std::string HostName();
 std::string LoginName();
 
-// The account's own folder for results: ~/.local/share/Kvarel/results.
-std::string DefaultResultsSpool();
-
 // ISO 8601 local date and time with the UTC offset: 2026-12-15T09:41:07+03:00.
 std::string IsoLocalTime(std::time_t when);
 // The same moment for a file name: 2026-12-15_09-41-07.

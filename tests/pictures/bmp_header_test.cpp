@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/pictures/helper/bmp_header.h"
 #include "platform/runtime/errors.h"
 

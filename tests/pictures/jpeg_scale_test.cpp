@@ -3,7 +3,7 @@
 // hands over the picture fitted into the box.
 #include <gtest/gtest.h>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/pictures/helper/jpeg_decoder.h"
 #include "platform/pictures/picture.h"
 

@@ -2,7 +2,7 @@
 // picture fuzzers, one for each kind of record or header the decoders know.
 #include <iostream>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

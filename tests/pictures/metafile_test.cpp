@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/pictures/picture.h"
 #include "platform/runtime/errors.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/runtime/paths.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 #include "platform/runtime/errors.h"
 #include "platform/pictures/picture.h"
 

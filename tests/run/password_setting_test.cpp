@@ -14,8 +14,8 @@
 #include <optional>
 #include <sstream>
 
-#include "../testdata/hostile_files.h"
-#include "../testdata/root_only_folder.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/root_only_folder.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/operator_passwords.h"
 #include "platform/runtime/settings.h"

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "../testdata/hostile_files.h"
-#include "hanging_share.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/hanging_share.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/share_copy.h"
 #include "records/file_name.h"

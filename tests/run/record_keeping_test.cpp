@@ -14,14 +14,14 @@
 #include <iterator>
 #include <optional>
 
-#include "../testdata/hostile_files.h"
-#include "../testdata/root_only_folder.h"
-#include "../testdata/test_files.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/root_only_folder.h"
+#include "tests/support/test_files.h"
 #include "platform/runtime/digest.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
-#include "hanging_share.h"
+#include "tests/support/hanging_share.h"
 #include "run_fixture.h"
 
 namespace test_::testing {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../window/picture_files.h"
+#include "tests/support/picture_files.h"
 #include "run/results_text.h"
 #include "run_fixture.h"
 

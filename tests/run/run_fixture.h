@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "../window/form_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/operator_passwords.h"
 #include "run/password_setting.h"

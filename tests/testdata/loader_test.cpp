@@ -10,7 +10,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
 #include "run/state.h"
-#include "test_files.h"
+#include "tests/support/test_files.h"
 #include "testdata/bank.h"
 
 namespace {

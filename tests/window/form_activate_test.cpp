@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "../testdata/hostile_files.h"
-#include "../testdata/test_files.h"
-#include "form_fixture.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/form_fixture.h"
 #include "testdata/bank.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/loader.h"

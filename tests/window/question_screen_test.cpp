@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
-#include "picture_files.h"
-#include "picture_samples.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/picture_samples.h"
 #include "platform/runtime/codepage.h"
 #include "testdata/bank.h"
 #include "window/fit.h"

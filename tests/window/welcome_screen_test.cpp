@@ -1,7 +1,7 @@
 // The window as start-up leaves it: the welcome screen with the password field.
 #include <string>
 
-#include "form_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "platform/runtime/clock.h"
 #include "window/welcome_texts.h"
 

@@ -23,7 +23,7 @@ void PrintUsage(std::ostream& out) {
          "Задаёт пароли оператора, которые принимает Kvarel. Спрашивает N новых\n"
          "паролей (по умолчанию один) и записывает их солёные хеши Argon2id\n"
          "в параметр "
-      << platform::OperatorPasswordsKey
+      << platform::kOperatorPasswordsKey
       << " файла настроек. Сами пароли нигде не\n"
          "хранятся. Пока файла настроек нет, программа принимает встроенные пароли;\n"
          "их нужно заменить, запустив kvarel-passwd от имени администратора. Если\n"
@@ -146,7 +146,7 @@ bool ReadableByEveryone(const std::string& file) {
 int Check(const std::string& file) {
   const platform::OperatorPasswordSetting setting = platform::ReadOperatorPasswordSetting(file);
   if (setting.builtIn) {
-    std::cout << "Файла " << file << " нет или в нём нет параметра " << platform::OperatorPasswordsKey
+    std::cout << "Файла " << file << " нет или в нём нет параметра " << platform::kOperatorPasswordsKey
               << ": программа примет встроенные пароли, одинаковые во всех копиях Kvarel. Задайте свои "
               << "командой kvarel-passwd.\n";
     return 1;

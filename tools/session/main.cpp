@@ -29,7 +29,7 @@ void PrintHelp() {
                "\n"
                "Команда сеанса «Kvarel — экзамен». Переходит в папку теста, которую\n"
                "называет параметр "
-            << TestFolderKey << " файла настроек\n"
+            << platform::kTestFolderKey << " файла настроек\n"
             << platform::SystemSettingsFile()
             << ", и запускает в ней kvarel. Сеанс кончается\n"
                "вместе с программой. На время сеанса фон экрана однотонный, заставка\n"
@@ -110,13 +110,13 @@ int main(int argc, char** argv) {
   const std::string settings = platform::SystemSettingsFile();
   const platform::SettingsFile file = platform::ReadSettingsFile(settings);
   std::optional<std::string> folder;
-  if (file.outcome == platform::SettingsFile::Read) folder = platform::ParseTextSetting(file.text, TestFolderKey);
+  if (file.outcome == platform::SettingsFile::Read) folder = platform::ParseTextSetting(file.text, platform::kTestFolderKey);
   std::string problem;
   if (file.outcome == platform::SettingsFile::Refused)
     problem = "Настройки экзамена не действуют: " + file.problem + "." +
               (file.changedByOthers ? std::string("\r\r") + platform::RootOnlySettingsAdvice + "." : "");
   else if (const auto why = EnterTestFolder(folder))
-    problem = *why + "\r\rПараметр " + TestFolderKey + " задаётся в файле " + settings + ".";
+    problem = *why + "\r\rПараметр " + platform::kTestFolderKey + " задаётся в файле " + settings + ".";
   else
     problem = RunKvarel();
 

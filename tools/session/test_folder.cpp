@@ -7,12 +7,13 @@
 
 #include "platform/runtime/paths.h"
 #include "platform/runtime/regular_file.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 
 namespace {
 
-std::string Named(const std::string& folder) { return "«" + folder + "» из параметра " + TestFolderKey; }
+std::string Named(const std::string& folder) { return "«" + folder + "» из параметра " + platform::kTestFolderKey; }
 
 std::string FolderProblem(const std::string& folder, int error) {
   switch (error) {
@@ -30,7 +31,7 @@ std::string FolderProblem(const std::string& folder, int error) {
 }  // namespace
 
 std::optional<std::string> EnterTestFolder(const std::optional<std::string>& folder) {
-  if (!folder || folder->empty()) return std::string("Параметр ") + TestFolderKey + " не задан.";
+  if (!folder || folder->empty()) return std::string("Параметр ") + platform::kTestFolderKey + " не задан.";
   if (chdir(folder->c_str()) != 0) return FolderProblem(*folder, errno);
   // Found and read as the program finds and reads it, whatever the letter case:
   // a named pipe or a folder of that name would give an exam without questions.

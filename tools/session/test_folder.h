@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* TestFolderKey = "TestFolder";
-
 // Makes folder (the setting's value, nothing when it is not set) the current
 // directory, as the program needs it for Test.tst and image. Returns why it
 // cannot, in the words of the session's message, or nothing once it has.

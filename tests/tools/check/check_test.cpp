@@ -10,7 +10,7 @@
 #include "checker.h"
 #include "platform/runtime/picture_formats.h"
 #include "picture_lookup.h"
-#include "test_files.h"
+#include "tests/support/test_files.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 

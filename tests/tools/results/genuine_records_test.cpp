@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../testdata/test_files.h"
+#include "tests/support/test_files.h"
 #include "attempt.h"
 #include "doubts.h"
 #include "platform/runtime/dialogs.h"

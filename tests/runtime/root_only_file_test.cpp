@@ -10,9 +10,9 @@
 #include <fstream>
 #include <functional>
 
-#include "hostile_files.h"
+#include "tests/support/hostile_files.h"
 #include "platform/runtime/regular_file.h"
-#include "root_only_folder.h"
+#include "tests/support/root_only_folder.h"
 
 namespace {
 

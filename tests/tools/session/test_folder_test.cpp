@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "../testdata/root_only_folder.h"
+#include "tests/support/root_only_folder.h"
 #include "platform/runtime/settings.h"
 
 namespace fs = std::filesystem;
@@ -166,13 +166,13 @@ TEST_F(TestFolderTest, SettingIsReadAsWritten) {
     SCOPED_TRACE(row.name);
     std::ofstream(file) << "[General]\n" << row.line << "\n";
     fs::permissions(file, fs::perms(0644));
-    EXPECT_EQ(platform::ReadTextSetting(file.string(), TestFolderKey), row.expected);
+    EXPECT_EQ(platform::ReadTextSetting(file.string(), platform::kTestFolderKey), row.expected);
   }
-  EXPECT_EQ(platform::ReadTextSetting((root.Path() / "none.ini").string(), TestFolderKey), std::nullopt);
+  EXPECT_EQ(platform::ReadTextSetting((root.Path() / "none.ini").string(), platform::kTestFolderKey), std::nullopt);
   // The same file, once others may write it, names no folder.
   std::ofstream(file) << "[General]\nTestFolder=/srv/exam\n";
   fs::permissions(file, fs::perms(0666));
-  EXPECT_EQ(platform::ReadTextSetting(file.string(), TestFolderKey), std::nullopt);
+  EXPECT_EQ(platform::ReadTextSetting(file.string(), platform::kTestFolderKey), std::nullopt);
 }
 
 }  // namespace

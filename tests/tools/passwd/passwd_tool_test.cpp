@@ -16,8 +16,8 @@
 #include <functional>
 #include <sstream>
 
-#include "../testdata/root_only_folder.h"
-#include "../window/form_fixture.h"
+#include "tests/support/root_only_folder.h"
+#include "tests/support/form_fixture.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/operator_passwords.h"
 

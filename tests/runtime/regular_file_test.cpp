@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "hostile_files.h"
+#include "tests/support/hostile_files.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/textfile.h"
 

@@ -1,4 +1,4 @@
-#include "picture_samples.h"
+#include "tests/support/picture_samples.h"
 
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <cstddef>
