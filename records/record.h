@@ -11,8 +11,8 @@ namespace records {
 
 // Written into every record; a reader takes only what names it, or the
 // format before it, whose records lack what a continuation needs.
-inline constexpr std::string_view RecordFormat = "kvarel-result/2";
-inline constexpr std::string_view FirstRecordFormat = "kvarel-result/1";
+inline constexpr std::string_view kRecordFormat = "kvarel-result/2";
+inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked

@@ -10,7 +10,7 @@
 namespace records {
 namespace {
 
-constexpr int MaxQuestionsInRecord = 1000;
+constexpr int kMaxQuestionsInRecord = 1000;
 
 QJsonDocument Parse(std::string_view json, QJsonParseError* error) {
   return QJsonDocument::fromJson(
@@ -86,7 +86,7 @@ RecordedQuestion Question(const QJsonValue& item, int answered) {
 template <typename Item, typename FromObject>
 std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObject) {
   const QJsonArray items = r.Get(key, QJsonValue::Array).toArray();
-  if (items.size() > MaxQuestionsInRecord) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
+  if (items.size() > kMaxQuestionsInRecord) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
   std::vector<Item> read;
   for (const QJsonValue& item : items) {
     if (!item.isObject()) throw std::runtime_error(std::string("ключ ") + key + ": элемент не объект");
@@ -99,7 +99,7 @@ std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObjec
 // What the second format added, for continuing the attempt.
 void ReadContinuation(const Reader& r, Record& a) {
   const QJsonArray order = r.Get("order", QJsonValue::Array).toArray();
-  if (order.size() > MaxQuestionsInRecord) throw std::runtime_error("ключ order слишком длинный");
+  if (order.size() > kMaxQuestionsInRecord) throw std::runtime_error("ключ order слишком длинный");
   for (const QJsonValue& n : order) {
     if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ order: не номер вопроса");
     a.order.push_back(static_cast<int>(n.toDouble()));
@@ -118,7 +118,7 @@ void ReadContinuation(const Reader& r, Record& a) {
 Record FromObject(const QJsonObject& root) {
   const Reader r{root};
   const std::string format = r.Text("format");
-  if (format != RecordFormat && format != FirstRecordFormat) throw std::runtime_error("не запись Kvarel");
+  if (format != kRecordFormat && format != kFirstRecordFormat) throw std::runtime_error("не запись Kvarel");
   Record a;
   a.id = r.AnyText("id");
   a.program = r.AnyText("program");
@@ -146,9 +146,9 @@ Record FromObject(const QJsonObject& root) {
   if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
   a.gradeText = r.TextIfAny("gradeText");
   const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
-  if (questions.size() > MaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
+  if (questions.size() > kMaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
   for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
-  if (format == RecordFormat) ReadContinuation(r, a);
+  if (format == kRecordFormat) ReadContinuation(r, a);
   return a;
 }
 
@@ -177,8 +177,8 @@ bool NamesRecordFormat(std::string_view json) {
   const QJsonDocument document = Parse(json, nullptr);
   if (!document.isObject()) return false;
   const QJsonValue format = document.object().value(QLatin1StringView("format"));
-  return format == QLatin1StringView(RecordFormat.data(), static_cast<qsizetype>(RecordFormat.size())) ||
-         format == QLatin1StringView(FirstRecordFormat.data(), static_cast<qsizetype>(FirstRecordFormat.size()));
+  return format == QLatin1StringView(kRecordFormat.data(), static_cast<qsizetype>(kRecordFormat.size())) ||
+         format == QLatin1StringView(kFirstRecordFormat.data(), static_cast<qsizetype>(kFirstRecordFormat.size()));
 }
 
 }  // namespace records

@@ -76,7 +76,7 @@ std::string RecordJson(const Record& r) {
   test.Add("timeLimit", OrNull(r.timeLimit));
 
   Object o;
-  o.Add("format", JsonString(RecordFormat));
+  o.Add("format", JsonString(kRecordFormat));
   o.Add("program", JsonString(r.program));
   o.Add("id", JsonString(r.id));
   o.Add("station", JsonString(r.station));

@@ -4,7 +4,7 @@ namespace test_ {
 
 std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later) {
   const std::int32_t difference = later - earlier;
-  return difference < -SecondsPerDay / 2 ? difference + SecondsPerDay : difference;
+  return difference < -kSecondsPerDay / 2 ? difference + kSecondsPerDay : difference;
 }
 
 // Worked in 64 bits: a limit of any 32-bit value times 60 must not overflow.

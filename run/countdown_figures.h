@@ -5,7 +5,7 @@
 
 namespace test_ {
 
-inline constexpr std::int32_t SecondsPerDay = 86400;
+inline constexpr std::int32_t kSecondsPerDay = 86400;
 
 // Seconds from one time-of-day reading to a later one. A difference below minus
 // half a day means midnight fell in between and gets a day added; a smaller

@@ -13,7 +13,7 @@ void ReadOperatorPasswords(const std::string& file) {
   if (!setting.problem.empty())
     throw platform::Exception("Пароли оператора не действуют: " + setting.problem +
                               ". Программа не примет ни одного пароля, закрыть её можно кнопкой «Выход». " +
-                              (setting.changedByOthers ? platform::RootOnlySettingsAdvice
+                              (setting.changedByOthers ? platform::kRootOnlySettingsAdvice
                                                        : "Задайте пароли командой kvarel-passwd"));
 }
 

@@ -51,7 +51,7 @@ records::Record NewRecord(std::time_t now) {
   record.station = platform::HostName();
   record.account = platform::LoginName();
   record.testPath =
-      std::filesystem::absolute(platform::ResolvePath(TestFileName)).lexically_normal().string();
+      std::filesystem::absolute(platform::ResolvePath(kTestFileName)).lexically_normal().string();
   record.testSha256 = TestSha256.value_or("");
   record.askCount = AskCount;
   record.loadedCount = LoadedCount;
@@ -77,7 +77,7 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   // Positions scored, and the question on screen while the test runs.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
   for (int position = 1; position <= shown; ++position)
-    if (Order[position] >= 1 && Order[position] <= MaxQuestions)
+    if (Order[position] >= 1 && Order[position] <= kMaxQuestions)
       record.questions.push_back(QuestionAt(position, chosen));
   if (Finished) {
     record.ended = record.updated;

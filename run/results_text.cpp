@@ -19,9 +19,9 @@ std::string ResultsText(const RunSummary& run) {
          "\r" + timeLeft;
 }
 
-int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, MaxThresholds>& thresholds) {
+int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, kMaxThresholds>& thresholds) {
   int step = 1;
-  while (total < thresholds[step] && step < MaxThresholds) ++step;
+  while (total < thresholds[step] && step < kMaxThresholds) ++step;
   return step;
 }
 

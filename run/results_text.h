@@ -22,6 +22,6 @@ struct RunSummary {
 std::string ResultsText(const RunSummary& run);
 
 // 1 to 4: the first of steps 1 to 3 whose threshold the total reaches, else 4.
-int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, MaxThresholds>& thresholds);
+int GradeStep(std::int32_t total, const platform::RangeArray<std::int32_t, 1, kMaxThresholds>& thresholds);
 
 }  // namespace test_

@@ -2,14 +2,14 @@
 
 namespace test_ {
 
-platform::RangeArray<TQuestion, 1, MaxQuestions> Questions;
-platform::RangeArray<std::int32_t, 1, MaxQuestions> Order;
+platform::RangeArray<TQuestion, 1, kMaxQuestions> Questions;
+platform::RangeArray<std::int32_t, 1, kMaxQuestions> Order;
 std::uint8_t AskCount = 0;
 std::uint8_t LoadedCount = 0;
 std::string IntroText;
 std::int32_t TimeLimit = 0;
-platform::RangeArray<std::int32_t, 1, MaxThresholds> Thresholds;
-platform::RangeArray<std::string, 1, MaxThresholds> ThresholdTexts;
+platform::RangeArray<std::int32_t, 1, kMaxThresholds> Thresholds;
+platform::RangeArray<std::string, 1, kMaxThresholds> ThresholdTexts;
 std::optional<std::string> TestSha256;
 
 void ResetBank() {

@@ -65,8 +65,8 @@ void ReadGradeLimits(TextFile& F) {
   int line;
   std::string_view next = ReadBlockLine(F, line, missing);
   for (int i = 1; !StartsWith(next, '.'); ++i) {
-    if (i > MaxThresholds)
-      Fail(F, line, "порогов оценок больше " + std::to_string(MaxThresholds));
+    if (i > kMaxThresholds)
+      Fail(F, line, "порогов оценок больше " + std::to_string(kMaxThresholds));
     ThresholdTexts[i] = next;
     Thresholds[i] = F.ReadNumber();
     next = ReadBlockLine(F, line, missing);
@@ -93,9 +93,9 @@ void ReadQuestion(TextFile& F, int q, LoadReport* report) {
 
   int i = 1;
   for (;;) {
-    if (i > MaxAnswers)
+    if (i > kMaxAnswers)
       Fail(F, F.LineNumber(),
-           "у вопроса " + number + " больше " + std::to_string(MaxAnswers) + " ответов");
+           "у вопроса " + number + " больше " + std::to_string(kMaxAnswers) + " ответов");
     std::string answer;
     const std::string end = ReadText(F, ',', '.', answer,
                                      "ответ " + std::to_string(i) + " вопроса " + number +
@@ -114,8 +114,8 @@ void ReadQuestions(TextFile& F, LoadReport* report) {
   int q = 1;
   // Trailing blank lines or spaces after the last question end the bank quietly.
   while (!F.AtEnd() && !F.OnlyBlanksLeft()) {
-    if (q > MaxQuestions)
-      Fail(F, F.LineNumber(), "вопросов больше " + std::to_string(MaxQuestions));
+    if (q > kMaxQuestions)
+      Fail(F, F.LineNumber(), "вопросов больше " + std::to_string(kMaxQuestions));
     ReadQuestion(F, q, report);
     ++q;
   }
@@ -141,7 +141,7 @@ void LoadTest(TextFile& F, LoadReport* report) {
     throw;
   }
   if (LoadedCount < AskCount) {
-    platform::ShowMessage(CountMismatchMessage);
+    platform::ShowMessage(kCountMismatchMessage);
     AskCount = LoadedCount;
   }
   DrawOrder();

@@ -8,7 +8,7 @@
 namespace test_ {
 
 // The count message, shown when the file holds fewer questions than it asks.
-inline constexpr const char* CountMismatchMessage = "КОЛИЧЕСТВА вопросов не совпадают !!!";
+inline constexpr const char* kCountMismatchMessage = "КОЛИЧЕСТВА вопросов не совпадают !!!";
 
 // A text that the bank had to cut to its capacity, for the author's checker.
 struct LoadCut {

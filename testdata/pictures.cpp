@@ -4,14 +4,14 @@
 
 namespace test_ {
 
-std::string QuestionPicturePath(std::string_view name) { return std::string(PictureFolder).append(name); }
+std::string QuestionPicturePath(std::string_view name) { return std::string(kPictureFolder).append(name); }
 
 bool PictureStaysInFolder(const std::string& imageFile) {
-  return platform::StaysInFolder(imageFile, std::string(PictureFolder.substr(0, PictureFolder.size() - 1)));
+  return platform::StaysInFolder(imageFile, std::string(kPictureFolder.substr(0, kPictureFolder.size() - 1)));
 }
 
 std::string GradePicturePath(int step) {
-  return std::string(PictureFolder) + "dog" + std::to_string(6 - step) + ".bmp";
+  return std::string(kPictureFolder) + "dog" + std::to_string(6 - step) + ".bmp";
 }
 
 }  // namespace test_

@@ -7,10 +7,10 @@
 
 namespace test_ {
 
-inline constexpr std::string_view PictureFolder = "image\\";
+inline constexpr std::string_view kPictureFolder = "image\\";
 
 // Letters a picture's name keeps after the folder in front of it.
-inline constexpr std::size_t PictureNameCapacity = ImageFileCapacity - PictureFolder.size();
+inline constexpr std::size_t kPictureNameCapacity = kImageFileCapacity - kPictureFolder.size();
 
 // The path of a question's picture from the name the test file gives.
 std::string QuestionPicturePath(std::string_view name);

@@ -12,7 +12,7 @@ namespace test_ {
 // Without a test file there is nothing to load and nothing to say; a file that
 // opens but fails to read goes to the error box, as every error of the load does.
 void TForm1::FormActivate(platform::Control*) {
-  std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath(TestFileName));
+  std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath(kTestFileName));
   if (!F) return;
   TestSha256 = platform::Sha256Hex(F->Bytes());
   LoadTest(*F);

@@ -35,9 +35,9 @@ void TForm1::FormCreate(platform::Control*) {
   Label4->SetWordWrap(true);
   Label6->SetLeft(130);
 
-  Label6->SetCaption(BannerText);
-  Label4->SetCaption(CreditsText);
-  Label3->SetCaption(InstructionsText);
+  Label6->SetCaption(kBannerText);
+  Label4->SetCaption(kCreditsText);
+  Label3->SetCaption(kInstructionsText);
   Label4->Show();
   Label6->Show();
   Label3->Show();

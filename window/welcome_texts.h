@@ -4,15 +4,15 @@
 
 namespace test_ {
 
-inline constexpr const char* BannerText = " Программа тестирования Kvarel " KVAREL_VERSION " \r";
+inline constexpr const char* kBannerText = " Программа тестирования Kvarel " KVAREL_VERSION " \r";
 
-inline constexpr const char* CreditsText =
+inline constexpr const char* kCreditsText =
     "\r Разработана "
     "\r Лаборатория компьютерного тестирования "
     "\r Авторы: Kvarel team ";
 
 // "ОК" here is Cyrillic, unlike the button's Latin "OK".
-inline constexpr const char* InstructionsText =
+inline constexpr const char* kInstructionsText =
     "\r \r\r Для продолжения введите пароль и нажмите ОК,"
     "\r для завершения работы программы - Выход ";
 

@@ -7,7 +7,7 @@
 // The sizes are all far beyond a processor's cache, so each is measured in the
 // same regime: with a small one in cache and a large one not, the per-byte
 // cost differs by the memory, not by our code. 200 MB is beyond the 64 MB the
-// program takes (MaxTestFileSize), so the bytes come from ReadRegularFile, the
+// program takes (kMaxTestFileSize), so the bytes come from ReadRegularFile, the
 // reader under ReadTestFile, with a larger limit; the rest is the program's path.
 // Rounds take the sizes and ways in turn; medians of the rounds, in processor
 // time (the file is in the page cache, so reading it is copying).

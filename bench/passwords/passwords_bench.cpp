@@ -32,8 +32,8 @@ constexpr double kMaxOverAlone = 1.25;
 // passes: verifying one by mistake costs as much as thirty-two.
 std::string HeavyHash(const char* password) {
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, password, std::char_traits<char>::length(password), 2 * platform::PasswordOpsLimit,
-                            16 * platform::PasswordMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  if (crypto_pwhash_str_alg(hash, password, std::char_traits<char>::length(password), 2 * platform::kPasswordOpsLimit,
+                            16 * platform::kPasswordMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
     std::abort();
   return hash;
 }

@@ -56,7 +56,7 @@ void FillRun() {
   static const std::string question = std::string(200, '\xe0') + "\r";
   static const std::string answer = std::string(120, '\xe1') + "\r";
   test_::TimeLimit = 45;
-  for (int q = 1; q <= test_::MaxQuestions; ++q) {
+  for (int q = 1; q <= test_::kMaxQuestions; ++q) {
     test_::Questions[q].Text = question;
     for (int a = 1; a <= 4; ++a) {
       test_::Questions[q].Answers[a] = answer;
@@ -65,7 +65,7 @@ void FillRun() {
     test_::Questions[q].AnswerCount = 4;
     test_::Order[q] = q;
   }
-  test_::LoadedCount = test_::AskCount = test_::MaxQuestions;
+  test_::LoadedCount = test_::AskCount = test_::kMaxQuestions;
   test_::Surname = "Петров";
   test_::Group = "7А";
   test_::Pos = 1;

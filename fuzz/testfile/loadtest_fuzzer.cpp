@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (AskCount != 0 || LoadedCount != 0) std::abort();
     return 0;
   }
-  if (AskCount > LoadedCount || LoadedCount > MaxQuestions) std::abort();
-  bool seen[MaxQuestions + 1] = {};
+  if (AskCount > LoadedCount || LoadedCount > kMaxQuestions) std::abort();
+  bool seen[kMaxQuestions + 1] = {};
   for (int k = 1; k <= AskCount; ++k) {
     const int q = Order[k];
     if (q < 1 || q > LoadedCount || seen[q]) std::abort();
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int q = 1; q <= LoadedCount; ++q) {
     const TQuestion& question = Questions[q];
-    if (question.AnswerCount < 1 || question.AnswerCount > MaxAnswers) std::abort();
+    if (question.AnswerCount < 1 || question.AnswerCount > kMaxAnswers) std::abort();
     for (int i = 1; i <= question.AnswerCount; ++i)
       if (question.Scores[i] > 9) std::abort();
   }

@@ -21,7 +21,7 @@ std::uint32_t Number(std::string_view bytes, std::size_t at) {
 
 // The name the helper knows the format by: its first extension in the table.
 std::string FormatArgument(PictureFormat format) {
-  for (const PictureExtension& known : PictureExtensions) {
+  for (const PictureExtension& known : kPictureExtensions) {
     if (known.format == format) return std::string(known.extension);
   }
   return {};

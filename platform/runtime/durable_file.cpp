@@ -113,7 +113,7 @@ void MakeFolders(const std::string& folder, const FileModes& modes) {
 }
 
 void MakePrivateFolder(const std::string& folder) {
-  MakeFolders(folder, PrivateFiles);
+  MakeFolders(folder, kPrivateFiles);
   const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (opened.get() < 0) Fail(folder, errno);
   CheckPrivateFolder(opened.get(), folder);
@@ -135,7 +135,7 @@ void WriteFileDurably(const std::string& path, std::string_view bytes, const Fil
 
 void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
                const std::timespec& modified) {
-  ReplaceFile(folder + "/" + name, bytes, PrivateFiles, [&](int fd) {
+  ReplaceFile(folder + "/" + name, bytes, kPrivateFiles, [&](int fd) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
     ::futimens(fd, times);
   });

@@ -27,9 +27,9 @@ struct FileModes {
 };
 
 // Records: the account's own.
-inline constexpr FileModes PrivateFiles{0600, 0700, false};
+inline constexpr FileModes kPrivateFiles{0600, 0700, false};
 // Settings and tests: read by every account.
-inline constexpr FileModes ReadableFiles{0644, 0755, true};
+inline constexpr FileModes kReadableFiles{0644, 0755, true};
 
 // Creates the folder and its missing parents, new ones with modes.folder.
 void MakeFolders(const std::string& folder, const FileModes& modes);
@@ -46,7 +46,7 @@ void CheckPrivateFolder(int fd, const std::string& folder);
 // Replaces path with bytes atomically and durably, the file with modes.file.
 // The folder must be there already.
 void WriteFileDurably(const std::string& path, std::string_view bytes,
-                      const FileModes& modes = PrivateFiles);
+                      const FileModes& modes = kPrivateFiles);
 
 // Writes the bytes of a file into folder under name, atomically and private,
 // with the file's modification time so that a later look can tell the copy is

@@ -23,7 +23,7 @@ bool ContinuesHash(const std::string& part) { return part.rfind("t=", 0) == 0 ||
 // A hash that a password may be accepted by: made with our parameters.
 bool UsableHash(const std::string& hash) {
   InitSodium();
-  return crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit) == 0;
+  return crypto_pwhash_str_needs_rehash(hash.c_str(), kPasswordOpsLimit, kPasswordMemLimit) == 0;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ const std::vector<std::string>& DefaultOperatorPasswords() {
 std::string HashPassword(std::string_view password) {
   InitSodium();
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), PasswordOpsLimit, PasswordMemLimit,
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kPasswordOpsLimit, kPasswordMemLimit,
                             crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw std::runtime_error("Not enough memory to hash the password");
   return hash;
@@ -51,7 +51,7 @@ std::string HashPassword(std::string_view password) {
 
 bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& hashes) {
   InitSodium();
-  const std::size_t checked = std::min(hashes.size(), std::size_t{MaxOperatorPasswords});
+  const std::size_t checked = std::min(hashes.size(), std::size_t{kMaxOperatorPasswords});
   for (std::size_t i = 0; i < checked; ++i) {
     const std::string& hash = hashes[i];
     if (UsableHash(hash) &&
@@ -97,13 +97,13 @@ OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
     return setting;
   }
   setting.entries = static_cast<int>(hashes->size());
-  const std::size_t checked = std::min(hashes->size(), std::size_t{MaxOperatorPasswords});
+  const std::size_t checked = std::min(hashes->size(), std::size_t{kMaxOperatorPasswords});
   setting.usable = static_cast<int>(std::count_if(hashes->begin(), hashes->begin() + checked, UsableHash));
   if (setting.usable == 0) {
     setting.problem = std::string("в параметре ") + kOperatorPasswordsKey + " файла " + file +
                       " нет ни одного хеша пароля, сделанного kvarel-passwd";
-    if (setting.entries > MaxOperatorPasswords) {
-      const std::string checked = std::to_string(MaxOperatorPasswords);
+    if (setting.entries > kMaxOperatorPasswords) {
+      const std::string checked = std::to_string(kMaxOperatorPasswords);
       setting.problem += ", среди первых " + checked + " записей";
     }
     return setting;
@@ -113,11 +113,11 @@ OperatorPasswordSetting ReadOperatorPasswordSetting(const std::string& file) {
 }
 
 void WriteOperatorPasswords(const std::string& file, const std::vector<std::string>& hashes) {
-  const FileContents old = ReadRegularFile(file, MaxSettingsFileSize);
+  const FileContents old = ReadRegularFile(file, kMaxSettingsFileSize);
   // Whatever is no regular file is refused by ReplaceRegularFile, with its reason.
   if (old.outcome == FileContents::CannotOpen || old.outcome == FileContents::TooLarge ||
       old.outcome == FileContents::ReadFailed) {
-    const std::string why = WhyNotRead(old, MaxSettingsFileSize);
+    const std::string why = WhyNotRead(old, kMaxSettingsFileSize);
     throw Exception("не удаётся прочесть файл " + file + ": " + why);
   }
   ReplaceRegularFile(file, WithListSetting(old.bytes, kOperatorPasswordsKey, hashes));

@@ -15,10 +15,10 @@ namespace platform {
 // Cost of one hash. Chosen so that checking a list of four takes well under
 // half a second; entries made with other parameters are never accepted, which
 // keeps that bound whatever the setting holds.
-inline constexpr unsigned long long PasswordOpsLimit = 2;
-inline constexpr std::size_t PasswordMemLimit = 8u << 20;
+inline constexpr unsigned long long kPasswordOpsLimit = 2;
+inline constexpr std::size_t kPasswordMemLimit = 8u << 20;
 // Only this many entries are checked, for the same bound.
-inline constexpr int MaxOperatorPasswords = 8;
+inline constexpr int kMaxOperatorPasswords = 8;
 
 // The setting's default (kOperatorPasswordsKey): the hashes of "jw", "JW", "оц", "ОЦ".
 const std::vector<std::string>& DefaultOperatorPasswords();
@@ -27,7 +27,7 @@ const std::vector<std::string>& DefaultOperatorPasswords();
 // algorithm, parameters and salt.
 std::string HashPassword(std::string_view password);
 
-// The whole entry matches one of the first MaxOperatorPasswords hashes of the
+// The whole entry matches one of the first kMaxOperatorPasswords hashes of the
 // list: case-sensitive, nothing trimmed.
 bool PasswordAccepted(std::string_view entry, const std::vector<std::string>& hashes);
 

@@ -11,7 +11,7 @@ std::string_view ExtensionOf(std::string_view path) {
 
 std::optional<PictureFormat> PictureFormatOfExtension(std::string_view extension) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (const PictureExtension& known : PictureExtensions) {
+  for (const PictureExtension& known : kPictureExtensions) {
     if (known.extension.size() != extension.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < extension.size() && same; ++i) same = lower(extension[i]) == known.extension[i];
@@ -22,7 +22,7 @@ std::optional<PictureFormat> PictureFormatOfExtension(std::string_view extension
 
 std::string PictureExtensionList() {
   std::string list;
-  for (const PictureExtension& known : PictureExtensions) {
+  for (const PictureExtension& known : kPictureExtensions) {
     if (!list.empty()) list += ", ";
     list += known.extension;
   }

@@ -14,7 +14,7 @@ struct PictureExtension {
   PictureFormat format;
 };
 
-inline constexpr PictureExtension PictureExtensions[] = {
+inline constexpr PictureExtension kPictureExtensions[] = {
     {"bmp", PictureFormat::Bmp}, {"ico", PictureFormat::Ico}, {"wmf", PictureFormat::Wmf},
     {"emf", PictureFormat::Emf}, {"jpg", PictureFormat::Jpeg}, {"jpeg", PictureFormat::Jpeg},
 };

@@ -270,8 +270,8 @@ std::string WhyNotRead(const FileContents& file, std::uint64_t limit) {
 
 void ReplaceRegularFile(const std::string& path, const std::string& contents) {
   const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-  MakeFolders(folder.string(), ReadableFiles);
-  WriteFileDurably(path, contents, ReadableFiles);
+  MakeFolders(folder.string(), kReadableFiles);
+  WriteFileDurably(path, contents, kReadableFiles);
 }
 
 }  // namespace platform

@@ -36,7 +36,7 @@ std::string WhyNotRead(const FileContents& file, std::uint64_t limit);
 std::string SizeText(std::uint64_t bytes);
 
 // Replaces the file at path by one holding contents, durably and readable by
-// everyone (ReadableFiles), making the missing folders above it. Refuses a
+// everyone (kReadableFiles), making the missing folders above it. Refuses a
 // link or anything but a regular file at path. Throws EWriteError, whose
 // Russian text says why.
 void ReplaceRegularFile(const std::string& path, const std::string& contents);

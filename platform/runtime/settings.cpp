@@ -109,7 +109,7 @@ std::string Quoted(const std::string& value) {
 std::string SystemSettingsFile() { return "/etc/xdg/Kvarel/Kvarel.ini"; }
 
 SettingsFile ReadSettingsFile(const std::string& file) {
-  FileContents contents = ReadRootOnlyFile(file, MaxSettingsFileSize);
+  FileContents contents = ReadRootOnlyFile(file, kMaxSettingsFileSize);
   SettingsFile settings;
   switch (contents.outcome) {
     case FileContents::Read:
@@ -125,7 +125,7 @@ SettingsFile ReadSettingsFile(const std::string& file) {
       break;
     default:
       settings.outcome = SettingsFile::Refused;
-      settings.problem = "файл " + file + " не прочесть: " + WhyNotRead(contents, MaxSettingsFileSize);
+      settings.problem = "файл " + file + " не прочесть: " + WhyNotRead(contents, kMaxSettingsFileSize);
       break;
   }
   return settings;

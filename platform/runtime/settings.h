@@ -22,7 +22,7 @@ inline constexpr const char* kResultsSpoolInDataFolder = "Kvarel/results";
 std::string DefaultResultsSpool();
 
 // The settings file holds a few lines; anything far larger is no such file.
-inline constexpr std::uint64_t MaxSettingsFileSize = 64u << 10;
+inline constexpr std::uint64_t kMaxSettingsFileSize = 64u << 10;
 
 // The INI file of the system-wide settings of Kvarel. Fixed: no environment
 // variable moves it, so that nothing an account sets for its sessions chooses
@@ -44,7 +44,7 @@ struct SettingsFile {
 SettingsFile ReadSettingsFile(const std::string& file);
 
 // What the administrator does about a file that someone but root may change.
-inline constexpr const char* RootOnlySettingsAdvice =
+inline constexpr const char* kRootOnlySettingsAdvice =
     "Файл настроек и все папки над ним должны принадлежать root, и писать в них не должен никто другой";
 
 // The list of texts under key in an INI file's text: the key's last line in

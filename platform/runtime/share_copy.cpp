@@ -67,7 +67,7 @@ std::shared_ptr<Sharing> Current() {
 }  // namespace
 
 std::string ShareCopierPath() {
-  return HelperProgramPath(ShareCopierName, KVAREL_SHARE_COPIER_FROM_BIN);
+  return HelperProgramPath(kShareCopierName, KVAREL_SHARE_COPIER_FROM_BIN);
 }
 
 void StartSharing(const std::string& spool, const std::string& share, const std::string& copier) {

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-inline constexpr const char* ShareCopierName = "kvarel-share-copy";
+inline constexpr const char* kShareCopierName = "kvarel-share-copy";
 
 // The copier that comes with the program.
 std::string ShareCopierPath();

@@ -62,7 +62,7 @@ TextFile::TextFile(std::string bytes) : bytes_(std::move(bytes)) {
   end_ = stop == std::string::npos ? bytes_.size() : stop;
 }
 
-FileContents ReadTestFile(const std::string& path) { return ReadRegularFile(path, MaxTestFileSize); }
+FileContents ReadTestFile(const std::string& path) { return ReadRegularFile(path, kMaxTestFileSize); }
 
 std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
   FileContents contents = ReadTestFile(path);
@@ -72,7 +72,7 @@ std::optional<TextFile> TextFile::TryOpen(const std::string& path) {
     case FileContents::TooLarge:
     {
       const std::string name = std::filesystem::path(path).filename().string();
-      const std::string limit = SizeText(MaxTestFileSize);
+      const std::string limit = SizeText(kMaxTestFileSize);
       throw EInOutError("Тест не загружен: файл " + name + " больше " + limit);
     }
     case FileContents::ReadFailed:

@@ -13,9 +13,9 @@
 namespace platform {
 
 // Far above any real test; a larger file would only cost memory and time.
-inline constexpr std::uint64_t MaxTestFileSize = 64u << 20;
+inline constexpr std::uint64_t kMaxTestFileSize = 64u << 20;
 
-// The bytes of a test file: a regular file of at most MaxTestFileSize bytes,
+// The bytes of a test file: a regular file of at most kMaxTestFileSize bytes,
 // opened without waiting (a named pipe does not block).
 FileContents ReadTestFile(const std::string& path);
 
@@ -23,7 +23,7 @@ class TextFile {
  public:
   // The whole file is read at once; the handle is closed before this returns.
   // Nothing when the file cannot be opened or is no regular file; EInOutError
-  // when it is larger than MaxTestFileSize or a read fails.
+  // when it is larger than kMaxTestFileSize or a read fails.
   static std::optional<TextFile> TryOpen(const std::string& path);
   explicit TextFile(std::string bytes);
 

@@ -57,7 +57,7 @@ TEST_F(PathLookup, RelativePathsStartFromTheCurrentFolder) {
   EXPECT_EQ(found, "image/fig1.bmp");
 }
 
-TEST(PictureFolder, APathStaysInItOnlyFromItsFirstPartWithoutClimbing) {
+TEST(kPictureFolder, APathStaysInItOnlyFromItsFirstPartWithoutClimbing) {
   const struct {
     const char* name;
     const char* path;

@@ -34,7 +34,7 @@ std::string NameOf(uid_t uid) {
 class PasswordSetting : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
     dir.emplace();
     etc = dir->Path() / "etc";
     file = (etc / "Kvarel.ini").string();

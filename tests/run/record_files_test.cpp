@@ -220,11 +220,11 @@ TEST_F(RecordFiles, LargestRecordTheProgramWritesIsCarried) {
   record.testPath = "/" + longest(4095);
   record.surname = longest(255);  // what the registration dialog takes
   record.group = longest(255);
-  for (int position = 1; position <= MaxQuestions; ++position)
+  for (int position = 1; position <= kMaxQuestions; ++position)
     record.questions.push_back(
-        {position, position, longest(QuestionTextCapacity), MaxAnswers, longest(AnswerTextCapacity), 1});
+        {position, position, longest(kQuestionTextCapacity), kMaxAnswers, longest(kAnswerTextCapacity), 1});
   const std::string json = RecordJson(record);
-  EXPECT_LE(json.size(), MaxCopiedRecordBytes);
+  EXPECT_LE(json.size(), kMaxCopiedRecordBytes);
   EXPECT_TRUE(IsRecordJson(json));
 }
 
@@ -321,8 +321,8 @@ TEST_F(RecordFiles, OnlyTheProgramsOwnRecordsLeaveTheSpool) {
   };
   std::vector<Case> cases = {
       {"a record as the program writes it", write(record), true, ""},
-      {"a record as large as a record may be", write(padded(MaxCopiedRecordBytes)), true, ""},
-      {"a record one byte larger", write(padded(MaxCopiedRecordBytes + 1)), false, ""},
+      {"a record as large as a record may be", write(padded(kMaxCopiedRecordBytes)), true, ""},
+      {"a record one byte larger", write(padded(kMaxCopiedRecordBytes + 1)), false, ""},
       {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, ""},
       {"a link to a record outside the spool", [&](const fs::path& f) { fs::create_symlink(outside, f); },
        false, ""},
@@ -431,7 +431,7 @@ TEST_F(RecordFiles, ProgramEndsWithinTwoSecondsOfItsWindowWhileTheShareHangs) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
   fs::copy_file(KVAREL_RECORD_END_PROBE, bin / "record_end_probe");
-  fs::copy_file(hanging.Copier(), bin / platform::ShareCopierName);
+  fs::copy_file(hanging.Copier(), bin / platform::kShareCopierName);
   const std::string program = (bin / "record_end_probe").string();
   std::string spoolArgument = spool.string(), shareArgument = hanging.Share();
   char* argv[] = {const_cast<char*>(program.c_str()), spoolArgument.data(), shareArgument.data(), nullptr};

@@ -33,7 +33,7 @@ class RecordKeeping : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
-    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
     settingsFolder.emplace();
     ThresholdTexts[1] = "\xce\xf2\xeb\xe8\xf7\xed\xee\r";  // "Отлично" in Windows-1251
     ThresholdTexts[2] = "Good\r";

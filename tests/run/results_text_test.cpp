@@ -77,7 +77,7 @@ TEST(GradeStep, Table) {
       {"negative threshold is reached by a negative total", -1, {-5, 0, 0, 0}, 1},
   };
   for (const auto& c : cases) {
-    platform::RangeArray<std::int32_t, 1, MaxThresholds> thresholds;
+    platform::RangeArray<std::int32_t, 1, kMaxThresholds> thresholds;
     for (int i = 1; i <= 4; ++i) thresholds[i] = c.thresholds[i - 1];
     EXPECT_EQ(GradeStep(c.total, thresholds), c.step) << c.name;
   }

@@ -48,8 +48,8 @@ const struct {
   const char* name;
   FileModes modes;
 } kKinds[] = {
-    {"private record", platform::PrivateFiles},
-    {"file readable by all", platform::ReadableFiles},
+    {"private record", platform::kPrivateFiles},
+    {"file readable by all", platform::kReadableFiles},
 };
 
 TEST_F(DurableFile, FilesAndFoldersGetTheirModesWhateverTheUmask) {

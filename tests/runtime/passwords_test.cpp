@@ -41,7 +41,7 @@ TEST(OperatorPasswords, DefaultsAreDistinctSaltedHashesWithOurParameters) {
   EXPECT_EQ(std::set<std::string>(hashes.begin(), hashes.end()).size(), 4u);
   for (const auto& hash : hashes) {
     EXPECT_EQ(hash.rfind("$argon2id$v=19$m=8192,t=2,p=1$", 0), 0u) << hash;
-    EXPECT_EQ(crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordOpsLimit, PasswordMemLimit), 0) << hash;
+    EXPECT_EQ(crypto_pwhash_str_needs_rehash(hash.c_str(), kPasswordOpsLimit, kPasswordMemLimit), 0) << hash;
   }
 }
 
@@ -58,7 +58,7 @@ TEST(HashPassword, SameTextTwiceGivesTwoHashesThatBothVerify) {
 TEST(PasswordAccepted, ListsFromTheSetting) {
   const std::string x = HashPassword("x");
   char otherCost[crypto_pwhash_STRBYTES];
-  ASSERT_EQ(crypto_pwhash_str_alg(otherCost, "x", 1, PasswordOpsLimit + 1, PasswordMemLimit,
+  ASSERT_EQ(crypto_pwhash_str_alg(otherCost, "x", 1, kPasswordOpsLimit + 1, kPasswordMemLimit,
                                   crypto_pwhash_ALG_ARGON2ID13),
             0);
   struct Case {

@@ -96,7 +96,7 @@ TEST_F(Files, TestFileThatIsNoRegularFileIsSkippedWithoutWaiting) {
 
 TEST_F(Files, TestFileAbove64MBIsRefusedWithAReason) {
   Write(file, "");
-  fs::resize_file(file, platform::MaxTestFileSize + 1);  // sparse: no disk space used
+  fs::resize_file(file, platform::kMaxTestFileSize + 1);  // sparse: no disk space used
   try {
     platform::TextFile::TryOpen(file);
     ADD_FAILURE() << "read a file above the limit";

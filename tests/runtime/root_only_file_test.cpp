@@ -29,7 +29,7 @@ std::string NameOf(uid_t uid) {
 class RootOnlyFile : public testing::Test {
  public:
   void SetUp() override {
-    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+    if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
     folder.emplace();
   }
 

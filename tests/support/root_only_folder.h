@@ -15,7 +15,7 @@
 namespace testfiles {
 
 inline bool MayMakeRootOnlyFiles() { return geteuid() == 0; }
-inline constexpr const char* NeedsRoot = "only root can make a file that only root can change";
+inline constexpr const char* kNeedsRoot = "only root can make a file that only root can change";
 
 class RootOnlyFolder {
  public:

@@ -42,7 +42,7 @@ TEST_P(DrawTest, DistinctQuestionsInRangeAndZeroBeyond) {
     }
     ASSERT_EQ(static_cast<int>(seen.size()), c.ask);
     const int firstUndrawn = c.ask == 0 ? 2 : c.ask + 1;
-    for (int k = firstUndrawn; k <= MaxQuestions; ++k) ASSERT_EQ(Order[k], 0) << k;
+    for (int k = firstUndrawn; k <= kMaxQuestions; ++k) ASSERT_EQ(Order[k], 0) << k;
     if (c.ask == 0) {
       ASSERT_GE(Order[1], 1);  // drawn even when nothing is asked
       ASSERT_LE(Order[1], std::max(c.loaded, 1));

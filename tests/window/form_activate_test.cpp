@@ -77,7 +77,7 @@ TEST_F(FormActivation, ANamedPipeOrADeviceNamedTestTstIsSkippedWithoutWaiting) {
 
 TEST_F(FormActivation, ATestFileAbove64MBIsRefusedInTheErrorBox) {
   WriteFile("Test.tst", testfiles::Example());
-  std::filesystem::resize_file("Test.tst", platform::MaxTestFileSize + 1);  // sparse, no disk space used
+  std::filesystem::resize_file("Test.tst", platform::kMaxTestFileSize + 1);  // sparse, no disk space used
   ASSERT_TRUE(RunUntil([this] { return !dialogs.errors.empty(); }));
   EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Тест не загружен: файл Test.tst больше 64 МБ."});
   EXPECT_EQ(LoadedCount, 0);
@@ -87,7 +87,7 @@ TEST_F(FormActivation, ATestFileAbove64MBIsRefusedInTheErrorBox) {
 TEST_F(FormActivation, TooFewQuestionsBringTheCountMessageOnce) {
   WriteFile("Test.tst", testfiles::Header("3") + Questions(1));
   ASSERT_TRUE(RunUntil([] { return LoadedCount != 0; }));
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{CountMismatchMessage});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{kCountMismatchMessage});
   EXPECT_EQ(AskCount, 1);
 }
 

@@ -64,7 +64,7 @@ TEST_F(WelcomeScreen, LabelsCarryTheirTextsAndFonts) {
        platform::Alignment::Center},
       {"Label6: the banner", f.Label6, " Программа тестирования Kvarel 2.0 \r",
        {"Times New Roman", -19, platform::clGreen, false}, platform::Alignment::Center},
-      {"Label4: the credits", f.Label4, CreditsText, {"Times New Roman", -16, platform::clPurple, true},
+      {"Label4: the credits", f.Label4, kCreditsText, {"Times New Roman", -16, platform::clPurple, true},
        platform::Alignment::Center},
       {"Label3: the instructions", f.Label3,
        "\r \r\r Для продолжения введите пароль и нажмите ОК,\r для завершения работы программы - Выход ",
@@ -83,8 +83,8 @@ TEST_F(WelcomeScreen, LabelsCarryTheirTextsAndFonts) {
     EXPECT_EQ(t.label->GetFont().bold, t.font.bold);
     EXPECT_EQ(t.label->GetAlignment(), t.alignment);
   }
-  EXPECT_EQ(std::string(CreditsText).rfind("\r Разработана \r", 0), 0u);
-  EXPECT_EQ(std::string(CreditsText).find("\r Авторы: "), std::string(CreditsText).rfind('\r'));
+  EXPECT_EQ(std::string(kCreditsText).rfind("\r Разработана \r", 0), 0u);
+  EXPECT_EQ(std::string(kCreditsText).find("\r Авторы: "), std::string(kCreditsText).rfind('\r'));
   EXPECT_TRUE(f.Label3->WordWrap());
   EXPECT_TRUE(f.Label4->WordWrap());
   EXPECT_FALSE(f.Label3->AutoSize());

@@ -38,18 +38,18 @@ void WarnAboutCuts(const LoadReport& report, std::vector<std::string>& warnings)
     const std::string length = std::to_string(cut.full.size());
     switch (cut.kind) {
       case LoadCut::QuestionText:
-        warnings.push_back("Текст вопроса " + q + " длиннее " + std::to_string(QuestionTextCapacity) +
+        warnings.push_back("Текст вопроса " + q + " длиннее " + std::to_string(kQuestionTextCapacity) +
                            " символов (" + length + " с концами строк): останутся первые " +
-                           std::to_string(QuestionTextCapacity));
+                           std::to_string(kQuestionTextCapacity));
         break;
       case LoadCut::AnswerText:
         warnings.push_back("Ответ " + std::to_string(cut.answer) + " вопроса " + q + " длиннее " +
-                           std::to_string(AnswerTextCapacity) + " символов (" + length +
-                           " с концами строк): останутся первые " + std::to_string(AnswerTextCapacity));
+                           std::to_string(kAnswerTextCapacity) + " символов (" + length +
+                           " с концами строк): останутся первые " + std::to_string(kAnswerTextCapacity));
         break;
       case LoadCut::PictureName: {
-        const std::string stored = cut.full.substr(0, ImageFileCapacity);
-        std::string text = "Имя рисунка вопроса " + q + " длиннее " + std::to_string(PictureNameCapacity) +
+        const std::string stored = cut.full.substr(0, kImageFileCapacity);
+        std::string text = "Имя рисунка вопроса " + q + " длиннее " + std::to_string(kPictureNameCapacity) +
                            " символов: «" +
                            AnsiToUtf8(cut.full) + "» сократится до «" + AnsiToUtf8(stored) + "»";
         if (platform::ExtensionOf(stored) != platform::ExtensionOf(cut.full))
@@ -91,7 +91,7 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
       WarnAboutVerdict(picture, ProbePicture(folder, AnsiToUtf8(path)), warnings);
     }
   }
-  for (int step = 1; step <= MaxThresholds; ++step) {
+  for (int step = 1; step <= kMaxThresholds; ++step) {
     const std::string grade = GradePicturePath(step);
     if (!PictureExists(folder, grade)) {
       warnings.push_back("Рисунок оценки не найден: " + grade);
@@ -117,7 +117,7 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
   ResetBank();
   const platform::FileContents contents = platform::ReadTestFile(path);
   if (contents.outcome != platform::FileContents::Read) {
-    result.openError = platform::WhyNotRead(contents, platform::MaxTestFileSize);
+    result.openError = platform::WhyNotRead(contents, platform::kMaxTestFileSize);
     return result;
   }
   const std::string& bytes = contents.bytes;
@@ -152,7 +152,7 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
   if (result.countMismatch)
     warnings.push_back("Задать нужно " + std::to_string(askedInFile) + " вопросов, а в файле их " +
                        std::to_string(LoadedCount) + ": программа покажет сообщение «" +
-                       CountMismatchMessage + "» и задаст " + std::to_string(LoadedCount));
+                       kCountMismatchMessage + "» и задаст " + std::to_string(LoadedCount));
   WarnAboutPictures(std::filesystem::path(path).parent_path().string(), warnings);
   WarnAboutScores(warnings);
   return result;
@@ -164,7 +164,7 @@ std::string TextReport(const CheckResult& result) {
   std::istringstream intro(AnsiToUtf8(IntroText));
   for (std::string line; std::getline(intro, line, '\r');) out << "  " << line << '\n';
   out << "Пороги оценок:";
-  for (int i = 1; i <= MaxThresholds; ++i)
+  for (int i = 1; i <= kMaxThresholds; ++i)
     out << (i > 1 ? "," : "") << ' ' << Thresholds[i] << " (" << OneLine(ThresholdTexts[i]) << ')';
   out << "\nВремя на тест (минут): " << TimeLimit << '\n';
   out << "Задаётся вопросов: " << int(AskCount) << " из " << int(LoadedCount) << '\n';
@@ -191,9 +191,9 @@ std::string JsonReport(const CheckResult& result) {
   out << ",\"error\":" << (result.ok ? "null" : platform::JsonString(result.error));
   out << ",\"intro\":" << platform::JsonString(AnsiToUtf8(IntroText));
   out << ",\"thresholds\":[";
-  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << Thresholds[i];
+  for (int i = 1; i <= kMaxThresholds; ++i) out << (i > 1 ? "," : "") << Thresholds[i];
   out << "],\"thresholdTexts\":[";
-  for (int i = 1; i <= MaxThresholds; ++i) out << (i > 1 ? "," : "") << platform::JsonString(AnsiToUtf8(ThresholdTexts[i]));
+  for (int i = 1; i <= kMaxThresholds; ++i) out << (i > 1 ? "," : "") << platform::JsonString(AnsiToUtf8(ThresholdTexts[i]));
   out << "],\"timeLimit\":" << TimeLimit;
   out << ",\"askCount\":" << int(AskCount) << ",\"loadedCount\":" << int(LoadedCount);
   out << ",\"countMismatch\":" << (result.countMismatch ? "true" : "false");

@@ -19,9 +19,9 @@ std::string CheckUsage() {
          "Затем идут предупреждения: строки разделены только символами LF, файл\n"
          "сохранён в UTF-8, а не в Windows-1251, текст длиннее, чем вмещает программа\n"
          "(вопрос " +
-         std::to_string(test_::QuestionTextCapacity) + " символов, ответ " +
-         std::to_string(test_::AnswerTextCapacity) + ", имя рисунка " +
-         std::to_string(test_::PictureNameCapacity) +
+         std::to_string(test_::kQuestionTextCapacity) + " символов, ответ " +
+         std::to_string(test_::kAnswerTextCapacity) + ", имя рисунка " +
+         std::to_string(test_::kPictureNameCapacity) +
          "), рисунка вопроса или оценки\n"
          "нет, программа не читает его формат или не покажет его (с причиной: файл\n"
          "повреждён, слишком велик, имя ведёт за пределы папки image), вопросов\n"

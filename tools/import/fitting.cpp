@@ -14,18 +14,18 @@
 namespace import {
 namespace {
 
-using test_::AnswerTextCapacity;
-using test_::MaxAnswers;
-using test_::MaxQuestions;
-using test_::MaxThresholds;
-using test_::QuestionTextCapacity;
+using test_::kAnswerTextCapacity;
+using test_::kMaxAnswers;
+using test_::kMaxQuestions;
+using test_::kMaxThresholds;
+using test_::kQuestionTextCapacity;
 
 // The window shows a question's lines as they stand, each centred, and does
 // not wrap them; nor the introduction's. Longer lines run over its edge.
 constexpr std::size_t kQuestionLineWidth = 70;
 constexpr std::size_t kIntroLineWidth = 55;
 
-constexpr const char* kGradeCaptions[MaxThresholds] = {"Отлично", "Хорошо", "Удовлетворительно",
+constexpr const char* kGradeCaptions[kMaxThresholds] = {"Отлично", "Хорошо", "Удовлетворительно",
                                                        "Неудовлетворительно"};
 constexpr const char* kRight = "Верно";
 constexpr const char* kWrong = "Неверно";
@@ -155,9 +155,9 @@ Verdict Judge(const SourceQuestion& question) {
   if (question.kind == SourceQuestion::TrueFalse) return {};
   const auto& answers = question.answers;
   if (answers.empty()) return {"нет вариантов ответа"};
-  if (answers.size() > static_cast<std::size_t>(MaxAnswers))
+  if (answers.size() > static_cast<std::size_t>(kMaxAnswers))
     return {std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
-            std::to_string(MaxAnswers)};
+            std::to_string(kMaxAnswers)};
   int positive = 0, right = 0;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     if (answers[i].fraction < 0)
@@ -206,7 +206,7 @@ class Fitter {
     const std::string label = QuestionLabel(source);
     FittedQuestion question;
     // "q50.jpg" at the longest, well within what the test file keeps of a picture's name.
-    static_assert(std::string_view("q50.jpg").size() <= test_::PictureNameCapacity);
+    static_assert(std::string_view("q50.jpg").size() <= test_::kPictureNameCapacity);
     const std::string stem = "q" + std::to_string(test_.questions.size() + 1);
     bool pictured = false;
     for (const SourcePicture& picture : source.pictures) {
@@ -226,13 +226,13 @@ class Fitter {
       test_.pictures.push_back(std::move(prepared));
       pictured = true;
     }
-    question.text = Text(source.text, kQuestionLineWidth, QuestionTextCapacity, label, "текст вопроса");
+    question.text = Text(source.text, kQuestionLineWidth, kQuestionTextCapacity, label, "текст вопроса");
     if (source.kind == SourceQuestion::TrueFalse) {
       question.answers = {{encoder_.Line(kRight)}, {encoder_.Line(kWrong)}};
       question.scores = {source.trueIsRight ? 1 : 0, source.trueIsRight ? 0 : 1};
     } else {
       for (std::size_t i = 0; i < source.answers.size(); ++i) {
-        question.answers.push_back(Text(source.answers[i].text, std::string::npos, AnswerTextCapacity, label,
+        question.answers.push_back(Text(source.answers[i].text, std::string::npos, kAnswerTextCapacity, label,
                                         "ответ " + std::to_string(i + 1)));
         if (question.answers.back().empty()) question.answers.back() = {" "};
         question.scores.push_back(static_cast<int>(i) == verdict.right ? 1 : 0);
@@ -264,8 +264,8 @@ std::optional<std::vector<int>> ParseGrades(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const std::string pair = text.substr(start, end - start);
     start = end + 1;
-    const int grade = MaxThresholds + 1 - static_cast<int>(percents.size());
-    if (pair.size() < 3 || pair[0] != '0' + grade || pair[1] != ':' || percents.size() == MaxThresholds - 1)
+    const int grade = kMaxThresholds + 1 - static_cast<int>(percents.size());
+    if (pair.size() < 3 || pair[0] != '0' + grade || pair[1] != ':' || percents.size() == kMaxThresholds - 1)
       return std::nullopt;
     bool ok = false;
     const int percent = QString::fromStdString(pair.substr(2)).toInt(&ok);
@@ -281,7 +281,7 @@ std::vector<int> Thresholds(const std::vector<int>& percents, int maxScore) {
   std::vector<int> limits;
   for (int percent : percents) limits.push_back((percent * maxScore + 99) / 100);
   // A grade not given is never shown: its limit is the one above it.
-  while (limits.size() < MaxThresholds - 1) limits.push_back(limits.back());
+  while (limits.size() < kMaxThresholds - 1) limits.push_back(limits.back());
   limits.push_back(0);
   return limits;
 }
@@ -314,13 +314,13 @@ FittedTest FitTest(const SourceBank& bank, const Options& options, const Picture
                        : "В банке нет ни одного вопроса, который можно перенести в тест.";
     return test;
   }
-  if (usable.size() > static_cast<std::size_t>(MaxQuestions)) {
+  if (usable.size() > static_cast<std::size_t>(kMaxQuestions)) {
     std::string list;
     for (const auto& [name, count] : categories)
       list += (list.empty() ? "" : ", ") + (name.empty() ? std::string("без категории") : "«" + name + "»") + " — " +
               std::to_string(count);
     test.refusal = "В банке " + Counted(static_cast<int>(usable.size()), "вопрос", "вопроса", "вопросов") +
-                   ", которые можно перенести, а в тесте их может быть не больше " + std::to_string(MaxQuestions) +
+                   ", которые можно перенести, а в тесте их может быть не больше " + std::to_string(kMaxQuestions) +
                    ". Выберите часть: --category ИМЯ берёт вопросы одной категории (" + list +
                    "), --first N — первые N вопросов.";
     return test;

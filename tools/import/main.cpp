@@ -42,7 +42,7 @@ const std::string kUsage =
     "Переносятся вопросы с выбором одного ответа и вопросы «верно/неверно». Верный\n"
     "ответ получает балл 1, остальные 0. Вопросы других типов, с несколькими\n"
     "верными ответами, со штрафом за неверный ответ или с числом ответов больше " +
-    std::to_string(test_::MaxAnswers) + "\n"
+    std::to_string(test_::kMaxAnswers) + "\n"
     "не переносятся. Слишком длинный текст сокращается, знаки, которых нет\n"
     "в Windows-1251, заменяются на «?», у вопроса остаётся первый рисунок; отчёт\n"
     "называет каждый такой вопрос и причину.\n"
@@ -63,7 +63,7 @@ const std::string kUsage =
     "  0  тест записан, ничего не потеряно\n"
     "  1  тест записан с потерями: отчёт их перечисляет\n"
     "  2  ничего не записано: БАНК не прочесть, в нём нет подходящих вопросов\n"
-    "     или их больше " + std::to_string(test_::MaxQuestions) + ", Test.tst уже есть, параметры неверны\n";
+    "     или их больше " + std::to_string(test_::kMaxQuestions) + ", Test.tst уже есть, параметры неверны\n";
 
 int Fail(const std::string& message) {
   std::cerr << "kvarel-import: " << message << '\n';
@@ -86,9 +86,9 @@ std::string LineBreaks(std::string text) {
 
 std::vector<std::pair<std::string, std::string>> GradePictures() {
   std::vector<std::pair<std::string, std::string>> pictures;
-  for (int step = 1; step <= test_::MaxThresholds; ++step) {
+  for (int step = 1; step <= test_::kMaxThresholds; ++step) {
     const std::string path = test_::GradePicturePath(step);
-    const std::string name = path.substr(test_::PictureFolder.size());
+    const std::string name = path.substr(test_::kPictureFolder.size());
     QFile file(QString::fromStdString(":/grades/" + name));
     if (file.open(QIODevice::ReadOnly)) pictures.push_back({name, file.readAll().toStdString()});
   }
@@ -135,11 +135,11 @@ int main(int argc, char** argv) {
       options.minutes = Number(value, 1, kMaxMinutes);
       if (!options.minutes) return Fail("--time ждёт число минут от 1 до " + std::to_string(kMaxMinutes) + ".");
     } else if (arg == "--ask") {
-      options.ask = Number(value, 1, test_::MaxQuestions);
-      if (!options.ask) return Fail("--ask ждёт число от 1 до " + std::to_string(test_::MaxQuestions) + ".");
+      options.ask = Number(value, 1, test_::kMaxQuestions);
+      if (!options.ask) return Fail("--ask ждёт число от 1 до " + std::to_string(test_::kMaxQuestions) + ".");
     } else if (arg == "--first") {
-      options.first = Number(value, 1, test_::MaxQuestions);
-      if (!options.first) return Fail("--first ждёт число от 1 до " + std::to_string(test_::MaxQuestions) + ".");
+      options.first = Number(value, 1, test_::kMaxQuestions);
+      if (!options.first) return Fail("--first ждёт число от 1 до " + std::to_string(test_::kMaxQuestions) + ".");
     } else if (arg == "--grades") {
       const auto percents = ParseGrades(value);
       if (!percents)

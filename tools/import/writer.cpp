@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 
 // The folder that picture paths of the test file name ("image\").
-std::filesystem::path PictureFolder(const std::string& folder) {
-  std::string name(test_::PictureFolder);
+std::filesystem::path kPictureFolder(const std::string& folder) {
+  std::string name(test_::kPictureFolder);
   name.pop_back();
   return std::filesystem::path(folder) / name;
 }
@@ -51,12 +51,12 @@ std::string TestFileBytes(const FittedTest& test) {
 
 bool TestFileExists(const std::string& folder) {
   struct stat info;
-  return lstat((std::filesystem::path(folder) / test_::TestFileName).c_str(), &info) == 0;
+  return lstat((std::filesystem::path(folder) / test_::kTestFileName).c_str(), &info) == 0;
 }
 
 void WriteTest(const std::string& folder, const FittedTest& test,
                const std::vector<std::pair<std::string, std::string>>& gradePictures) {
-  const std::filesystem::path pictures = PictureFolder(folder);
+  const std::filesystem::path pictures = kPictureFolder(folder);
   for (const PreparedPicture& picture : test.pictures)
     platform::ReplaceRegularFile((pictures / picture.fileName).string(), picture.bytes);
   for (const auto& [name, bytes] : gradePictures) {
@@ -64,7 +64,7 @@ void WriteTest(const std::string& folder, const FittedTest& test,
     const std::string path = (pictures / name).string();
     if (lstat(path.c_str(), &info) != 0) platform::ReplaceRegularFile(path, bytes);
   }
-  platform::ReplaceRegularFile((std::filesystem::path(folder) / test_::TestFileName).string(), TestFileBytes(test));
+  platform::ReplaceRegularFile((std::filesystem::path(folder) / test_::kTestFileName).string(), TestFileBytes(test));
 }
 
 }  // namespace import

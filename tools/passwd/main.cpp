@@ -47,7 +47,7 @@ void PrintUsage(std::ostream& out) {
       << platform::SystemSettingsFile()
       << ")\n"
          "  --count N    сколько паролей в списке, от 1 до "
-      << platform::MaxOperatorPasswords
+      << platform::kMaxOperatorPasswords
       << "\n"
          "  --print      вывести хеши, по одному в строке, вместо записи в файл\n"
          "  --check      ничего не спрашивать, а прочесть файл так же, как программа,\n"
@@ -88,8 +88,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--count") {
       char* end = nullptr;
       const long count = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || count < 1 || count > platform::MaxOperatorPasswords) {
-        std::cerr << "kvarel-passwd: --count ждёт число от 1 до " << platform::MaxOperatorPasswords << '\n';
+      if (*end != '\0' || count < 1 || count > platform::kMaxOperatorPasswords) {
+        std::cerr << "kvarel-passwd: --count ждёт число от 1 до " << platform::kMaxOperatorPasswords << '\n';
         return false;
       }
       options.count = static_cast<int>(count);
@@ -153,7 +153,7 @@ int Check(const std::string& file) {
   }
   if (!setting.problem.empty()) {
     std::cout << "Пароли оператора не действуют: " << setting.problem << ". Программа не примет ни одного пароля.";
-    if (setting.changedByOthers) std::cout << ' ' << platform::RootOnlySettingsAdvice << '.';
+    if (setting.changedByOthers) std::cout << ' ' << platform::kRootOnlySettingsAdvice << '.';
     std::cout << '\n';
     return 1;
   }
@@ -165,7 +165,7 @@ int Check(const std::string& file) {
   std::cout << "Пароли оператора из файла " << file << " действуют: записей в списке " << setting.entries
             << ", программа примет пароли по " << setting.usable << " из них.\n";
   if (setting.usable < setting.entries)
-    std::cout << "Остальные записи - не хеши kvarel-passwd или стоят после " << platform::MaxOperatorPasswords
+    std::cout << "Остальные записи - не хеши kvarel-passwd или стоят после " << platform::kMaxOperatorPasswords
               << "-й: по ним пароль не примется.\n";
   return 0;
 }

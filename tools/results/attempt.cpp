@@ -20,7 +20,7 @@ auto Fields(const Attempt& a) {
 }  // namespace
 
 std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error) {
-  if (bytes.size() > MaxRecordBytes) {
+  if (bytes.size() > kMaxRecordBytes) {
     error = "файл слишком велик";
     return std::nullopt;
   }

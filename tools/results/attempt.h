@@ -18,7 +18,7 @@ struct Attempt : records::Record {
 };
 
 // Bigger files are no records of ours.
-inline constexpr std::size_t MaxRecordBytes = 4 << 20;
+inline constexpr std::size_t kMaxRecordBytes = 4 << 20;
 
 // Reads a record; nothing, with the reason in error, when the bytes are no
 // record of ours or are damaged.

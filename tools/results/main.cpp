@@ -36,7 +36,7 @@ void PrintUsage(std::ostream& out) {
          "Внутри папок программа читает только обычные файлы и не ходит по\n"
          "символическим ссылкам. Ссылку, именованный канал, устройство, папку,\n"
          "которую не открыть, и файл больше "
-      << platform::SizeText(MaxRecordBytes)
+      << platform::SizeText(kMaxRecordBytes)
       << " она называет в стандартном\n"
          "потоке ошибок и пропускает, ничего не ожидая. Временные файлы Kvarel\n"
          "(имя начинается с .kvarel-) пропускаются молча.\n"
@@ -119,7 +119,7 @@ struct FileRead {
 
 FileRead ReadOne(const FoundFile& file) {
   FileRead read;
-  const RecordBytes bytes = ReadRecordFile(file, MaxRecordBytes);
+  const RecordBytes bytes = ReadRecordFile(file, kMaxRecordBytes);
   if (!bytes.error.empty()) {
     read.error = bytes.error;
     return read;

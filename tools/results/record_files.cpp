@@ -22,7 +22,7 @@ using platform::FileContents;
 
 // Deeper than any results folder: a share nested without end must use up
 // neither the open files nor the stack.
-constexpr std::size_t MaxFolderDepth = 32;
+constexpr std::size_t kMaxFolderDepth = 32;
 
 // The program's own copies while they are written; they become records under
 // their own names.
@@ -97,7 +97,7 @@ struct Walk {
     }
     // A folder given twice, or inside another one given, is read once.
     if (!walked.insert(id).second) return;
-    if (within.size() >= MaxFolderDepth) {
+    if (within.size() >= kMaxFolderDepth) {
       PassOver(path, "папки вложены слишком глубоко, пропущена.");
       return;
     }

@@ -52,7 +52,7 @@ std::vector<std::string> Row(const Attempt& a) {
 const std::vector<std::string> Header = {"Фамилия",   "Группа",     "Тест",   "Начало",
                                          "Ответов",   "Верно",      "Оценка", "Завершён",
                                          "Затрачено", "Время вышло"};
-constexpr std::size_t GradeColumn = 6, TimeOutColumn = 9;
+constexpr std::size_t kGradeColumn = 6, TimeOutColumn = 9;
 
 // A doubtful attempt is shown with the files of each copy and why it is in doubt.
 std::vector<std::string> DoubtRow(const Attempt& a) {
@@ -120,11 +120,11 @@ struct GradeColour {
   const char* fill;
   const char* text;
 };
-constexpr GradeColour GradeColours[] = {
+constexpr GradeColour kGradeColours[] = {
     {5, "#2e7d32", "#fff"}, {4, "#7cb342", "#000"}, {3, "#ffb300", "#000"}, {2, "#c62828", "#fff"}};
 
 const GradeColour* ColourOf(std::optional<int> grade) {
-  for (const GradeColour& colour : GradeColours)
+  for (const GradeColour& colour : kGradeColours)
     if (grade && colour.grade == *grade) return &colour;
   return nullptr;
 }
@@ -177,7 +177,7 @@ std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       // The grade on its colour and a time-out stand out; the text stays for print.
       std::string mark;
-      if (i == GradeColumn && ColourOf(a.grade) && !doubtful) mark = "g" + row[i];
+      if (i == kGradeColumn && ColourOf(a.grade) && !doubtful) mark = "g" + row[i];
       if (i == TimeOutColumn && TimedOut(a)) mark = "timeout";
       html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + Html(row[i]) + "</td>";
     }
@@ -202,7 +202,7 @@ std::string GradeChart(const std::vector<Attempt>& finished) {
                     std::to_string(4 * (barWidth + gap) + gap) + "\" height=\"" +
                     std::to_string(height + 50) + "\" role=\"img\" aria-label=\"Оценки\">\n";
   int x = gap;
-  for (const GradeColour& colour : GradeColours) {
+  for (const GradeColour& colour : kGradeColours) {
     const int grade = colour.grade;
     const int n = count[grade];
     const int bar = n * height / most;
@@ -321,7 +321,7 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
       "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
       "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}"
       ".attempts td.doubt{white-space:normal;color:#b71c1c}";
-  for (const GradeColour& colour : GradeColours)
+  for (const GradeColour& colour : kGradeColours)
     html += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
             ";color:" + colour.text + ";font-weight:bold;text-align:center}";
   html += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";

@@ -36,7 +36,7 @@ std::vector<std::string> ExamEnvironment(const std::vector<std::string>& entries
     if (!names.emplace(name).second) continue;
     if (kKept.count(name) != 0 || Language(name, value)) kept.push_back(entry);
   }
-  kept.push_back(std::string("PATH=") + ExamPath);
+  kept.push_back(std::string("PATH=") + kExamPath);
   return kept;
 }
 

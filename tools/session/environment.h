@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* ExamPath = "/usr/local/bin:/usr/bin:/bin";
+inline constexpr const char* kExamPath = "/usr/local/bin:/usr/bin:/bin";
 
-// The entries ("NAME=value") kept, each name once, and PATH=ExamPath.
+// The entries ("NAME=value") kept, each name once, and PATH=kExamPath.
 std::vector<std::string> ExamEnvironment(const std::vector<std::string>& entries);
 
 // Puts ExamEnvironment of this process's environment in its place; the

@@ -42,7 +42,7 @@ void PrintHelp() {
                "(DISPLAY, XAUTHORITY, HOME, USER, LOGNAME, LANG, LANGUAGE, LC_*,\n"
                "XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, QT_ACCESSIBILITY,\n"
                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON); PATH для них всегда\n"
-            << ExamPath
+            << kExamPath
             << ".\n"
                "\n"
                "Если файлу настроек нельзя верить или его не прочесть, параметр\n"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   std::string problem;
   if (file.outcome == platform::SettingsFile::Refused)
     problem = "Настройки экзамена не действуют: " + file.problem + "." +
-              (file.changedByOthers ? std::string("\r\r") + platform::RootOnlySettingsAdvice + "." : "");
+              (file.changedByOthers ? std::string("\r\r") + platform::kRootOnlySettingsAdvice + "." : "");
   else if (const auto why = EnterTestFolder(folder))
     problem = *why + "\r\rПараметр " + platform::kTestFolderKey + " задаётся в файле " + settings + ".";
   else

@@ -35,19 +35,19 @@ std::optional<std::string> EnterTestFolder(const std::optional<std::string>& fol
   if (chdir(folder->c_str()) != 0) return FolderProblem(*folder, errno);
   // Found and read as the program finds and reads it, whatever the letter case:
   // a named pipe or a folder of that name would give an exam without questions.
-  const std::string test = platform::ResolvePath(test_::TestFileName);
+  const std::string test = platform::ResolvePath(test_::kTestFileName);
   const platform::FileContents contents = platform::ReadTestFile(test);
   switch (contents.outcome) {
     case platform::FileContents::Read:
       return std::nullopt;
     case platform::FileContents::Missing:
-      return "В папке " + Named(*folder) + " нет файла " + test_::TestFileName + ".";
+      return "В папке " + Named(*folder) + " нет файла " + test_::kTestFileName + ".";
     case platform::FileContents::CannotOpen:
       if (contents.error == EACCES || contents.error == EPERM)
         return "Файл " + test + " в папке " + Named(*folder) + " нельзя прочесть: нет прав.";
       [[fallthrough]];
     default:
       return "Файл " + test + " в папке " + Named(*folder) +
-             " нельзя прочесть: " + platform::WhyNotRead(contents, platform::MaxTestFileSize) + ".";
+             " нельзя прочесть: " + platform::WhyNotRead(contents, platform::kMaxTestFileSize) + ".";
   }
 }

@@ -26,7 +26,7 @@ struct SpoolRecord {
 
 bool OwnRegularFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-         static_cast<std::size_t>(info.st_size) <= MaxCopiedRecordBytes;
+         static_cast<std::size_t>(info.st_size) <= kMaxCopiedRecordBytes;
 }
 
 // What the spool holds under name, looked at without following a link, so
@@ -48,7 +48,7 @@ std::optional<SpoolRecord> ReadRecord(int folder, const std::string& name) {
   if (file.get() < 0 || ::fstat(file.get(), &record.info) != 0 || !OwnRegularFile(record.info))
     return std::nullopt;
   // One byte more than a record may hold tells a file that grew meanwhile.
-  record.bytes.resize(MaxCopiedRecordBytes + 1);
+  record.bytes.resize(kMaxCopiedRecordBytes + 1);
   std::size_t used = 0;
   while (used < record.bytes.size()) {
     const ssize_t n = ::read(file.get(), record.bytes.data() + used, record.bytes.size() - used);
@@ -58,7 +58,7 @@ std::optional<SpoolRecord> ReadRecord(int folder, const std::string& name) {
     used += static_cast<std::size_t>(n);
   }
   record.bytes.resize(used);
-  if (used > MaxCopiedRecordBytes || !IsRecordJson(record.bytes)) return std::nullopt;
+  if (used > kMaxCopiedRecordBytes || !IsRecordJson(record.bytes)) return std::nullopt;
   return record;
 }
 
@@ -102,7 +102,7 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
   if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return false;
   bool complete = true;
   for (const std::string& name : RecordNames(folder.get())) {
-    ::alarm(FileSeconds);
+    ::alarm(kFileSeconds);
     // A version the share holds already is not read again.
     const std::optional<struct stat> seen = LookAt(folder.get(), name);
     if (!seen || InShare(share, name, *seen)) continue;

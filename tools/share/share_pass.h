@@ -7,7 +7,7 @@
 // the share. A share that takes longer ends the copier (SIGALRM), so that a
 // share that hangs but lets its callers go leaves no copier behind; the files
 // not yet copied wait for the next pass.
-inline constexpr unsigned FileSeconds = 10;
+inline constexpr unsigned kFileSeconds = 10;
 
 // True when the share holds every record of the spool. Nothing is taken from a
 // spool that another account owns or may write to, and nothing while another

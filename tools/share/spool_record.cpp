@@ -52,5 +52,5 @@ bool IsRecordFileName(std::string_view name) {
 }
 
 bool IsRecordJson(std::string_view bytes) {
-  return bytes.size() <= MaxCopiedRecordBytes && records::NamesRecordFormat(bytes);
+  return bytes.size() <= kMaxCopiedRecordBytes && records::NamesRecordFormat(bytes);
 }

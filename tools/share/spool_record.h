@@ -8,7 +8,7 @@
 
 // The largest record the program can write, fifty questions with every text
 // at its longest and all of it escaped, is under 200 KB.
-inline constexpr std::size_t MaxCopiedRecordBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxCopiedRecordBytes = std::size_t{1} << 20;
 
 // start_station_surname_group_id.json, as the program names a record: a date
 // and a time of day, three parts with no character a file name or a Windows

@@ -122,15 +122,15 @@ TEST_F(CheckTest, WarnsTheAuthor) {
 // The checker holds no copy of the program's facts: the formats, the capacities
 // and the grade pictures come from where the program keeps them.
 TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
-  for (const auto& known : platform::PictureExtensions) {
+  for (const auto& known : platform::kPictureExtensions) {
     const std::string name = "p." + std::string(known.extension);
     std::ofstream(dir_ / "Image" / name) << "x";
     const CheckResult r = Check(Header() + Lines({"Q", "\\" + name, "A", ".1"}));
     EXPECT_FALSE(Warned(r, "такой формат программа не читает")) << name;
   }
-  const CheckResult r = Check(Header("2") + Lines({std::string(test_::QuestionTextCapacity + 1, 'q'), ".", "A", ".1",
-                                                   "Q", ".", std::string(test_::AnswerTextCapacity - 1, 'a'), ".1"}));
-  EXPECT_TRUE(Warned(r, "Текст вопроса 1 длиннее " + std::to_string(test_::QuestionTextCapacity) + " символов"));
+  const CheckResult r = Check(Header("2") + Lines({std::string(test_::kQuestionTextCapacity + 1, 'q'), ".", "A", ".1",
+                                                   "Q", ".", std::string(test_::kAnswerTextCapacity - 1, 'a'), ".1"}));
+  EXPECT_TRUE(Warned(r, "Текст вопроса 1 длиннее " + std::to_string(test_::kQuestionTextCapacity) + " символов"));
   EXPECT_FALSE(Warned(r, "вопроса 2 длиннее"));
   EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", "\\p.gif", "A", ".1"})),
                      "(читает " + platform::PictureExtensionList() + ")"));
@@ -138,9 +138,9 @@ TEST_F(CheckTest, FollowsTheProgramsOwnFacts) {
   EXPECT_TRUE(Warned(Check(Header() + Lines({"Q", ".", "A", ".1"})),
                      "Рисунок оценки не найден: " + test_::GradePicturePath(3)));
   // What the help and the README tell the author.
-  const std::string question = std::to_string(test_::QuestionTextCapacity);
-  const std::string answer = std::to_string(test_::AnswerTextCapacity);
-  const std::string name = std::to_string(test_::PictureNameCapacity);
+  const std::string question = std::to_string(test_::kQuestionTextCapacity);
+  const std::string answer = std::to_string(test_::kAnswerTextCapacity);
+  const std::string name = std::to_string(test_::kPictureNameCapacity);
   EXPECT_NE(CheckUsage().find("(вопрос " + question + " символов, ответ " + answer + ", имя рисунка " + name + ")"),
             std::string::npos);
   std::ifstream readme(KVAREL_README);

@@ -55,35 +55,35 @@ void ExpectBank(const SourceBank& bank, const std::vector<Expected>& expected) {
   }
 }
 
-constexpr auto MC = SourceQuestion::MultipleChoice;
-constexpr auto TF = SourceQuestion::TrueFalse;
-constexpr auto NO = SourceQuestion::Unsupported;
+constexpr auto kMC = SourceQuestion::MultipleChoice;
+constexpr auto kTF = SourceQuestion::TrueFalse;
+constexpr auto kNO = SourceQuestion::Unsupported;
 
 const ReaderCase kGift[] = {
     {"right and wrong answers with a name", "::Ом::Сила тока {=пропорциональна ~обратна ~не зависит}",
-     {{MC, "Ом", "Сила тока", {{"пропорциональна", 100}, {"обратна", 0}, {"не зависит", 0}}}}},
+     {{kMC, "Ом", "Сила тока", {{"пропорциональна", 100}, {"обратна", 0}, {"не зависит", 0}}}}},
     {"answers over several lines", "Столица России?\n{\n=Москва\n~Казань\n}\n",
-     {{MC, "", "Столица России?", {{"Москва", 100}, {"Казань", 0}}}}},
-    {"weights", "Q {~%50%a ~%50%b ~%-25%c}", {{MC, "", "Q", {{"a", 50}, {"b", 50}, {"c", -25}}}}},
+     {{kMC, "", "Столица России?", {{"Москва", 100}, {"Казань", 0}}}}},
+    {"weights", "Q {~%50%a ~%50%b ~%-25%c}", {{kMC, "", "Q", {{"a", 50}, {"b", 50}, {"c", -25}}}}},
     {"true in each spelling", "A {T}\n\nB {TRUE}\n\nC {F}\n\nD {FALSE}",
-     {{TF, "", "A", {}, true}, {TF, "", "B", {}, true}, {TF, "", "C", {}, false}, {TF, "", "D", {}, false}}},
+     {{kTF, "", "A", {}, true}, {kTF, "", "B", {}, true}, {kTF, "", "C", {}, false}, {kTF, "", "D", {}, false}}},
     {"feedback dropped and noted", "Q {=a #хорошо ~b #плохо ####общий}\n\nR {T#верно}",
-     {{MC, "", "Q", {{"a", 100}, {"b", 0}}, false, {"общий отзыв к вопросу", "отзывы к ответам"}},
-      {TF, "", "R", {}, true, {"отзывы к ответам"}}}},
+     {{kMC, "", "Q", {{"a", 100}, {"b", 0}}, false, {"общий отзыв к вопросу", "отзывы к ответам"}},
+      {kTF, "", "R", {}, true, {"отзывы к ответам"}}}},
     {"comments and categories", "// comment\n$CATEGORY: $course$/top/Физика/Механика\n\nQ {=a ~b}\n\n"
                                 "$CATEGORY: Химия\n// another\nR {=c ~d}",
-     {{MC, "", "Q", {{"a", 100}, {"b", 0}}, false, {}, "Физика/Механика"},
-      {MC, "", "R", {{"c", 100}, {"d", 0}}, false, {}, "Химия"}}},
+     {{kMC, "", "Q", {{"a", 100}, {"b", 0}}, false, {}, "Физика/Механика"},
+      {kMC, "", "R", {{"c", 100}, {"d", 0}}, false, {}, "Химия"}}},
     {"escapes and a line break", "Знаки \\{ \\} \\= \\~ \\# \\: и\\nперенос {=\\= ~a\\~b}",
-     {{MC, "", "Знаки { } = ~ # : и\nперенос", {{"=", 100}, {"a~b", 0}}}}},
+     {{kMC, "", "Знаки { } = ~ # : и\nперенос", {{"=", 100}, {"a~b", 0}}}}},
     {"html format reduced", "[html]<p>Первая&nbsp;строка</p><p>&laquo;вторая&raquo;</p>{=<b>да</b> ~нет}",
-     {{MC, "", "Первая строка\n«вторая»", {{"да", 100}, {"нет", 0}}}}},
-    {"plain format literal", "[plain]<b>x</b> &amp; y {=a ~b}", {{MC, "", "<b>x</b> &amp; y", {{"a", 100}, {"b", 0}}}}},
-    {"markdown format literal", "::M::[markdown]**жирный** {=a ~b}", {{MC, "M", "**жирный**", {{"a", 100}, {"b", 0}}}}},
-    {"moodle format keeps its line breaks", "[moodle]раз\nдва {=a ~b}", {{MC, "", "раз\nдва", {{"a", 100}, {"b", 0}}}}},
-    {"missing word", "Москва {=столица ~город} России.", {{MC, "", "Москва _____ России.", {{"столица", 100}, {"город", 0}}}}},
+     {{kMC, "", "Первая строка\n«вторая»", {{"да", 100}, {"нет", 0}}}}},
+    {"plain format literal", "[plain]<b>x</b> &amp; y {=a ~b}", {{kMC, "", "<b>x</b> &amp; y", {{"a", 100}, {"b", 0}}}}},
+    {"markdown format literal", "::M::[markdown]**жирный** {=a ~b}", {{kMC, "M", "**жирный**", {{"a", 100}, {"b", 0}}}}},
+    {"moodle format keeps its line breaks", "[moodle]раз\nдва {=a ~b}", {{kMC, "", "раз\nдва", {{"a", 100}, {"b", 0}}}}},
+    {"missing word", "Москва {=столица ~город} России.", {{kMC, "", "Москва _____ России.", {{"столица", 100}, {"город", 0}}}}},
     {"kinds the test cannot hold", "A {=один}\n\nB {}\n\nC {#5}\n\nD {=a -> b =c -> d}\n\nОписание без ответов",
-     {{NO, "", "A", {}}, {NO, "", "B", {}}, {NO, "", "C", {}}, {NO, "", "D", {}}, {NO, "", "Описание без ответов", {}}}},
+     {{kNO, "", "A", {}}, {kNO, "", "B", {}}, {kNO, "", "C", {}}, {kNO, "", "D", {}}, {kNO, "", "Описание без ответов", {}}}},
 };
 
 class GiftTest : public testing::TestWithParam<ReaderCase> {};
@@ -99,15 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, GiftTest, testing::ValuesIn(kGift), [](const aut
 const ReaderCase kAiken[] = {
     {"latin letters with a bracket and a full stop",
      "What is 2+2?\nA) 3\nB) 4\nANSWER: B\n\nCapital?\nA. Paris\nB. Rome\nANSWER: A\n",
-     {{MC, "", "What is 2+2?", {{"3", 0}, {"4", 100}}}, {MC, "", "Capital?", {{"Paris", 100}, {"Rome", 0}}}}},
+     {{kMC, "", "What is 2+2?", {{"3", 0}, {"4", 100}}}, {kMC, "", "Capital?", {{"Paris", 100}, {"Rome", 0}}}}},
     {"cyrillic letters and ОТВЕТ", "Сколько?\nА) Три\nБ) Четыре\nВ) Пять\nОТВЕТ: Б",
-     {{MC, "", "Сколько?", {{"Три", 0}, {"Четыре", 100}, {"Пять", 0}}}}},
+     {{kMC, "", "Сколько?", {{"Три", 0}, {"Четыре", 100}, {"Пять", 0}}}}},
     {"an answer letter typed in the other layout", "Q\nA) x\nB) y\nC) z\nANSWER: С",
-     {{MC, "", "Q", {{"x", 0}, {"y", 0}, {"z", 100}}}}},
+     {{kMC, "", "Q", {{"x", 0}, {"y", 0}, {"z", 100}}}}},
     {"text taken literally", "<b>a</b> &amp; b\nA) <i>x</i>\nB) y\nANSWER: a",
-     {{MC, "", "<b>a</b> &amp; b", {{"<i>x</i>", 100}, {"y", 0}}}}},
-    {"without the answer line", "Q\nA) x\nB) y\n", {{NO, "", "Q", {}}}},
-    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n", {{NO, "", "Q", {}}}},
+     {{kMC, "", "<b>a</b> &amp; b", {{"<i>x</i>", 100}, {"y", 0}}}}},
+    {"without the answer line", "Q\nA) x\nB) y\n", {{kNO, "", "Q", {}}}},
+    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n", {{kNO, "", "Q", {}}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};
@@ -133,23 +133,23 @@ const ReaderCase kMoodle[] = {
           "<answer fraction=\"100\" format=\"html\"><text>&lt;p&gt;заряд&lt;/p&gt;</text>"
           "<feedback><text>Верно</text></feedback></answer>"
           "<answer fraction=\"0\"><text>масса</text></answer></question>"),
-     {{MC, "Закон Ома", "Сила тока —\nэто…", {{"заряд", 100}, {"масса", 0}}, false, {"отзывы к ответам"},
+     {{kMC, "Закон Ома", "Сила тока —\nэто…", {{"заряд", 100}, {"масса", 0}}, false, {"отзывы к ответам"},
        "Физика"}}},
     {"true and false", Quiz("<question type=\"truefalse\"><name><text>T</text></name>"
                             "<questiontext format=\"plain_text\"><text>Земля круглая</text></questiontext>"
                             "<generalfeedback><text>Да</text></generalfeedback>"
                             "<answer fraction=\"0\"><text>true</text></answer>"
                             "<answer fraction=\"100\"><text>false</text></answer></question>"),
-     {{TF, "T", "Земля круглая", {}, false, {"общий отзыв к вопросу"}}}},
+     {{kTF, "T", "Земля круглая", {}, false, {"общий отзыв к вопросу"}}}},
     {"moodle auto format keeps line breaks",
      Quiz("<question type=\"multichoice\"><name><text>A</text></name>"
           "<questiontext format=\"moodle_auto_format\"><text>раз\nдва</text></questiontext>"
           "<answer fraction=\"33.3333\"><text>x</text></answer><answer fraction=\"-50\"><text>y</text></answer>"
           "</question>"),
-     {{MC, "A", "раз\nдва", {{"x", 33.3333}, {"y", -50}}}}},
+     {{kMC, "A", "раз\nдва", {{"x", 33.3333}, {"y", -50}}}}},
     {"kinds the test cannot hold", Quiz("<question type=\"shortanswer\"><name><text>S</text></name></question>"
                                         "<question type=\"matching\"><name><text>M</text></name></question>"),
-     {{NO, "S", "", {}}, {NO, "M", "", {}}}},
+     {{kNO, "S", "", {}}, {kNO, "M", "", {}}}},
 };
 
 class MoodleTest : public testing::TestWithParam<ReaderCase> {};

@@ -237,13 +237,13 @@ TEST_F(PasswdTool, NeverWritesThroughALink) {
 }
 
 TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
-  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
   const testfiles::RootOnlyFolder root;
   const std::filesystem::path conf = root.Path() / "conf";
   const std::string file = (conf / "Kvarel.ini").string();
   const std::string hash = HashPassword("x");
   const std::string holds = "[General]\nOperatorPasswords=\"" + hash + "\"\n";
-  const std::string advice = std::string(". Программа не примет ни одного пароля. ") + RootOnlySettingsAdvice + ".";
+  const std::string advice = std::string(". Программа не примет ни одного пароля. ") + kRootOnlySettingsAdvice + ".";
   using std::filesystem::perms;
   struct Case {
     const char* name;
@@ -292,7 +292,7 @@ TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
 }
 
 TEST_F(PasswdTool, WhatItWritesAsRootTheProgramBelievesWhateverTheUmask) {
-  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
   const testfiles::RootOnlyFolder root;
   const std::string file = (root.Path() / "etc" / "xdg" / "Kvarel" / "Kvarel.ini").string();
   const ToolRun write = Run("--file " + file, "x\n", "umask 077; ");

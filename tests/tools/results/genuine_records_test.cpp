@@ -95,7 +95,7 @@ class GenuineRuns : public ::testing::Test {
     EXPECT_EQ(found.passedOver, std::vector<std::string>{});
     std::vector<Attempt> attempts;
     for (const FoundFile& file : found.files) {
-      const RecordBytes bytes = ReadRecordFile(file, MaxRecordBytes);
+      const RecordBytes bytes = ReadRecordFile(file, kMaxRecordBytes);
       EXPECT_EQ(bytes.error, "") << file.path;
       std::string error;
       auto attempt = ReadAttempt(bytes.bytes, error);

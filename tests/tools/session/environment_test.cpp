@@ -55,8 +55,8 @@ TEST(ExamEnvironment, KeepsWhatTheDisplayAndTheAccountNeedAndNothingElse) {
 TEST(ExamEnvironment, PathIsTheSystemsAndEachNameComesOnce) {
   const std::vector<std::string> kept =
       ExamEnvironment({"PATH=/home/exam/bin:/usr/bin", "DISPLAY=:0", "DISPLAY=:1", "HOME=/home/exam"});
-  EXPECT_EQ(kept, (std::vector<std::string>{"DISPLAY=:0", "HOME=/home/exam", std::string("PATH=") + ExamPath}));
-  EXPECT_EQ(ExamEnvironment({}), std::vector<std::string>{std::string("PATH=") + ExamPath});
+  EXPECT_EQ(kept, (std::vector<std::string>{"DISPLAY=:0", "HOME=/home/exam", std::string("PATH=") + kExamPath}));
+  EXPECT_EQ(ExamEnvironment({}), std::vector<std::string>{std::string("PATH=") + kExamPath});
 }
 
 TEST(ExamEnvironment, TakesThePlaceOfTheProcesssOwn) {
@@ -67,7 +67,7 @@ TEST(ExamEnvironment, TakesThePlaceOfTheProcesssOwn) {
   UseExamEnvironment();
   EXPECT_EQ(std::getenv("LD_PRELOAD"), nullptr);
   EXPECT_EQ(std::getenv("XDG_CONFIG_DIRS"), nullptr);
-  EXPECT_STREQ(std::getenv("PATH"), ExamPath);
+  EXPECT_STREQ(std::getenv("PATH"), kExamPath);
   EXPECT_STREQ(std::getenv("LANG"), "ru_RU.UTF-8");
 }
 

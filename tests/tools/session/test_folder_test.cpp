@@ -159,7 +159,7 @@ TEST_F(TestFolderTest, SettingIsReadAsWritten) {
       {"Cyrillic name", "TestFolder=/home/экзамен/тест", "/home/экзамен/тест"},
       {"other key only", "OperatorPasswords=x", std::nullopt},
   };
-  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::NeedsRoot;
+  if (!testfiles::MayMakeRootOnlyFiles()) GTEST_SKIP() << testfiles::kNeedsRoot;
   const testfiles::RootOnlyFolder root;
   const fs::path file = root.Path() / "Kvarel.ini";
   for (const Case& row : cases) {
