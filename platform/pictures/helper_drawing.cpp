@@ -51,6 +51,10 @@ PictureSize BoxOf(int hintWidth, int hintHeight) {
   return {std::clamp(hintWidth, 0, kUnboxedSide), std::clamp(hintHeight, 0, kUnboxedSide)};
 }
 
+// The helper next to this program (a build), or where the install puts it
+// beside the program's bin folder.
+std::string PictureHelperPath() { return HelperProgramPath(kPictureHelperName, KVAREL_PICTURE_HELPER_FROM_BIN); }
+
 ChildLimits HelperLimits() {
   ChildLimits limits;
   limits.time = kMaxPictureTime;
@@ -106,7 +110,5 @@ LoadedPicture DrawInHelper(PictureFormat format, std::string_view bytes, int hin
   const PictureSize box = BoxOf(hintWidth, hintHeight);
   return Answered(format, RunHelperProgram(PictureHelperPath(), Arguments(format, box), bytes, HelperLimits()), box);
 }
-
-std::string PictureHelperPath() { return HelperProgramPath(kPictureHelperName, KVAREL_PICTURE_HELPER_FROM_BIN); }
 
 }  // namespace platform

@@ -29,8 +29,4 @@ struct HelperAnswer {
 };
 HelperAnswer ReadHelperAnswer(std::string_view answer, PictureSize box);
 
-// The helper next to this program (a build), or where the install puts it
-// beside the program's bin folder.
-std::string PictureHelperPath();
-
 }  // namespace platform
