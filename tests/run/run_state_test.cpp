@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
 #include "run/state.h"
 #include "testdata/bank.h"
 
@@ -7,44 +14,65 @@ namespace {
 
 using namespace test_;
 
-void ExpectStartValues() {
-  EXPECT_EQ(Pos, 0);
-  EXPECT_EQ(Total, 0);
-  EXPECT_EQ(Selected, 0);
-  EXPECT_FALSE(Answered);
-  EXPECT_FALSE(Finished);
-  EXPECT_FALSE(MayClose);
-  EXPECT_TRUE(FirstTimeout);
-  EXPECT_EQ(StartTime, 0);
-  EXPECT_EQ(AnswerTime, 0);
-  EXPECT_EQ(RemainMin, 0);
-  EXPECT_EQ(RemainSec, 0);
-  EXPECT_TRUE(Surname.empty() && Group.empty() && PasswordEntry.empty());
-  EXPECT_EQ(AskCount, 0);
-  EXPECT_EQ(LoadedCount, 0);
-  EXPECT_EQ(Order[1], 0);
-  EXPECT_TRUE(IntroText.empty());
-  EXPECT_TRUE(Questions[2].Text.Empty());
-  EXPECT_EQ(Thresholds[4], 0);
-  EXPECT_EQ(TimeLimit, 0);
-}
+// Every value of the run and of the bank, with a change away from its start
+// value and a check that it is back there.
+struct RunValue {
+  const char* name;
+  std::function<void()> change;
+  std::function<bool()> atStart;
+};
+
+const RunValue kRunValues[] = {
+    {"Pos", [] { Pos = 5; }, [] { return Pos == 0; }},
+    {"Total", [] { Total = 3; }, [] { return Total == 0; }},
+    {"Selected", [] { Selected = 2; }, [] { return Selected == 0; }},
+    {"Answered", [] { Answered = true; }, [] { return !Answered; }},
+    {"Finished", [] { Finished = true; }, [] { return !Finished; }},
+    {"FirstTimeout", [] { FirstTimeout = false; }, [] { return FirstTimeout; }},
+    {"MayClose", [] { MayClose = true; }, [] { return !MayClose; }},
+    {"StartTime", [] { StartTime = 9; }, [] { return StartTime == 0; }},
+    {"AnswerTime", [] { AnswerTime = 9; }, [] { return AnswerTime == 0; }},
+    {"RemainMin", [] { RemainMin = 9; }, [] { return RemainMin == 0; }},
+    {"RemainSec", [] { RemainSec = 9; }, [] { return RemainSec == 0; }},
+    {"Surname", [] { Surname = "x"; }, [] { return Surname.empty(); }},
+    {"Group", [] { Group = "x"; }, [] { return Group.empty(); }},
+    {"PasswordEntry", [] { PasswordEntry = "x"; }, [] { return PasswordEntry.empty(); }},
+    {"Elapsed", [] { Elapsed = 9; }, [] { return Elapsed == 0; }},
+    {"SinceAnswer", [] { SinceAnswer = 9; }, [] { return SinceAnswer == 0; }},
+    {"AnswerScored", [] { AnswerScored = true; }, [] { return !AnswerScored; }},
+    {"AskCount", [] { AskCount = 4; }, [] { return AskCount == 0; }},
+    {"LoadedCount", [] { LoadedCount = 4; }, [] { return LoadedCount == 0; }},
+    {"Order", [] { Order[1] = 3; }, [] { return Order[1] == 0; }},
+    {"IntroText", [] { IntroText = "i"; }, [] { return IntroText.empty(); }},
+    {"Questions", [] { Questions[2].Text = "q"; }, [] { return Questions[2].Text.Empty(); }},
+    {"Thresholds", [] { Thresholds[4] = 1; }, [] { return Thresholds[4] == 0; }},
+    {"TimeLimit", [] { TimeLimit = 7; }, [] { return TimeLimit == 0; }},
+};
 
 TEST(RunState, ResetPutsEveryValueBackToItsStartValue) {
-  Pos = 5;
-  Total = 3;
-  Selected = 2;
-  Answered = Finished = MayClose = true;
-  FirstTimeout = false;
-  StartTime = AnswerTime = RemainMin = RemainSec = 9;
-  Surname = Group = PasswordEntry = "x";
-  AskCount = LoadedCount = 4;
-  Order[1] = 3;
-  IntroText = "i";
-  Questions[2].Text = "q";
-  Thresholds[4] = 1;
-  TimeLimit = 7;
+  for (const RunValue& value : kRunValues) value.change();
   ResetForTests();
-  ExpectStartValues();
+  for (const RunValue& value : kRunValues) EXPECT_TRUE(value.atStart()) << value.name;
+}
+
+// A value added to the run without a row above would go untested, and so,
+// perhaps, unreset.
+TEST(RunState, EveryValueOfTheRunHasARowAbove) {
+  std::ifstream header(KVAREL_RUN_STATE_HEADER);
+  ASSERT_TRUE(header.is_open());
+  std::stringstream text;
+  text << header.rdbuf();
+  const std::string declarations = text.str();
+  const std::regex external(R"(extern [\w:<>]+ (\w+);)");
+  int found = 0;
+  for (auto it = std::sregex_iterator(declarations.begin(), declarations.end(), external);
+       it != std::sregex_iterator(); ++it, ++found) {
+    const std::string name = (*it)[1];
+    const bool listed = std::any_of(std::begin(kRunValues), std::end(kRunValues),
+                                    [&](const RunValue& value) { return name == value.name; });
+    EXPECT_TRUE(listed) << name << " has no row";
+  }
+  EXPECT_GT(found, 10);
 }
 
 TEST(Bank, OutOfRangeIndexRaisesInsteadOfTouchingMemory) {
