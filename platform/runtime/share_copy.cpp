@@ -64,6 +64,49 @@ std::shared_ptr<Sharing> Current() {
   return *CurrentSharing;
 }
 
+// One look at a folder, shared with its thread, which may outlive the wait.
+struct Look {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::optional<std::vector<FolderRecord>> found;
+};
+
+// The copier's answer: NAME, SECONDS and LENGTH lines, then the bytes; what a
+// copier cut short leaves half is passed over.
+std::vector<FolderRecord> ReadLook(const std::string& output) {
+  std::vector<FolderRecord> found;
+  std::size_t at = 0;
+  const auto line = [&](std::string& text) {
+    const std::size_t end = output.find('\n', at);
+    if (end == std::string::npos) return false;
+    text = output.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  for (;;) {
+    std::string name, seconds, length;
+    if (!line(name) || !line(seconds) || !line(length)) return found;
+    try {
+      const long unchanged = std::stol(seconds);
+      const unsigned long size = std::stoul(length);
+      if (size > output.size() - at) return found;
+      found.push_back({name, unchanged, output.substr(at, size)});
+      at += size;
+    } catch (const std::exception&) {
+      return found;
+    }
+  }
+}
+
+void RunLook(std::shared_ptr<Look> look, ProcessOptions options) {
+  const ProcessResult result = RunProcess(options);
+  std::lock_guard lock(look->mutex);
+  if (result.Succeeded()) look->found = ReadLook(result.output);
+  look->done = true;
+  look->changed.notify_all();
+}
+
 }  // namespace
 
 std::string ShareCopierPath() {
@@ -95,6 +138,39 @@ void ShareSoon() {
   std::lock_guard lock(s->mutex);
   ++s->asked;
   s->changed.notify_all();
+}
+
+std::string SharedFolder() {
+  const auto s = Current();
+  return s ? s->share : std::string();
+}
+
+std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(const std::vector<std::string>& folders,
+                                                                    const std::string& testSha256,
+                                                                    std::chrono::milliseconds limit,
+                                                                    const std::string& copier) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<std::shared_ptr<Look>> looks;
+  for (const std::string& folder : folders) {
+    ProcessOptions options;
+    options.program = copier;
+    options.arguments = {"--look", folder, testSha256};
+    options.environment = std::vector<std::string>{};
+    options.input = options.errors = Stream::Nothing;
+    options.output = Stream::Captured;
+    options.outputBytes = std::size_t{16} << 20;
+    options.grouping = Grouping::OwnGroup;
+    options.time = limit;
+    looks.push_back(std::make_shared<Look>());
+    std::thread(RunLook, looks.back(), std::move(options)).detach();
+  }
+  std::vector<std::optional<std::vector<FolderRecord>>> found;
+  for (const auto& look : looks) {
+    std::unique_lock lock(look->mutex);
+    look->changed.wait_until(lock, deadline, [&] { return look->done; });
+    found.push_back(look->done ? look->found : std::nullopt);
+  }
+  return found;
 }
 
 bool WaitForShare(std::chrono::milliseconds limit) {

@@ -6,7 +6,9 @@
 // runs at a time; what could not be copied is tried again at the next
 // request, and at the next program start.
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,5 +29,23 @@ void ShareSoon();
 // Waits up to limit until the passes asked for so far are done; false when the
 // share is still busy (the program then ends without it).
 bool WaitForShare(std::chrono::milliseconds limit);
+
+// The share that StartSharing was given; empty when nothing is shared.
+std::string SharedFolder();
+
+// An unfinished record the copier found in a folder.
+struct FolderRecord {
+  std::string name;
+  // Since it last changed, by the folder's own clock; negative when unknown.
+  long unchangedSeconds;
+  std::string bytes;
+};
+
+// The unfinished records of the test in each folder, looked at by copiers of
+// their own, all at once. A folder that does not answer within limit (a share
+// that hangs) gives nothing; its copier is left to end on its own.
+std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(
+    const std::vector<std::string>& folders, const std::string& testSha256, std::chrono::milliseconds limit,
+    const std::string& copier = ShareCopierPath());
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "share_pass.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,16 +12,12 @@
 
 #include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
+#include "records/record_json.h"
 #include "spool_record.h"
 
 namespace {
 
 using platform::Descriptor;
-
-struct SpoolRecord {
-  std::string bytes;
-  struct stat info;
-};
 
 bool OwnRegularFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
@@ -38,30 +33,6 @@ std::optional<struct stat> LookAt(int folder, const std::string& name) {
   return info;
 }
 
-// The record under name in the open spool folder. A link is not followed and
-// nothing waits: a link, a named pipe or a file of another account is no
-// record, whatever its name.
-std::optional<SpoolRecord> ReadRecord(int folder, const std::string& name) {
-  SpoolRecord record{};
-  const Descriptor file(
-      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0 || ::fstat(file.get(), &record.info) != 0 || !OwnRegularFile(record.info))
-    return std::nullopt;
-  // One byte more than a record may hold tells a file that grew meanwhile.
-  record.bytes.resize(kMaxCopiedRecordBytes + 1);
-  std::size_t used = 0;
-  while (used < record.bytes.size()) {
-    const ssize_t n = ::read(file.get(), record.bytes.data() + used, record.bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  record.bytes.resize(used);
-  if (used > kMaxCopiedRecordBytes || !IsRecordJson(record.bytes)) return std::nullopt;
-  return record;
-}
-
 // The share keeps the spool version's modification time with the copy, to
 // the nanosecond, the microsecond or only the second, as its file system can.
 bool SameVersion(const struct stat& there, const struct stat& here) {
@@ -75,16 +46,17 @@ bool InShare(const std::string& share, const std::string& name, const struct sta
   return ::stat((share + "/" + name).c_str(), &there) == 0 && SameVersion(there, here);
 }
 
-// The names in the open folder that are named as records are.
-std::vector<std::string> RecordNames(int folder) {
-  std::vector<std::string> names;
-  DIR* listing = ::fdopendir(::dup(folder));
-  if (!listing) return names;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (IsRecordFileName(entry->d_name)) names.emplace_back(entry->d_name);
-  }
-  ::closedir(listing);
-  return names;
+// The share holds a later version of the attempt: another station continued
+// it, and this station's older copy must not overwrite what it wrote.
+bool LaterInShare(const std::string& share, const std::string& name, const std::string& bytes) {
+  const Descriptor folder(::open(share.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return false;
+  const std::optional<FolderRecord> there = ReadFolderRecord(folder.get(), name, false);
+  if (!there) return false;
+  std::string error;
+  const std::optional<records::Record> theirs = records::ReadRecord(there->bytes, error);
+  const std::optional<records::Record> ours = records::ReadRecord(bytes, error);
+  return theirs && ours && theirs->id == ours->id && theirs->version > ours->version;
 }
 
 }  // namespace
@@ -106,8 +78,8 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
     // A version the share holds already is not read again.
     const std::optional<struct stat> seen = LookAt(folder.get(), name);
     if (!seen || InShare(share, name, *seen)) continue;
-    const std::optional<SpoolRecord> record = ReadRecord(folder.get(), name);
-    if (!record) continue;
+    const std::optional<FolderRecord> record = ReadFolderRecord(folder.get(), name, true);
+    if (!record || LaterInShare(share, name, record->bytes)) continue;
     try {
       platform::WriteCopy(share, name, record->bytes, record->info.st_mtim);
     } catch (const std::exception&) {

@@ -1,6 +1,13 @@
 #include "spool_record.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/runtime/descriptor.h"
 
 #include "records/record_json.h"
 
@@ -53,4 +60,38 @@ bool IsRecordFileName(std::string_view name) {
 
 bool IsRecordJson(std::string_view bytes) {
   return bytes.size() <= kMaxCopiedRecordBytes && records::NamesRecordFormat(bytes);
+}
+
+std::optional<FolderRecord> ReadFolderRecord(int folder, const std::string& name, bool ownOnly) {
+  FolderRecord record{};
+  const platform::Descriptor file(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0 || ::fstat(file.get(), &record.info) != 0 || !S_ISREG(record.info.st_mode) ||
+      (ownOnly && record.info.st_uid != ::geteuid()) ||
+      static_cast<std::size_t>(record.info.st_size) > kMaxCopiedRecordBytes)
+    return std::nullopt;
+  // One byte more than a record may hold tells a file that grew meanwhile.
+  record.bytes.resize(kMaxCopiedRecordBytes + 1);
+  std::size_t used = 0;
+  while (used < record.bytes.size()) {
+    const ssize_t n = ::read(file.get(), record.bytes.data() + used, record.bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  record.bytes.resize(used);
+  if (used > kMaxCopiedRecordBytes || !IsRecordJson(record.bytes)) return std::nullopt;
+  return record;
+}
+
+std::vector<std::string> RecordNames(int folder) {
+  std::vector<std::string> names;
+  DIR* listing = ::fdopendir(::dup(folder));
+  if (!listing) return names;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsRecordFileName(entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  return names;
 }

@@ -3,8 +3,13 @@
 // name as the program gives its records, a size no record of it reaches, and
 // a JSON object in the program's record format. Whatever else lies in the
 // spool was put there by someone else and stays there.
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The largest record the program can write, fifty questions with every text
 // at its longest and all of it escaped, is under 200 KB.
@@ -17,3 +22,17 @@ bool IsRecordFileName(std::string_view name);
 
 // A JSON object whose "format" is the program's record format.
 bool IsRecordJson(std::string_view bytes);
+
+struct FolderRecord {
+  std::string bytes;
+  struct stat info;
+};
+
+// The record under name in the open folder, read without following a link
+// and without waiting for a writer: a link, a named pipe or a file too large
+// is no record, whatever its name. ownOnly refuses a file of another account,
+// as the spool must; the share holds every station's.
+std::optional<FolderRecord> ReadFolderRecord(int folder, const std::string& name, bool ownOnly);
+
+// The names in the open folder that are named as records are.
+std::vector<std::string> RecordNames(int folder);

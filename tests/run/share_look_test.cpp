@@ -1,0 +1,130 @@
+// The copier's look at a results folder for interrupted attempts, as the
+// program asks for it after the operator's password: what it takes, the age
+// it gives by the folder's clock, a folder that hangs; and the copier that
+// leaves alone a later version another station put on the share.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/runtime/share_copy.h"
+#include "records/file_name.h"
+#include "records/record_json.h"
+#include "share_pass.h"
+#include "tests/support/hanging_share.h"
+
+namespace test_::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kTest(64, 'e');
+
+records::Record Attempt(const std::string& id) {
+  records::Record r;
+  r.id = id;
+  r.station = "st-01";
+  r.testSha256 = kTest;
+  r.surname = "Петров";
+  r.group = "7А";
+  r.started = r.updated = "2026-12-15T09:41:07+03:00";
+  r.timeLeft = "15:00";
+  r.order = {1};
+  r.onScreen = 1;
+  return r;
+}
+
+std::string NameOf(const records::Record& r) { return records::RecordFileName("2026-12-15_09-41-07", r); }
+
+class ShareLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "share");
+    fs::create_directories(dir / "spool");
+    fs::permissions(dir / "spool", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Put(const fs::path& folder, const records::Record& r, int secondsAgo = 0) {
+    const fs::path file = folder / NameOf(r);
+    std::ofstream(file) << records::RecordJson(r);
+    const timespec when[2] = {{std::time(nullptr) - secondsAgo, 0}, {std::time(nullptr) - secondsAgo, 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), when, 0);
+  }
+  static records::Record Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string error;
+    return records::ReadRecord(std::string{std::istreambuf_iterator<char>(in), {}}, error).value_or(records::Record{});
+  }
+
+  const fs::path dir = fs::temp_directory_path() / ("kvarel_look_" + std::to_string(::getpid()));
+};
+
+TEST_F(ShareLook, TakesTheUnfinishedRecordsOfTheTestWithTheirAgeByTheFoldersClock) {
+  const fs::path share = dir / "share";
+  Put(share, Attempt("00000001"), 120);
+  Put(share, Attempt("00000002"));
+  records::Record finished = Attempt("00000003");
+  finished.finished = true;
+  Put(share, finished, 300);
+  records::Record other = Attempt("00000004");
+  other.testSha256 = std::string(64, 'f');
+  Put(share, other, 300);
+  std::ofstream(share / "notes.txt") << "x";
+  fs::create_symlink(share / NameOf(Attempt("00000001")), share / NameOf(Attempt("00000005")));
+  ::mkfifo((share / NameOf(Attempt("00000006"))).c_str(), 0600);
+
+  const auto looked = platform::LookAtFolders({share.string()}, kTest, 5s);
+  ASSERT_EQ(looked.size(), 1u);
+  ASSERT_TRUE(looked[0]);
+  std::map<std::string, long> ages;
+  for (const platform::FolderRecord& found : *looked[0]) {
+    std::string error;
+    EXPECT_TRUE(records::ReadRecord(found.bytes, error)) << found.name << ": " << error;
+    ages[found.name] = found.unchangedSeconds;
+  }
+  ASSERT_EQ(ages.size(), 2u) << "the unfinished records of the test, no link, no pipe";
+  EXPECT_NEAR(ages[NameOf(Attempt("00000001"))], 120, 5);
+  EXPECT_NEAR(ages[NameOf(Attempt("00000002"))], 0, 5);
+}
+
+TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
+  HangingShare hanging(dir / "hanging");
+  const auto started = std::chrono::steady_clock::now();
+  const auto looked =
+      platform::LookAtFolders({(dir / "share").string(), hanging.Share()}, kTest, 300ms, hanging.Copier());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  ASSERT_EQ(looked.size(), 2u);
+  EXPECT_FALSE(looked[1]) << "the hanging folder";
+  hanging.Release();
+}
+
+TEST_F(ShareLook, CopierLeavesALaterVersionOnTheShareAlone) {
+  const struct {
+    const char* name;
+    int spool, share;
+    int kept;  // the version the share holds after the pass
+  } cases[] = {
+      {"another station continued it", 5, 9, 9},
+      {"the spool's is the later", 9, 5, 9},
+  };
+  for (const auto& c : cases) {
+    records::Record ours = Attempt("0badcafe"), theirs = Attempt("0badcafe");
+    ours.version = c.spool;
+    theirs.version = c.share;
+    Put(dir / "share", theirs, 60);
+    Put(dir / "spool", ours);
+    EXPECT_TRUE(CopyRecords((dir / "spool").string(), (dir / "share").string())) << c.name;
+    EXPECT_EQ(Read(dir / "share" / NameOf(ours)).version, c.kept) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace test_::testing
