@@ -1,9 +1,8 @@
-#include <sodium.h>
-
 #include <string>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "run/interrupted.h"
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
@@ -13,14 +12,6 @@
 namespace test_ {
 
 namespace {
-
-// Overwrites the text, and whatever a longer text left in the same buffer,
-// before letting it go.
-void Wipe(std::string& secret) {
-  secret.resize(secret.capacity());
-  sodium_memzero(secret.data(), secret.size());
-  secret.clear();
-}
 
 // Asks until OK comes with a non-empty entry: the run cannot go on without it.
 std::string Register(const std::string& prompt) {
@@ -40,6 +31,16 @@ void WelcomePress(TForm1& f) {
   Wipe(PasswordEntry);
   // The accepted password is not kept, not even in the hidden field.
   f.Edit1->SetText("");
+  switch (OfferInterrupted(f)) {
+    case Interrupted::NoneFound:
+    case Interrupted::NewAttempt:
+      break;
+    case Interrupted::Closed:
+      f.Edit1->SetFocus();
+      return;
+    case Interrupted::Continued:
+      return;
+  }
   f.Edit1->Hide();
   f.Label1->Hide();
   f.BitBtn1->Hide();

@@ -1,5 +1,6 @@
 #include "platform/runtime/clock.h"
 #include "run/countdown_figures.h"
+#include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
@@ -24,8 +25,9 @@ void TimeOut(TForm1& f) {
 
 void TForm1::IdleProc(bool& Done) {
   if (!Finished && Pos > 1) {
-    Elapsed = SecondsBetween(StartTime, platform::TimeOfDay());
-    const TimeLeft left = RemainingTime(TimeLimit, Elapsed);
+    Elapsed = UsedSeconds(UsedBefore, SecondsBetween(StartTime, platform::TimeOfDay()));
+    const std::int32_t given = GivenMinutes(TimeLimit, ExtraMinutes);
+    const TimeLeft left = RemainingTime(given, Elapsed);
     RemainMin = left.min;
     RemainSec = left.sec;
     Label2->SetCaption(CountdownText(RemainMin, RemainSec));
@@ -33,7 +35,10 @@ void TForm1::IdleProc(bool& Done) {
 
     // Used up rather than exactly 0:00, so that a missed second, a clock set
     // forward or a negative limit still ends the test.
-    if (FirstTimeout && TimeIsUp(TimeLimit, Elapsed)) TimeOut(*this);
+    if (FirstTimeout && TimeIsUp(given, Elapsed)) TimeOut(*this);
+    // Between presses the record is brought up to date now and then, so that
+    // little test time is lost when the station goes down.
+    if (!Finished) KeepRecordAlive();
   }
 
   // Once the test is over, Label1 carries the exit prompt, which must stay.

@@ -1,10 +1,30 @@
 #include "run/countdown_figures.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace test_ {
 
 std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later) {
   const std::int32_t difference = later - earlier;
   return difference < -kSecondsPerDay / 2 ? difference + kSecondsPerDay : difference;
+}
+
+namespace {
+
+std::int32_t Held(std::int64_t n) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+std::int32_t GivenMinutes(std::int32_t timeLimit, std::int32_t extraMinutes) {
+  return Held(std::int64_t{timeLimit} + extraMinutes);
+}
+
+std::int32_t UsedSeconds(std::int32_t usedBefore, std::int32_t sinceStart) {
+  return Held(std::int64_t{usedBefore} + sinceStart);
 }
 
 // Worked in 64 bits: a limit of any 32-bit value times 60 must not overflow.

@@ -1,5 +1,7 @@
 #include "run/password_setting.h"
 
+#include <sodium.h>
+
 #include "platform/runtime/errors.h"
 #include "platform/runtime/operator_passwords.h"
 
@@ -18,5 +20,11 @@ void ReadOperatorPasswords(const std::string& file) {
 }
 
 bool OperatorPasswordAccepted(std::string_view entry) { return platform::PasswordAccepted(entry, OperatorPasswords); }
+
+void Wipe(std::string& secret) {
+  secret.resize(secret.capacity());
+  sodium_memzero(secret.data(), secret.size());
+  secret.clear();
+}
 
 }  // namespace test_

@@ -20,4 +20,8 @@ void ReadOperatorPasswords(const std::string& file = platform::SystemSettingsFil
 // The whole entry matches one of the passwords in force.
 bool OperatorPasswordAccepted(std::string_view entry);
 
+// Overwrites the text, and whatever a longer text left in the same buffer,
+// before letting it go.
+void Wipe(std::string& secret);
+
 }  // namespace test_

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/clock.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/digest.h"
 #include "platform/runtime/paths.h"
@@ -18,6 +19,9 @@
 
 namespace test_ {
 namespace {
+
+// The largest count a record's reader takes.
+constexpr std::int64_t kMaxRecordedSeconds = 1000000;
 
 // A text of the test file: Windows-1251 lines, each ended by a CR.
 std::string TestText(std::string_view ansi) {
@@ -73,6 +77,14 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   const TimeLeft whole = RemainingTime(TimeLimit, 0);
   record.timeLeft = firstWrite && !Finished ? records::TimeLeftText(whole.min, whole.sec)
                                             : records::TimeLeftText(RemainMin, RemainSec);
+  record.order.clear();
+  for (int position = 1; position <= std::min<int>(AskCount, kMaxQuestions); ++position)
+    record.order.push_back(Order[position]);
+  record.onScreen = !Finished && Pos >= 2 && Pos - 1 <= AskCount ? Pos - 1 : 0;
+  // As the countdown counts it, never beyond the time given.
+  const std::int64_t given = std::int64_t{GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
+  record.secondsUsed = static_cast<int>(std::clamp<std::int64_t>(
+      firstWrite ? UsedBefore : Elapsed, 0, std::clamp<std::int64_t>(given, 0, kMaxRecordedSeconds)));
   record.questions.clear();
   // Positions scored, and the question on screen while the test runs.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
@@ -83,10 +95,41 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
     record.ended = record.updated;
     record.finished = true;
     record.endedBy = FirstTimeout ? "answers" : "timeout";
-    const int step = GradeStep(Total, Thresholds);
-    record.grade = 6 - step;
-    record.gradeText = TestText(ThresholdTexts[step]);
+    GradeRecord(record, Total);
   }
+}
+
+void GradeRecord(records::Record& record, std::int32_t total) {
+  const int step = GradeStep(total, Thresholds);
+  record.grade = 6 - step;
+  record.gradeText = TestText(ThresholdTexts[step]);
+}
+
+void RunFromRecord(const records::Record& record) {
+  for (int position = 1; position <= static_cast<int>(record.order.size()); ++position)
+    Order[position] = record.order[position - 1];
+  Surname = record.surname;
+  Group = record.group;
+  Total = record.right;
+  Selected = 0;
+  // The next press scores the question on screen and shows the one after it.
+  Pos = record.onScreen + 1;
+  Answered = false;
+  UsedBefore = record.secondsUsed;
+  ExtraMinutes = record.extraMinutes;
+  StartTime = platform::TimeOfDay();
+  Elapsed = UsedBefore;
+  const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
+  RemainMin = left.min;
+  RemainSec = left.sec;
+}
+
+std::vector<std::int32_t> ChosenInRecord(const records::Record& record) {
+  std::vector<std::int32_t> chosen;
+  for (int position = 1; position <= record.answered && position <= static_cast<int>(record.questions.size());
+       ++position)
+    chosen.push_back(record.questions[position - 1].answer);
+  return chosen;
 }
 
 }  // namespace test_

@@ -18,4 +18,15 @@ records::Record NewRecord(std::time_t now);
 void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
                   std::time_t now);
 
+// The grade of a total and its text, as the results screen chooses them.
+void GradeRecord(records::Record& record, std::int32_t total);
+
+// The run values of an interrupted attempt, to go on from the question that
+// was on screen: the draw, the student, the score, the time used and granted.
+// The record must have been judged usable for this test.
+void RunFromRecord(const records::Record& record);
+
+// The answer chosen at each scored position of a record.
+std::vector<std::int32_t> ChosenInRecord(const records::Record& record);
+
 }  // namespace test_

@@ -4,8 +4,10 @@
 // into the room's share. Only a spool that cannot be written is ever shown.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/settings.h"
+#include "run/continuation.h"
 
 namespace test_ {
 
@@ -16,6 +18,32 @@ void ReadResultsSettings(const std::string& file = platform::SystemSettingsFile(
 // After each press of the running test; chosen is the answer the press scored.
 // At the end of the test it warns once when the record could not be kept.
 void KeepRecord(std::int32_t chosen);
+
+// From the countdown between presses: writes the record again once this much
+// test time has passed since it was last written, so that a station that goes
+// down loses no more, and a station that stops writing can be told from one
+// whose student is thinking.
+inline constexpr std::int32_t kHeartbeatSeconds = 15;
+void KeepRecordAlive();
+
+// The interrupted attempts of the test loaded that the operator may continue:
+// this account's in the spool, other stations' on the share that have not
+// changed for a minute. Those whose time ran out meanwhile are ended as
+// time-outs here. Waits for the share at most a second.
+std::vector<FoundRecord> FindInterrupted();
+
+// The operator chose a new attempt: the attempts offered end, never to be
+// offered again.
+void EndInterrupted(const std::vector<FoundRecord>& offered);
+
+// Goes on with the attempt of found in the same file under the same id, the
+// continuation noted, the extra minutes granted; the run values must already
+// come from it (RunFromRecord).
+void ContinueRecord(const FoundRecord& found, int extraMinutes);
+
+// The operator added minutes to the running test: written into the record
+// at once.
+void GrantExtraTime(int minutes);
 
 // Gives the spool's writer and the share a moment to take the last version
 // before the program ends.

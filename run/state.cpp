@@ -21,6 +21,8 @@ std::string PasswordEntry;
 std::int32_t Elapsed = 0;
 std::int32_t SinceAnswer = 0;
 bool AnswerScored = false;
+std::int32_t UsedBefore = 0;
+std::int32_t ExtraMinutes = 0;
 
 void ResetRunState() {
   Pos = 0;
@@ -40,6 +42,8 @@ void ResetRunState() {
   Elapsed = 0;
   SinceAnswer = 0;
   AnswerScored = false;
+  UsedBefore = 0;
+  ExtraMinutes = 0;
 }
 
 void ResetForTests() {

@@ -27,6 +27,10 @@ extern std::int32_t Elapsed;
 extern std::int32_t SinceAnswer;
 // Set once a press has scored an answer; the feedback is hidden only after that.
 extern bool AnswerScored;
+// Test time used before this program start, when it continues an attempt.
+extern std::int32_t UsedBefore;
+// Minutes the operator added to TimeLimit for this student.
+extern std::int32_t ExtraMinutes;
 
 // Puts every run value back to its start value.
 void ResetRunState();

@@ -36,6 +36,8 @@ class TForm1 : public platform::Form {
   void edit1KeyPress(platform::Control* Sender, char32_t& Key);
   void BitBtn1Click(platform::Control* Sender);
   void IdleProc(bool& Done);
+  // Ctrl+Shift+F12: the operator adds minutes to the running test.
+  void ExtraTimeKey(platform::Control* Sender);
 
   void HideAnswers();
   void ShowQuestion(const std::int32_t& q);

@@ -6,6 +6,7 @@ namespace test_ {
 
 void TForm1::FormCreate(platform::Control*) {
   platform::App()->OnIdle = [this](bool& done) { IdleProc(done); };
+  AddShortcut("Ctrl+Shift+F12", [this](platform::Control* sender) { ExtraTimeKey(sender); });
 
   for (int k = 1; k <= 8; ++k) {
     AnswerLabels[k] = new platform::Label(this);

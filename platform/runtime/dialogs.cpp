@@ -37,4 +37,12 @@ bool InputQuery(const std::string& title, const std::string& prompt, std::string
   return Installed().input ? Installed().input(title, prompt, value) : false;
 }
 
+ChoiceAnswer AskChoice(const ChoiceDialog& dialog) {
+  return Installed().choice ? Installed().choice(dialog) : ChoiceAnswer{};
+}
+
+GrantAnswer AskGrant(const GrantDialog& dialog) {
+  return Installed().grant ? Installed().grant(dialog) : GrantAnswer{};
+}
+
 }  // namespace platform

@@ -3,8 +3,44 @@
 // command-line tools install their own. Texts are UTF-8.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// A list to choose one row from, a number of extra minutes, and the
+// buttons of a choice.
+struct ChoiceDialog {
+  std::string title;
+  std::string prompt;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  std::string chooseButton;  // takes the selected row; the default button
+  std::string otherButton;
+  std::string minutesLabel;  // the number field's caption
+  int maxMinutes = 0;        // the field takes 0 to this
+};
+
+struct ChoiceAnswer {
+  enum Action { Closed, Chosen, Other };
+  Action action = Closed;
+  int row = -1;  // when Chosen
+  int minutes = 0;
+};
+
+// A password and a number of minutes, as the operator grants extra time.
+struct GrantDialog {
+  std::string title;
+  std::string passwordLabel;
+  std::string minutesLabel;
+  int minMinutes = 1, maxMinutes = 1;
+  std::string cancelButton;
+};
+
+struct GrantAnswer {
+  bool accepted = false;  // OK, not cancelled or closed
+  std::string password;
+  int minutes = 0;
+};
 
 struct DialogService {
   // Plain message box: the application's title, one OK button.
@@ -15,6 +51,12 @@ struct DialogService {
   std::function<void(const std::string& text)> error;
   // Input dialog with OK and Cancel; value holds the entry on OK.
   std::function<bool(const std::string& title, const std::string& prompt, std::string& value)> input;
+  // A row of a list chosen with the keyboard or the mouse; each control is
+  // named for assistive technology by its caption. Services that never ask
+  // the operator leave these two out.
+  std::function<ChoiceAnswer(const ChoiceDialog& dialog)> choice = {};
+  // The password field first, with the focus, then the minutes; Enter is OK.
+  std::function<GrantAnswer(const GrantDialog& dialog)> grant = {};
 };
 
 // Returns the service that was installed before.
@@ -24,5 +66,9 @@ void ShowMessage(const std::string& text);
 void ShowWarning(const std::string& text);
 void ShowErrorBox(const std::string& text);
 bool InputQuery(const std::string& title, const std::string& prompt, std::string& value);
+// Closed when no service asks.
+ChoiceAnswer AskChoice(const ChoiceDialog& dialog);
+// Not accepted when no service asks.
+GrantAnswer AskGrant(const GrantDialog& dialog);
 
 }  // namespace platform

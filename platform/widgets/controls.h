@@ -221,6 +221,9 @@ class Form : public Control {
   void Close();
   // Shows the window centred and makes it the active window.
   void ShowAndActivate();
+  // Runs handler when the keys ("Ctrl+Shift+F12") are pressed while the
+  // window or any control on it holds the keyboard; an open dialog keeps them.
+  void AddShortcut(const std::string& keys, NotifyEvent handler);
 
   // The first time the window becomes the active window; never again.
   NotifyEvent OnFirstActivate;

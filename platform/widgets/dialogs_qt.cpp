@@ -38,6 +38,8 @@ QString DialogText(const std::string& text) {
 
 QString ApplicationTitle() { return App() != nullptr ? ToQString(App()->Title()) : QString(); }
 
+}  // namespace
+
 // Right after one dialog closes there may be no active window for a moment;
 // the main window is then the owner, so the window manager keeps the dialog on top.
 QWidget* DialogParent() {
@@ -99,6 +101,8 @@ int WidthForTitle(const QWidget& dialog) {
   return metrics.horizontalAdvance(dialog.windowTitle()) + kTitleBarRoomLines * metrics.height();
 }
 
+namespace {
+
 void WidenForTitle(QMessageBox& box) {
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
     grid->addItem(new QSpacerItem(WidthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
@@ -139,6 +143,8 @@ DialogService QtDialogService() {
   };
   service.error = [](const std::string& text) { ShowBox(QMessageBox::Critical, ApplicationTitle(), text); };
   service.input = ShowInput;
+  service.choice = ShowChoice;
+  service.grant = ShowGrant;
   return service;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 
@@ -154,6 +155,14 @@ void Form::ShowAndActivate() {
   window->activateWindow();
   if (window->activeControl) window->activeControl->setFocus(Qt::ActiveWindowFocusReason);
   QTimer::singleShot(kActivationWaitMs, window, [window] { window->FirstActivation(); });
+}
+
+void Form::AddShortcut(const std::string& keys, NotifyEvent handler) {
+  auto* shortcut = new QShortcut(QKeySequence(ToQString(keys)), Widget());
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, Widget(), [this, handler = std::move(handler)] {
+    Guarded([&] { handler(this); });
+  });
 }
 
 }  // namespace platform

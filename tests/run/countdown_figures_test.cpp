@@ -91,4 +91,27 @@ TEST(CountdownText, SeparatorBlinksAndPadsSeconds) {
   for (const auto& c : cases) EXPECT_EQ(CountdownText(c.min, c.sec), c.reads) << c.name;
 }
 
+
+// A continued attempt counts on from the time it had used; extra time adds to
+// the limit; neither may overflow.
+TEST(ContinuedCountdown, TimeUsedBeforeAndExtraMinutesAdd) {
+  struct Case {
+    const char* name;
+    std::int32_t limit, extra, usedBefore, sinceStart;
+    std::int32_t min, sec;
+  } cases[] = {
+      {"nothing before, nothing extra: as always", 20, 0, 0, 61, 18, 59},
+      {"five minutes used before the station went down", 20, 0, 300, 1, 14, 59},
+      {"ten minutes granted", 20, 10, 0, 0, 30, 0},
+      {"both", 20, 10, 1200, 30, 9, 30},
+      {"a limit at the largest stays the largest", 2147483647, 600, 0, 0, 2147483647, 0},
+  };
+  for (const auto& c : cases) {
+    const TimeLeft left = RemainingTime(GivenMinutes(c.limit, c.extra), UsedSeconds(c.usedBefore, c.sinceStart));
+    EXPECT_EQ(left.min, c.min) << c.name;
+    EXPECT_EQ(left.sec, c.sec) << c.name;
+  }
+  EXPECT_EQ(UsedSeconds(2147483000, 1000), 2147483647) << "held within 32 bits";
+}
+
 }  // namespace

@@ -79,7 +79,11 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   Press();
   ASSERT_EQ(fs::path(RecordFile()).parent_path(), spool);
   QJsonObject r = Record();
-  EXPECT_EQ(r["format"].toString(), "kvarel-result/1");
+  EXPECT_EQ(r["format"].toString(), "kvarel-result/2");
+  EXPECT_EQ(r["order"].toArray(), (QJsonArray{1, 2, 3}));
+  EXPECT_EQ(r["onScreen"].toInt(), 1);
+  EXPECT_EQ(r["secondsUsed"].toInt(), 0);
+  EXPECT_EQ(r["version"].toInt(), 1);
   EXPECT_EQ(r["surname"].toString(), "Иванов");
   EXPECT_EQ(r["group"].toString(), "101");
   EXPECT_EQ(r["timeLeft"].toString(), "20:00");
@@ -97,6 +101,9 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   EXPECT_EQ(r["answered"].toInt(), 1);
   EXPECT_EQ(r["right"].toInt(), 2);
   EXPECT_EQ(r["timeLeft"].toString(), "18:45");
+  EXPECT_EQ(r["onScreen"].toInt(), 2);
+  EXPECT_EQ(r["secondsUsed"].toInt(), 75);
+  EXPECT_GT(r["version"].toInt(), 1);
   const QJsonObject first = r["questions"][0].toObject();
   EXPECT_EQ(first["text"].toString(), "First");
   EXPECT_EQ(first["answer"].toInt(), 3);
@@ -136,6 +143,31 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   EXPECT_EQ(Read(share / fs::path(RecordFile()).filename()), r);
   EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1)
       << "one name per attempt";
+}
+
+// Between presses the countdown writes the record every 15 s of test time,
+// and no more often.
+TEST_F(RecordKeeping, HeartbeatWritesTheRecordBetweenPresses) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  Start();
+  Choose(2);
+  const int started = Record()["version"].toInt();
+  const struct {
+    int seconds;  // of test time since the Start press
+    int version;  // written since the Start press
+  } passes[] = {{1, 0}, {14, 0}, {15, 1}, {16, 1}, {29, 1}, {30, 2}, {75, 3}};
+  for (const auto& pass : passes) {
+    now = 10 * 3600 + pass.seconds;
+    Idle();
+    const QJsonObject r = Record();
+    EXPECT_EQ(r["version"].toInt() - started, pass.version) << pass.seconds << " s";
+    EXPECT_EQ(r["onScreen"].toInt(), 1);
+  }
+  const QJsonObject r = Record();
+  EXPECT_EQ(r["secondsUsed"].toInt(), 75);
+  EXPECT_EQ(r["timeLeft"].toString(), "18:45");
+  EXPECT_EQ(r["answered"].toInt(), 0) << "the answer marked is not given until pressed";
+  EXPECT_TRUE(AnswerButtons[2]->Checked()) << "the mark stays";
 }
 
 TEST_F(RecordKeeping, TimeOutIsRecordedAsSuch) {

@@ -40,6 +40,8 @@ const RunValue kRunValues[] = {
     {"Elapsed", [] { Elapsed = 9; }, [] { return Elapsed == 0; }},
     {"SinceAnswer", [] { SinceAnswer = 9; }, [] { return SinceAnswer == 0; }},
     {"AnswerScored", [] { AnswerScored = true; }, [] { return !AnswerScored; }},
+    {"UsedBefore", [] { UsedBefore = 300; }, [] { return UsedBefore == 0; }},
+    {"ExtraMinutes", [] { ExtraMinutes = 5; }, [] { return ExtraMinutes == 0; }},
     {"AskCount", [] { AskCount = 4; }, [] { return AskCount == 0; }},
     {"LoadedCount", [] { LoadedCount = 4; }, [] { return LoadedCount == 0; }},
     {"Order", [] { Order[1] = 3; }, [] { return Order[1] == 0; }},

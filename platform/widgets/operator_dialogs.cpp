@@ -1,0 +1,161 @@
+// The operator's dialogs: a choice among the rows of a list with extra
+// minutes, and a password with extra minutes. Every control carries its
+// caption as its accessible name, so a screen reader and the end-to-end tests
+// find it by what it says.
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/widgets/dialogs_qt.h"
+#include "platform/widgets/widget_support.h"
+
+namespace platform {
+namespace {
+
+constexpr int kPasswordMaxLength = 255;
+
+// A caption with its field: the label names the field and takes its Alt key.
+QSpinBox* MinutesField(QDialog& dialog, QBoxLayout& layout, const std::string& caption, int min, int max,
+                       int value) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(ToQString(caption), &dialog);
+  auto* field = new QSpinBox(&dialog);
+  field->setRange(min, max);
+  field->setValue(value);
+  field->setAccessibleName(ToQString(caption));
+  label->setBuddy(field);
+  row->addWidget(label);
+  row->addWidget(field);
+  row->addStretch();
+  layout.addLayout(row);
+  return field;
+}
+
+// Of a fixed size, so that no window manager offers to maximise it.
+void FixSize(QDialog& dialog) {
+  const QSize size = dialog.sizeHint();
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+  dialog.setFixedSize(std::max(size.width(), WidthForTitle(dialog)), size.height());
+}
+
+QTableWidget* Table(QDialog& dialog, const ChoiceDialog& choice) {
+  auto* table = new QTableWidget(static_cast<int>(choice.rows.size()), static_cast<int>(choice.columns.size()),
+                                 &dialog);
+  table->setAccessibleName(ToQString(choice.prompt));
+  QStringList headers;
+  for (const std::string& column : choice.columns) headers << ToQString(column);
+  table->setHorizontalHeaderLabels(headers);
+  for (int r = 0; r < table->rowCount(); ++r)
+    for (int c = 0; c < table->columnCount() && c < static_cast<int>(choice.rows[r].size()); ++c)
+      table->setItem(r, c, new QTableWidgetItem(ToQString(choice.rows[r][c])));
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the next control instead of walking its cells.
+  table->setTabKeyNavigation(false);
+  table->verticalHeader()->hide();
+  table->resizeColumnsToContents();
+  table->horizontalHeader()->setStretchLastSection(true);
+  int width = table->frameWidth() * 2;
+  for (int c = 0; c < table->columnCount(); ++c) width += table->columnWidth(c);
+  const int shown = std::min(table->rowCount(), 6);
+  table->setMinimumSize(width + 8, table->horizontalHeader()->sizeHint().height() +
+                                       shown * table->verticalHeader()->defaultSectionSize() +
+                                       table->frameWidth() * 2 + 4);
+  if (table->rowCount() > 0) table->selectRow(0);
+  return table;
+}
+
+}  // namespace
+
+ChoiceAnswer ShowChoice(const ChoiceDialog& choice) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(ToQString(choice.title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* prompt = new QLabel(ToQString(choice.prompt), &dialog);
+  layout->addWidget(prompt);
+  QTableWidget* table = Table(dialog, choice);
+  prompt->setBuddy(table);
+  layout->addWidget(table);
+  QSpinBox* minutes = MinutesField(dialog, *layout, choice.minutesLabel, 0, choice.maxMinutes, 0);
+
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* choose = buttons->addButton(ToQString(choice.chooseButton), QDialogButtonBox::AcceptRole);
+  QPushButton* other = buttons->addButton(ToQString(choice.otherButton), QDialogButtonBox::ActionRole);
+  choose->setDefault(true);
+  choose->setEnabled(table->rowCount() > 0);
+  layout->addWidget(buttons);
+
+  ChoiceAnswer answer;
+  QObject::connect(choose, &QPushButton::clicked, &dialog, [&] {
+    answer.action = ChoiceAnswer::Chosen;
+    dialog.accept();
+  });
+  QObject::connect(other, &QPushButton::clicked, &dialog, [&] {
+    answer.action = ChoiceAnswer::Other;
+    dialog.accept();
+  });
+  QObject::connect(table, &QTableWidget::doubleClicked, &dialog, [&] {
+    answer.action = ChoiceAnswer::Chosen;
+    dialog.accept();
+  });
+  table->setFocus();
+  FixSize(dialog);
+  if (ExecActive(dialog) != QDialog::Accepted) return ChoiceAnswer{};
+  answer.row = table->currentRow();
+  if (answer.action == ChoiceAnswer::Chosen && answer.row < 0) return ChoiceAnswer{};
+  minutes->interpretText();
+  answer.minutes = minutes->value();
+  return answer;
+}
+
+GrantAnswer ShowGrant(const GrantDialog& grant) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(ToQString(grant.title));
+  auto* layout = new QVBoxLayout(&dialog);
+
+  auto* passwordRow = new QHBoxLayout;
+  auto* passwordLabel = new QLabel(ToQString(grant.passwordLabel), &dialog);
+  auto* password = new QLineEdit(&dialog);
+  password->setEchoMode(QLineEdit::Password);
+  password->setMaxLength(kPasswordMaxLength);
+  password->setAccessibleName(ToQString(grant.passwordLabel));
+  passwordLabel->setBuddy(password);
+  passwordRow->addWidget(passwordLabel);
+  passwordRow->addWidget(password);
+  layout->addLayout(passwordRow);
+  QSpinBox* minutes =
+      MinutesField(dialog, *layout, grant.minutesLabel, grant.minMinutes, grant.maxMinutes, grant.minMinutes);
+
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ToQString(grant.cancelButton), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  password->setFocus();
+  FixSize(dialog);
+  GrantAnswer answer;
+  answer.accepted = ExecActive(dialog) == QDialog::Accepted;
+  if (answer.accepted) {
+    // A value typed but not yet taken by the field counts as typed.
+    minutes->interpretText();
+    answer.password = FromQString(password->text());
+    answer.minutes = minutes->value();
+  }
+  // The password does not stay behind in the dialog's field.
+  password->clear();
+  return answer;
+}
+
+}  // namespace platform

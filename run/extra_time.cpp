@@ -1,0 +1,44 @@
+// Ctrl+Shift+F12 while a question is on screen: the operator adds minutes
+// for this student.
+#include <algorithm>
+#include <string>
+
+#include "platform/runtime/dialogs.h"
+#include "run/continuation.h"
+#include "run/countdown_figures.h"
+#include "run/password_setting.h"
+#include "run/record_keeping.h"
+#include "run/state.h"
+#include "testdata/bank.h"
+#include "window/form1.h"
+
+namespace test_ {
+
+void TForm1::ExtraTimeKey(platform::Control*) {
+  if (Button1->Tag != rsTesting || Pos < 2 || Finished) return;
+  platform::GrantDialog dialog;
+  dialog.title = "Дополнительное время";
+  dialog.passwordLabel = "Пароль оператора:";
+  dialog.minutesLabel = "Добавить минут:";
+  dialog.minMinutes = 1;
+  dialog.maxMinutes = kMaxExtraMinutes;
+  dialog.cancelButton = "Отмена";
+  platform::GrantAnswer answer = platform::AskGrant(dialog);
+  const bool accepted = answer.accepted && OperatorPasswordAccepted(answer.password);
+  Wipe(answer.password);
+  if (!answer.accepted) return;
+  if (!accepted) {
+    platform::ShowWarning("Пароль неверен");
+    return;
+  }
+  // The countdown ran on behind the dialog; time that ran out meanwhile is
+  // not given back.
+  if (Finished) return;
+  GrantExtraTime(std::clamp(answer.minutes, 1, kMaxExtraMinutes));
+  const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
+  RemainMin = left.min;
+  RemainSec = left.sec;
+  Label2->SetCaption(CountdownText(RemainMin, RemainSec));
+}
+
+}  // namespace test_

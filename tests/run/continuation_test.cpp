@@ -1,0 +1,197 @@
+// Which interrupted attempts the operator is offered, and the records of those
+// that are ended instead, without a display.
+#include "run/continuation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/doubts.h"
+
+namespace test_::testing {
+namespace {
+
+const std::string kTest(64, 'a');
+
+// Station st-01 went down with the second of three questions on screen, the
+// first answered right, five of twenty minutes used.
+records::Record Interrupted() {
+  records::Record r;
+  r.id = "0badcafe";
+  r.station = "st-01";
+  r.account = "student";
+  r.testSha256 = kTest;
+  r.askCount = r.asked = 3;
+  r.loadedCount = 3;
+  r.timeLimit = 20;
+  r.surname = "Петров";
+  r.group = "7А";
+  r.started = "2026-12-15T09:41:07+03:00";
+  r.updated = "2026-12-15T09:46:07+03:00";
+  r.answered = 1;
+  r.right = 1;
+  r.wrong = 0;
+  r.timeLeft = "15:00";
+  r.questions = {{1, 2, "Второй", 1, "да", 1}, {2, 3, "Третий", 0, "", 0}};
+  r.order = {2, 3, 1};
+  r.onScreen = 2;
+  r.secondsUsed = 300;
+  r.version = 7;
+  return r;
+}
+
+const Here kHere{kTest, "st-02", "student", 3, 3};
+
+FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
+FoundRecord OnShare(const records::Record& r, long unchanged) {
+  return {r, "share.json", FoundRecord::Share, unchanged};
+}
+
+TEST(Continuation, EachRecordFoundAlone) {
+  struct Case {
+    const char* name;
+    std::function<FoundRecord()> found;
+    Verdict verdict;
+  };
+  const auto changed = [](std::function<void(records::Record&)> change) {
+    records::Record r = Interrupted();
+    change(r);
+    return r;
+  };
+  const Case cases[] = {
+      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
+      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
+      {"of another test",
+       [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },
+       Verdict::OtherTest},
+      {"of a test that could not be read", [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); },
+       Verdict::OtherTest},
+      {"its time used up", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = 1200; })); },
+       Verdict::TimedOut},
+      {"its time used up but for the extra time",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.secondsUsed = 1200;
+           r.extraMinutes = 1;
+           r.extraTime = {{"2026-12-15T09:45:00+03:00", 1}};
+         }));
+       },
+       Verdict::Offered},
+      {"in the spool but of another account", [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); },
+       Verdict::NotOurs},
+      {"another station's record still changing", [] { return OnShare(Interrupted(), 59); }, Verdict::Changing},
+      {"another station's record on a share whose clock could not be read",
+       [] { return OnShare(Interrupted(), -1); }, Verdict::Changing},
+      {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); }, Verdict::Offered},
+      {"a stale share record of this very station",
+       [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); }, Verdict::NotOurs},
+      {"a still changing share record whose time is up",
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); }, Verdict::Changing},
+      {"a stale share record whose time is up",
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); }, Verdict::TimedOut},
+      {"of the first format, with no order",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.order.clear();
+           r.onScreen = 0;
+         }));
+       },
+       Verdict::Unusable},
+      {"an order that asks one question twice", [&] { return InSpool(changed([](auto& r) { r.order = {2, 2, 1}; })); },
+       Verdict::Unusable},
+      {"an order beyond the questions loaded", [&] { return InSpool(changed([](auto& r) { r.order = {2, 3, 4}; })); },
+       Verdict::Unusable},
+      {"a question on screen whose predecessor is unanswered",
+       [&] { return InSpool(changed([](auto& r) { r.onScreen = 3; })); }, Verdict::Unusable},
+      {"an answered question that is not the one drawn",
+       [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); }, Verdict::Unusable},
+      {"time used below zero", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); },
+       Verdict::Unusable},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JudgeRecords({c.found()}, kHere), std::vector{c.verdict}) << c.name;
+}
+
+TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
+  records::Record later = Interrupted();
+  later.version = 9;
+  records::Record finished = later;
+  finished.finished = true;
+  const struct {
+    const char* name;
+    std::vector<FoundRecord> found;
+    std::vector<Verdict> verdicts;
+  } cases[] = {
+      {"the spool's copy and the same on the share", {InSpool(Interrupted()), OnShare(Interrupted(), 300)},
+       {Verdict::Offered, Verdict::Superseded}},
+      {"continued elsewhere, a later version on the share", {InSpool(Interrupted()), OnShare(later, 300)},
+       {Verdict::Superseded, Verdict::Offered}},
+      {"continued and finished elsewhere", {InSpool(Interrupted()), OnShare(finished, 300)},
+       {Verdict::Superseded, Verdict::Finished}},
+      {"another attempt of the same student", {InSpool(Interrupted()), InSpool([] {
+                                                  records::Record r = Interrupted();
+                                                  r.id = "feedf00d";
+                                                  return r;
+                                                }())},
+       {Verdict::Offered, Verdict::Offered}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JudgeRecords(c.found, kHere), c.verdicts) << c.name;
+}
+
+TEST(Continuation, TimeLeftIsTheLimitAndTheExtraTimeLessTheTimeUsed) {
+  const struct {
+    const char* name;
+    int limit, extra, used;
+    std::int64_t left;
+  } cases[] = {
+      {"five of twenty minutes used", 20, 0, 300, 900},
+      {"ten minutes granted", 20, 10, 300, 1500},
+      {"all of it used", 20, 0, 1200, 0},
+      {"more than all of it", 20, 0, 5000, 0},
+      {"a limit below zero", -3, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    records::Record r = Interrupted();
+    r.timeLimit = c.limit;
+    r.extraMinutes = c.extra;
+    r.secondsUsed = c.used;
+    EXPECT_EQ(SecondsLeftOf(r), c.left) << c.name;
+  }
+}
+
+// What the program writes for an attempt it ends, or continues, holds together
+// and is never offered again.
+TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
+  const std::string now = "2026-12-15T10:30:00+03:00";
+  records::Record byOperator = Interrupted();
+  EndByOperator(byOperator, now);
+  EXPECT_EQ(byOperator.endedBy, "operator");
+  EXPECT_EQ(byOperator.version, 8);
+  EXPECT_EQ(byOperator.answered, 1);
+  EXPECT_EQ(records::Contradictions(byOperator), std::vector<std::string>{});
+  EXPECT_EQ(JudgeRecords({InSpool(byOperator)}, kHere), std::vector{Verdict::Finished});
+
+  records::Record timedOut = Interrupted();
+  timedOut.secondsUsed = 1250;
+  EndAsTimeOut(timedOut, now, 4, "Хорошо");
+  EXPECT_EQ(timedOut.endedBy, "timeout");
+  EXPECT_EQ(timedOut.answered, 2) << "the question on screen counts, unanswered";
+  EXPECT_EQ(timedOut.questions[1].score, 0);
+  EXPECT_EQ(timedOut.wrong, 1);
+  EXPECT_EQ(timedOut.timeLeft, "0:00");
+  EXPECT_EQ(timedOut.secondsUsed, 1200);
+  EXPECT_EQ(records::Contradictions(timedOut), std::vector<std::string>{});
+  EXPECT_EQ(JudgeRecords({InSpool(timedOut)}, kHere), std::vector{Verdict::Finished});
+
+  records::Record continued = Interrupted();
+  NoteResumption(continued, now, "st-02");
+  GrantMinutes(continued, now, 5);
+  GrantMinutes(continued, now, 7);
+  EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300}}));
+  EXPECT_EQ(continued.extraMinutes, 12);
+  EXPECT_EQ(records::Contradictions(continued), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace test_::testing
