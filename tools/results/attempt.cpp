@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <utility>
@@ -14,7 +15,8 @@ namespace {
 auto Fields(const Attempt& a) {
   return std::tie(a.finished, a.answered, a.updated, a.id, a.station, a.testPath, a.testSha256,
                   a.surname, a.group, a.started, a.ended, a.endedBy, a.asked, a.right, a.wrong,
-                  a.timeLimit, a.timeLeft, a.grade, a.questions);
+                  a.timeLimit, a.timeLeft, a.grade, a.questions, a.version, a.order, a.onScreen,
+                  a.secondsUsed, a.resumes, a.extraMinutes, a.extraTime);
 }
 
 }  // namespace
@@ -43,8 +45,10 @@ AttemptKeyType AttemptKey(const Attempt& attempt) {
 bool SameRecord(const Attempt& x, const Attempt& y) { return Fields(x) == Fields(y); }
 
 bool WrittenBefore(const Attempt& x, const Attempt& y) {
+  // A continued attempt is written on by another station, whose clock may
+  // be behind: its version says which came later.
   const auto progress = [](const Attempt& a) {
-    return std::tie(a.finished, a.answered, a.updated);
+    return std::tie(a.version, a.finished, a.answered, a.updated);
   };
   if (progress(x) != progress(y)) return progress(x) < progress(y);
   return Fields(x) < Fields(y);
@@ -64,10 +68,26 @@ std::string TestName(const Attempt& attempt) {
 
 bool TimedOut(const Attempt& attempt) { return attempt.finished && attempt.endedBy == "timeout"; }
 
+namespace {
+
+QDateTime Time(const std::string& iso) { return QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate); }
+
+}  // namespace
+
+std::optional<long> SecondsDown(const Attempt& attempt) {
+  if (attempt.resumes.empty()) return std::nullopt;
+  const QDateTime start = Time(attempt.started);
+  const QDateTime resumed = Time(attempt.resumes.back().at);
+  if (!start.isValid() || !resumed.isValid()) return std::nullopt;
+  return std::max<long>(0, static_cast<long>(start.secsTo(resumed)) - attempt.resumes.back().secondsUsed);
+}
+
+bool ContinuedOrExtended(const Attempt& attempt) {
+  return !attempt.resumes.empty() || attempt.extraMinutes != 0 || !attempt.extraTime.empty();
+}
+
 std::optional<long> SecondsTaken(const Attempt& attempt) {
-  const auto time = [](const std::string& iso) {
-    return QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
-  };
+  const auto time = Time;
   const QDateTime start = time(attempt.started);
   const QDateTime end = time(attempt.ended.empty() ? attempt.updated : attempt.ended);
   if (!start.isValid() || !end.isValid()) return std::nullopt;

@@ -50,3 +50,11 @@ bool TimedOut(const Attempt& attempt);
 // From the start to the end, or to the last answer of an unfinished attempt;
 // nothing when the times cannot be read or the clock went back.
 std::optional<long> SecondsTaken(const Attempt& attempt);
+
+// How long the attempt stood still between its start and its last
+// continuation: the time passed less the test time used then. Nothing for an
+// attempt never continued, or when the times cannot be read.
+std::optional<long> SecondsDown(const Attempt& attempt);
+
+// The attempt was continued by the operator or given extra time.
+bool ContinuedOrExtended(const Attempt& attempt);

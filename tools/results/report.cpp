@@ -44,26 +44,52 @@ std::string Taken(const Attempt& a) { return Clock(SecondsTaken(a)); }
 std::string TimeOut(const Attempt& a) { return a.finished ? (TimedOut(a) ? "да" : "нет") : ""; }
 std::string Doubts(const Attempt& a) { return Joined(a.doubts, "; "); }
 
-std::vector<std::string> Row(const Attempt& a) {
-  return {a.surname, a.group, TestName(a), Start(a),  OfAsked(a), std::to_string(a.right),
-          Grade(a),  Done(a), Taken(a),    TimeOut(a)};
+// Said of a continued attempt: how many times, how long it stood still, and
+// the minutes the operator added.
+std::string Resumed(const Attempt& a) { return a.resumes.empty() ? "" : std::to_string(a.resumes.size()); }
+std::string Down(const Attempt& a) { return Clock(SecondsDown(a)); }
+std::string Extra(const Attempt& a) { return a.extraMinutes == 0 ? "" : std::to_string(a.extraMinutes); }
+
+// The columns of continuations and extra time stand only in a report that has
+// some; a room that never needed them gets the report it always had.
+bool AnyContinued(const std::vector<Attempt>& attempts) {
+  return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
 }
 
-const std::vector<std::string> Header = {"Фамилия",   "Группа",     "Тест",   "Начало",
-                                         "Ответов",   "Верно",      "Оценка", "Завершён",
-                                         "Затрачено", "Время вышло"};
+const std::vector<std::string> ContinuedHeader = {"Продолжена", "Простой", "Доп. минут"};
+
+std::vector<std::string> WithContinued(std::vector<std::string> row, const Attempt& a, bool continued) {
+  if (continued) row.insert(row.end(), {Resumed(a), Down(a), Extra(a)});
+  return row;
+}
+
+std::vector<std::string> WithContinued(std::vector<std::string> header, bool continued) {
+  if (continued) header.insert(header.end(), ContinuedHeader.begin(), ContinuedHeader.end());
+  return header;
+}
+
+std::vector<std::string> Row(const Attempt& a, bool continued) {
+  return WithContinued({a.surname, a.group, TestName(a), Start(a), OfAsked(a), std::to_string(a.right), Grade(a),
+                        Done(a), Taken(a), TimeOut(a)},
+                       a, continued);
+}
+
+const std::vector<std::string> BaseHeader = {"Фамилия",   "Группа",     "Тест",   "Начало",
+                                             "Ответов",   "Верно",      "Оценка", "Завершён",
+                                             "Затрачено", "Время вышло"};
+std::vector<std::string> Header(bool continued) { return WithContinued(BaseHeader, continued); }
 constexpr std::size_t kGradeColumn = 6, TimeOutColumn = 9;
 
 // A doubtful attempt is shown with the files of each copy and why it is in doubt.
-std::vector<std::string> DoubtRow(const Attempt& a) {
-  std::vector<std::string> row = Row(a);
+std::vector<std::string> DoubtRow(const Attempt& a, bool continued) {
+  std::vector<std::string> row = Row(a, continued);
   row.push_back(Joined(a.files, ", "));
   row.push_back(Doubts(a));
   return row;
 }
 
-std::vector<std::string> DoubtHeader() {
-  std::vector<std::string> header = Header;
+std::vector<std::string> DoubtHeader(bool continued) {
+  std::vector<std::string> header = Header(continued);
   header.push_back("Файл");
   header.push_back("Причина");
   return header;
@@ -77,8 +103,8 @@ std::size_t AttemptCount(const std::vector<Attempt>& attempts) {
 }
 
 // Answered and asked are numbers of their own there, for the spreadsheet to count with.
-std::vector<std::string> CsvRow(const Attempt& a) {
-  return {a.surname,
+std::vector<std::string> CsvRow(const Attempt& a, bool continued) {
+  return WithContinued({a.surname,
           a.group,
           TestName(a),
           Start(a),
@@ -92,7 +118,7 @@ std::vector<std::string> CsvRow(const Attempt& a) {
           a.station,
           Clock(records::SecondsLeft(a.timeLeft)),
           a.testSha256,
-          Doubts(a)};
+          Doubts(a)}, a, continued);
 }
 
 const std::vector<std::string> CsvHeader = {
@@ -166,14 +192,14 @@ std::string Decimal(double value) {
 }
 
 // A doubtful attempt's grade gets no colour: it is not to be read as given.
-std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful) {
+std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful, bool continued) {
   std::string html = "<table class=\"attempts\">\n<tr>";
-  for (const std::string& h : Header) html += "<th>" + Html(h) + "</th>";
+  for (const std::string& h : Header(continued)) html += "<th>" + Html(h) + "</th>";
   html +=
       doubtful ? "<th>Станция</th><th>Файл</th><th>Причина</th></tr>\n" : "<th>Станция</th></tr>\n";
   for (const Attempt& a : attempts) {
     html += "<tr>";
-    const std::vector<std::string> row = Row(a);
+    const std::vector<std::string> row = Row(a, continued);
     for (std::size_t i = 0; i < row.size(); ++i) {
       // The grade on its colour and a time-out stand out; the text stays for print.
       std::string mark;
@@ -288,12 +314,13 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string AttemptTable(const std::vector<Attempt>& attempts) {
-  std::vector<std::vector<std::string>> trusted = {Header}, doubtful = {DoubtHeader()};
+  const bool continued = AnyContinued(attempts);
+  std::vector<std::vector<std::string>> trusted = {Header(continued)}, doubtful = {DoubtHeader(continued)};
   for (const Attempt& a : attempts) {
     if (a.doubts.empty())
-      trusted.push_back(Row(a));
+      trusted.push_back(Row(a, continued));
     else
-      doubtful.push_back(DoubtRow(a));
+      doubtful.push_back(DoubtRow(a, continued));
   }
   std::string table = Aligned(trusted);
   if (doubtful.size() > 1) table += "\nСомнительные попытки:\n" + Aligned(doubtful);
@@ -306,8 +333,9 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts) {
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i ? ";" : "") + CsvField(fields[i]);
     csv += "\r\n";
   };
-  line(CsvHeader);
-  for (const Attempt& a : attempts) line(CsvRow(a));
+  const bool continued = AnyContinued(attempts);
+  line(WithContinued(CsvHeader, continued));
+  for (const Attempt& a : attempts) line(CsvRow(a, continued));
   return csv;
 }
 
@@ -325,6 +353,7 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
     html += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
             ";color:" + colour.text + ";font-weight:bold;text-align:center}";
   html += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
+  const bool continued = AnyContinued(attempts);
   for (const auto& [sha, group] : byTest) {
     std::vector<Attempt> finished, unfinished, doubtful;
     for (const Attempt& a : group)
@@ -336,9 +365,9 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
               "</h3>\n<p>Записи этих попыток противоречат себе, имени своего файла или другой "
               "копии той же попытки. Каждая расходящаяся копия показана с причиной; в средние, "
               "диаграмму и таблицу вопросов они не вошли.</p>\n" +
-              HtmlTable(doubtful, true);
+              HtmlTable(doubtful, true, continued);
     html += "<h3>Завершённые попытки: " + std::to_string(finished.size()) + "</h3>\n" +
-            HtmlTable(finished, false);
+            HtmlTable(finished, false, continued);
     if (!finished.empty()) {
       html += Means(finished);
       html += "<h3>Оценки</h3>\n" + GradeChart(finished);
@@ -346,7 +375,7 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
     }
     if (!unfinished.empty())
       html += "<h3>Незавершённые попытки: " + std::to_string(unfinished.size()) + "</h3>\n" +
-              HtmlTable(unfinished, false);
+              HtmlTable(unfinished, false, continued);
   }
   return html + "</body>\n</html>\n";
 }

@@ -1,0 +1,94 @@
+// An attempt continued on another station after a power cut, with extra
+// time: its copies count once, as the last, in no doubt, and the report says
+// how often it was continued, how long it stood still and the minutes added.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "attempt.h"
+#include "doubts.h"
+#include "report.h"
+
+namespace {
+
+// Station st-01 went down with the second of three questions on screen after
+// five minutes of test time; st-02 continued it ten minutes after the start,
+// with five minutes more, and finished it.
+std::vector<Attempt> Copies() {
+  Attempt down;
+  down.id = "0badcafe";
+  down.program = "Kvarel 2.0";
+  down.station = "st-01";
+  down.account = "student";
+  down.testPath = "/srv/tests/Физика/Test.tst";
+  down.testSha256 = std::string(64, 'a');
+  down.askCount = down.asked = down.loadedCount = 3;
+  down.timeLimit = 20;
+  down.surname = "Петров";
+  down.group = "7А";
+  down.started = "2026-12-15T09:40:00+03:00";
+  down.updated = "2026-12-15T09:45:00+03:00";
+  down.answered = down.right = 1;
+  down.wrong = 0;
+  down.timeLeft = "15:00";
+  down.questions = {{1, 2, "Второй", 1, "да", 1}};
+  down.order = {2, 3, 1};
+  down.onScreen = 2;
+  down.secondsUsed = 300;
+  down.version = 5;
+
+  Attempt finished = down;
+  finished.updated = finished.ended = "2026-12-15T09:55:00+03:00";
+  finished.finished = true;
+  finished.endedBy = "answers";
+  finished.answered = 3;
+  finished.right = 2;
+  finished.wrong = 1;
+  finished.timeLeft = "15:00";
+  finished.grade = 4;
+  finished.gradeText = "Хорошо";
+  finished.questions = {{1, 2, "Второй", 1, "да", 1}, {2, 3, "Третий", 2, "нет", 0}, {3, 1, "Первый", 1, "да", 1}};
+  finished.onScreen = 0;
+  finished.secondsUsed = 600;
+  finished.version = 12;
+  finished.resumes = {{"2026-12-15T09:50:00+03:00", "st-02", 300}};
+  finished.extraMinutes = 5;
+  finished.extraTime = {{"2026-12-15T09:50:00+03:00", 5}};
+
+  std::vector<Attempt> copies{down, finished};
+  for (Attempt& a : copies) a.files = {"/share/" + ProgramsFileName(a)};
+  return copies;
+}
+
+TEST(ContinuedReport, CopiesCountOnceAsTheLastWithoutDoubt) {
+  const std::vector<Attempt> once = OncePerAttempt(Copies());
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_EQ(once[0].doubts, std::vector<std::string>{});
+  EXPECT_EQ(once[0].version, 12);
+  EXPECT_EQ(SecondsDown(once[0]), 300) << "ten minutes passed, five of them test time";
+}
+
+TEST(ContinuedReport, TableCsvAndHtmlSayItWasContinuedAndExtended) {
+  const std::vector<Attempt> once = OncePerAttempt(Copies());
+  const std::string table = AttemptTable(once);
+  const std::string header = table.substr(0, table.find('\n'));
+  for (const char* column : {"Продолжена", "Простой", "Доп. минут"}) {
+    EXPECT_NE(header.find(column), std::string::npos) << column;
+    EXPECT_NE(AttemptCsv(once).find(std::string(";") + column), std::string::npos) << column;
+    EXPECT_NE(AttemptHtml(once).find(std::string("<th>") + column + "</th>"), std::string::npos) << column;
+  }
+  const std::string row = table.substr(header.size() + 1);
+  EXPECT_TRUE(row.ends_with("  1           0:05:00  5\n")) << table;
+  EXPECT_NE(AttemptCsv(once).find(";1;0:05:00;5\r\n"), std::string::npos) << AttemptCsv(once);
+}
+
+TEST(ContinuedReport, AReportWithoutContinuationsKeepsItsColumns) {
+  std::vector<Attempt> plain = Copies();
+  plain.pop_back();
+  for (const std::string& report : {AttemptTable(plain), AttemptCsv(plain), AttemptHtml(plain)})
+    for (const char* column : {"Продолжена", "Простой", "Доп. минут"})
+      EXPECT_EQ(report.find(column), std::string::npos) << column;
+}
+
+}  // namespace
