@@ -14,6 +14,11 @@ namespace records {
 inline constexpr std::string_view kRecordFormat = "kvarel-result/2";
 inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 
+// What a reader takes: counts within a million either way, lists of at most
+// a thousand items.
+inline constexpr int kMaxRecordedCount = 1000000;
+inline constexpr int kMaxRecordedItems = 1000;
+
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked
   int number;    // its place in the test file, from 1

@@ -10,14 +10,13 @@
 namespace records {
 namespace {
 
-constexpr int kMaxQuestionsInRecord = 1000;
 
 QJsonDocument Parse(std::string_view json, QJsonParseError* error) {
   return QJsonDocument::fromJson(
       QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), error);
 }
 
-bool InRange(double n) { return n >= -1e6 && n <= 1e6 && n == static_cast<int>(n); }
+bool InRange(double n) { return n >= -kMaxRecordedCount && n <= kMaxRecordedCount && n == static_cast<int>(n); }
 
 // Throws the reason on a missing key or one of the wrong kind.
 struct Reader {
@@ -86,7 +85,7 @@ RecordedQuestion Question(const QJsonValue& item, int answered) {
 template <typename Item, typename FromObject>
 std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObject) {
   const QJsonArray items = r.Get(key, QJsonValue::Array).toArray();
-  if (items.size() > kMaxQuestionsInRecord) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
+  if (items.size() > kMaxRecordedItems) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
   std::vector<Item> read;
   for (const QJsonValue& item : items) {
     if (!item.isObject()) throw std::runtime_error(std::string("ключ ") + key + ": элемент не объект");
@@ -99,7 +98,7 @@ std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObjec
 // What the second format added, for continuing the attempt.
 void ReadContinuation(const Reader& r, Record& a) {
   const QJsonArray order = r.Get("order", QJsonValue::Array).toArray();
-  if (order.size() > kMaxQuestionsInRecord) throw std::runtime_error("ключ order слишком длинный");
+  if (order.size() > kMaxRecordedItems) throw std::runtime_error("ключ order слишком длинный");
   for (const QJsonValue& n : order) {
     if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ order: не номер вопроса");
     a.order.push_back(static_cast<int>(n.toDouble()));
@@ -146,7 +145,7 @@ Record FromObject(const QJsonObject& root) {
   if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
   a.gradeText = r.TextIfAny("gradeText");
   const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
-  if (questions.size() > kMaxQuestionsInRecord) throw std::runtime_error("слишком много вопросов");
+  if (questions.size() > kMaxRecordedItems) throw std::runtime_error("слишком много вопросов");
   for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
   if (format == kRecordFormat) ReadContinuation(r, a);
   return a;

@@ -29,6 +29,15 @@ bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
   return false;
 }
 
+// Written on once more, continued and given the most extra time, the record
+// stays within what a reader takes.
+bool RoomToWriteOn(const records::Record& r) {
+  return r.version < records::kMaxRecordedCount && r.extraMinutes >= 0 &&
+         r.extraMinutes <= records::kMaxRecordedCount - kMaxExtraMinutes &&
+         static_cast<int>(r.resumes.size()) < records::kMaxRecordedItems &&
+         static_cast<int>(r.extraTime.size()) < records::kMaxRecordedItems;
+}
+
 // The record holds a whole draw of this test and a question on screen whose
 // predecessors are all answered: enough to go on exactly where it stopped.
 bool Usable(const records::Record& r, const Here& here) {
@@ -42,7 +51,7 @@ bool Usable(const records::Record& r, const Here& here) {
     const records::RecordedQuestion& q = r.questions[position - 1];
     if (q.position != position || q.number != r.order[position - 1]) return false;
   }
-  return r.secondsUsed >= 0 && r.timeLimit.has_value();
+  return r.secondsUsed >= 0 && r.timeLimit.has_value() && RoomToWriteOn(r);
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ TEST(Continuation, EachRecordFoundAlone) {
        [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); }, Verdict::Unusable},
       {"time used below zero", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); },
        Verdict::Unusable},
+      {"a version a reader would refuse once written again",
+       [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); }, Verdict::Unusable},
+      {"so many continuations that one more would be refused",
+       [&] {
+         return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxRecordedItems, {"x", "y", 0}); }));
+       },
+       Verdict::Unusable},
   };
   for (const Case& c : cases) EXPECT_EQ(JudgeRecords({c.found()}, kHere), std::vector{c.verdict}) << c.name;
 }

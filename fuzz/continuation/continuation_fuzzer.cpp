@@ -1,0 +1,57 @@
+// A record found in the spool or on the share, whatever its bytes: judged
+// without a crash; one offered holds a draw this test can go on from and
+// time left, and puts the run where it stopped; one ended or continued is
+// written and reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records/record_json.h"
+#include "run/continuation.h"
+#include "run/record.h"
+#include "run/state.h"
+#include "testdata/bank.h"
+
+namespace {
+
+void WrittenReadsBack(const records::Record& record) {
+  std::string error;
+  const auto read = records::ReadRecord(records::RecordJson(record), error);
+  if (!read || !(*read == record)) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string error;
+  const auto record =
+      records::ReadRecord(std::string_view(reinterpret_cast<const char*>(data), size), error);
+  if (!record) return 0;
+  test_::ResetForTests();
+  test_::AskCount = 3;
+  test_::LoadedCount = 5;
+  test_::TimeLimit = record->timeLimit.value_or(0);
+  const test_::Here here{record->testSha256, "st-02", record->account, 3, 5};
+  for (const auto place : {test_::FoundRecord::Spool, test_::FoundRecord::Share}) {
+    const test_::FoundRecord found{*record, "x.json", place, 600};
+    const test_::Verdict verdict = test_::JudgeRecords({found}, here).at(0);
+    records::Record changed = *record;
+    // The program ends only what it offers or finds timed out.
+    if (verdict == test_::Verdict::Offered) {
+      if (test_::SecondsLeftOf(*record) <= 0 || record->order.size() != 3) __builtin_trap();
+      test_::RunFromRecord(*record);
+      if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != record->right) __builtin_trap();
+      test_::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
+      test_::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", test_::kMaxExtraMinutes);
+      WrittenReadsBack(changed);
+      changed = *record;
+      test_::EndByOperator(changed, "2026-12-15T10:00:00+03:00");
+      WrittenReadsBack(changed);
+    } else if (verdict == test_::Verdict::TimedOut) {
+      test_::EndAsTimeOut(changed, "2026-12-15T10:00:00+03:00", 3, "Удовлетворительно");
+      WrittenReadsBack(changed);
+    }
+  }
+  return 0;
+}
