@@ -20,9 +20,6 @@
 namespace test_ {
 namespace {
 
-// The largest count a record's reader takes.
-constexpr std::int64_t kMaxRecordedSeconds = 1000000;
-
 // A text of the test file: Windows-1251 lines, each ended by a CR.
 std::string TestText(std::string_view ansi) {
   std::string text = platform::AnsiToUtf8(ansi);
@@ -84,7 +81,7 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   // As the countdown counts it, never beyond the time given.
   const std::int64_t given = std::int64_t{GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
   record.secondsUsed = static_cast<int>(std::clamp<std::int64_t>(
-      firstWrite ? UsedBefore : Elapsed, 0, std::clamp<std::int64_t>(given, 0, kMaxRecordedSeconds)));
+      firstWrite ? UsedBefore : Elapsed, 0, std::clamp<std::int64_t>(given, 0, records::kMaxRecordedCount)));
   record.questions.clear();
   // Positions scored, and the question on screen while the test runs.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
