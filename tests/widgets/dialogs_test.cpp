@@ -155,27 +155,29 @@ TEST_F(DialogsTest, KeysTypedWhileDialogsOpenAndCloseReachTheDialogs) {
   EXPECT_EQ(edit->Text(), "") << "no key reached the window below";
 }
 
-TEST_F(DialogsTest, MessageBoxHasTheApplicationTitleAndOneButton) {
-  const BoxSeen seen = AnswerBox([](const DialogService& s) { s.message("Вопросов в тесте: 3\rбудет задано 3"); });
-  EXPECT_EQ(seen.title, QStringLiteral("Kvarel"));
-  EXPECT_EQ(seen.text, QStringLiteral("Вопросов в тесте: 3\nбудет задано 3"));
-  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
-  EXPECT_EQ(seen.buttons, 1);
-}
-
-TEST_F(DialogsTest, WarningBoxHasItsOwnTitleAndIcon) {
-  const BoxSeen seen = AnswerBox([](const DialogService& s) { s.warning("Пароль введен неверно"); });
-  EXPECT_EQ(seen.title, QStringLiteral("Предупреждение"));
-  EXPECT_EQ(seen.icon, QMessageBox::Warning);
-  EXPECT_EQ(seen.buttons, 1);
-}
-
-TEST_F(DialogsTest, ErrorBoxHasTheApplicationTitleAndTheErrorIcon) {
-  const BoxSeen seen = AnswerBox([](const DialogService& s) { s.error("Cannot open file <x>."); });
-  EXPECT_EQ(seen.title, QStringLiteral("Kvarel"));
-  EXPECT_EQ(seen.text, QStringLiteral("Cannot open file <x>."));
-  EXPECT_EQ(seen.icon, QMessageBox::Critical);
-  EXPECT_EQ(seen.buttons, 1);
+TEST_F(DialogsTest, EachBoxHasItsTitleIconTextAndOneButton) {
+  const struct {
+    const char* name;
+    std::function<void(const DialogService&)> show;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {"message", [](const DialogService& s) { s.message("Вопросов в тесте: 3\rбудет задано 3"); },
+       QStringLiteral("Kvarel"), QStringLiteral("Вопросов в тесте: 3\nбудет задано 3"), QMessageBox::NoIcon},
+      {"warning", [](const DialogService& s) { s.warning("Пароль введен неверно"); },
+       QStringLiteral("Предупреждение"), QStringLiteral("Пароль введен неверно"), QMessageBox::Warning},
+      {"error", [](const DialogService& s) { s.error("Cannot open file <x>."); }, QStringLiteral("Kvarel"),
+       QStringLiteral("Cannot open file <x>."), QMessageBox::Critical},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoxSeen seen = AnswerBox(c.show);
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.text, c.text);
+    EXPECT_EQ(seen.icon, c.icon);
+    EXPECT_EQ(seen.buttons, 1);
+  }
 }
 
 TEST_F(DialogsTest, InputOkOnEnterKeepsAtMost255Characters) {
