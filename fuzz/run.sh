@@ -12,9 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-status=0
-for target in "$build"/bin/*_fuzzer; do
-  [ -x "$target" ] || continue
+# Runs one target; its report goes to NAME.out, and NAME.failed marks a failure.
+run_one() {
+  target=$1
   name=$(basename "$target" _fuzzer)
   seeds=$(ls -d "$here"/*/corpus/"$name" 2>/dev/null | head -n 1)
   mkdir -p "$scratch/$name"
@@ -23,11 +23,32 @@ for target in "$build"/bin/*_fuzzer; do
   [ "$name" = loadtest ] && time=$loadtest_seconds
   echo "== $name: $time s"
   if ! "$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$scratch/" "$scratch/$name" > "$scratch/$name.log" 2>&1; then
+      -artifact_prefix="$scratch/$name-" "$scratch/$name" > "$scratch/$name.log" 2>&1; then
     tail -n 60 "$scratch/$name.log"
-    status=1
+    touch "$scratch/$name.failed"
   else
     grep -E "stat::number_of_executed_units|Done" "$scratch/$name.log" | head -n 2
   fi
+}
+
+# As many targets at once as there are processors: each still gets its time.
+jobs=$(nproc)
+running=0
+for target in "$build"/bin/*_fuzzer; do
+  [ -x "$target" ] || continue
+  run_one "$target" > "$scratch/$(basename "$target" _fuzzer).out" 2>&1 &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait
+    running=0
+  fi
+done
+wait
+status=0
+for target in "$build"/bin/*_fuzzer; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzzer)
+  cat "$scratch/$name.out"
+  [ -e "$scratch/$name.failed" ] && status=1
 done
 exit $status
