@@ -68,7 +68,7 @@ std::vector<Verdict> JudgeRecords(const std::vector<FoundRecord>& found, const H
     const records::Record& r = f.record;
     const bool fromShare = f.place == FoundRecord::Share;
     Verdict verdict = Verdict::Offered;
-    if (here.testSha256.empty() || r.testSha256 != here.testSha256)
+    if (here.testSha256.empty() || r.testSha256 != here.testSha256 || (!fromShare && r.testPath != here.testPath))
       verdict = Verdict::OtherTest;
     else if (Superseded(found, i))
       verdict = Verdict::Superseded;

@@ -36,9 +36,13 @@ enum class Verdict {
   Unusable,    // says nothing a continuation could go on from
 };
 
-// What this program start runs: the test and where.
+// What this program start runs: the test and where. On the station itself
+// an attempt of this test is one of the same file, bytes and place alike, so
+// that attempts left in the spool by a copy of the test elsewhere stay
+// apart; on the share the stations' folders may differ, and the bytes decide.
 struct Here {
   std::string testSha256;  // empty: no test was read
+  std::string testPath;
   std::string station;
   std::string account;
   int askCount = 0;

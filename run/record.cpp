@@ -45,14 +45,17 @@ records::RecordedQuestion QuestionAt(int position, const std::vector<std::int32_
 
 }  // namespace
 
+std::string TestPath() {
+  return std::filesystem::absolute(platform::ResolvePath(kTestFileName)).lexically_normal().string();
+}
+
 records::Record NewRecord(std::time_t now) {
   records::Record record;
   record.id = platform::RandomHex(4);
   record.program = "Kvarel " KVAREL_VERSION;
   record.station = platform::HostName();
   record.account = platform::LoginName();
-  record.testPath =
-      std::filesystem::absolute(platform::ResolvePath(kTestFileName)).lexically_normal().string();
+  record.testPath = TestPath();
   record.testSha256 = TestSha256.value_or("");
   record.askCount = AskCount;
   record.loadedCount = LoadedCount;

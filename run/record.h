@@ -9,6 +9,9 @@
 
 namespace test_ {
 
+// The test file loaded, as a record names it: its whole path.
+std::string TestPath();
+
 // The station, the account, the test and the student, at the Start press.
 records::Record NewRecord(std::time_t now);
 

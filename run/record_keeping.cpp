@@ -131,7 +131,7 @@ std::vector<FoundRecord> FindInterrupted() {
                        file.unchangedSeconds});
     }
   }
-  const Here here{*TestSha256, platform::HostName(), platform::LoginName(), AskCount, LoadedCount};
+  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
   std::vector<FoundRecord> offered;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_::AskCount = 3;
   test_::LoadedCount = 5;
   test_::TimeLimit = record->timeLimit.value_or(0);
-  const test_::Here here{record->testSha256, "st-02", record->account, 3, 5};
+  const test_::Here here{record->testSha256, record->testPath, "st-02", record->account, 3, 5};
   for (const auto place : {test_::FoundRecord::Spool, test_::FoundRecord::Share}) {
     const test_::FoundRecord found{*record, "x.json", place, 600};
     const test_::Verdict verdict = test_::JudgeRecords({found}, here).at(0);

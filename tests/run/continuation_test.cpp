@@ -23,6 +23,7 @@ records::Record Interrupted() {
   r.station = "st-01";
   r.account = "student";
   r.testSha256 = kTest;
+  r.testPath = "/srv/tests/Физика/Test.tst";
   r.askCount = r.asked = 3;
   r.loadedCount = 3;
   r.timeLimit = 20;
@@ -42,7 +43,7 @@ records::Record Interrupted() {
   return r;
 }
 
-const Here kHere{kTest, "st-02", "student", 3, 3};
+const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3};
 
 FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
 FoundRecord OnShare(const records::Record& r, long unchanged) {
@@ -68,6 +69,12 @@ TEST(Continuation, EachRecordFoundAlone) {
        Verdict::OtherTest},
       {"of a test that could not be read", [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); },
        Verdict::OtherTest},
+      {"in the spool, of a copy of the test in another folder",
+       [&] { return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; })); },
+       Verdict::OtherTest},
+      {"on the share, of the test in another folder of its station",
+       [&] { return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60); },
+       Verdict::Offered},
       {"its time used up", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = 1200; })); },
        Verdict::TimedOut},
       {"its time used up but for the extra time",

@@ -11,6 +11,7 @@
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
 #include "records/record_json.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run_fixture.h"
 #include "tests/support/root_only_folder.h"
@@ -60,6 +61,7 @@ class Resume : public RunTest {
     r.station = "st-01";
     r.account = platform::LoginName();
     r.testSha256 = kTest;
+    r.testPath = TestPath();
     r.askCount = r.asked = r.loadedCount = 3;
     r.timeLimit = 20;
     r.surname = "Петров";
