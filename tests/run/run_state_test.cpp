@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "run/state.h"
@@ -62,17 +60,15 @@ TEST(RunState, ResetPutsEveryValueBackToItsStartValue) {
 TEST(RunState, EveryValueOfTheRunHasARowAbove) {
   std::ifstream header(KVAREL_RUN_STATE_HEADER);
   ASSERT_TRUE(header.is_open());
-  std::stringstream text;
-  text << header.rdbuf();
-  const std::string declarations = text.str();
-  const std::regex external(R"(extern [\w:<>]+ (\w+);)");
   int found = 0;
-  for (auto it = std::sregex_iterator(declarations.begin(), declarations.end(), external);
-       it != std::sregex_iterator(); ++it, ++found) {
-    const std::string name = (*it)[1];
+  // Declarations read "extern TYPE NAME;", one to a line.
+  for (std::string line; std::getline(header, line);) {
+    if (line.rfind("extern ", 0) != 0 || line.back() != ';') continue;
+    const std::string name = line.substr(line.rfind(' ') + 1, line.size() - line.rfind(' ') - 2);
     const bool listed = std::any_of(std::begin(kRunValues), std::end(kRunValues),
                                     [&](const RunValue& value) { return name == value.name; });
     EXPECT_TRUE(listed) << name << " has no row";
+    ++found;
   }
   EXPECT_GT(found, 10);
 }
