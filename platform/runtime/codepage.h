@@ -1,11 +1,14 @@
 #pragma once
 // Test files are Windows-1251; the window and the reports speak UTF-8.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 std::string AnsiToUtf8(std::string_view windows1251);
+// One code point appended in UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t cp);
 // Characters outside the code page become "?".
 std::string Utf8ToAnsi(std::string_view utf8);
 // Lower case for comparing names regardless of letter case: Latin, Latin-1 and

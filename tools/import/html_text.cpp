@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/runtime/codepage.h"
+
 namespace import {
 namespace {
 
@@ -21,24 +23,6 @@ constexpr std::pair<std::string_view, std::uint32_t> kNamed[] = {
     {"sup2", 0xB2},    {"sup3", 0xB3},     {"frac12", 0xBD},   {"minus", 0x2212}, {"larr", 0x2190},
     {"rarr", 0x2192},
 };
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The code point of a reference's body ("amp", "#8470", "#x2014"); 0 when it names none.
 std::uint32_t Referenced(std::string_view body) {
@@ -180,7 +164,7 @@ std::string DecodeEntities(std::string_view text) {
       out += '&';
       i = amp + 1;
     } else {
-      AppendUtf8(out, cp);
+      platform::AppendUtf8(out, cp);
       i = amp + semicolon + 1;
     }
   }
