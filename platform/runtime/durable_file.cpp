@@ -74,12 +74,10 @@ void RefuseAllButAFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) throw EWriteError(Quoted(path) + " — не обычный файл, его не заменить.");
 }
 
-// Writes bytes under a temporary name in path's folder, hands the open file to
-// finish, then renames it over path. The temporary name is hidden, so that
-// nothing that reads the folder takes a scrap for a file.
-template <typename Finish>
-void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes,
-                 Finish finish) {
+// Writes bytes under a temporary name in path's folder, then renames it over
+// path. The temporary name is hidden, so that nothing that reads the folder
+// takes a scrap for a file.
+void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes) {
   if (modes.refuseLink) RefuseAllButAFile(path);
   const std::string folder = FolderOf(path);
   std::string temporary = folder + "/.kvarel-XXXXXX";
@@ -87,7 +85,6 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const FileMode
   if (file.get() < 0) Fail(folder, errno);
   try {
     if (::fchmod(file.get(), modes.file) != 0 || !WriteAll(file.get(), bytes)) Fail(path, errno);
-    finish(file.get());
     if (::fsync(file.get()) != 0 || !file.Close()) Fail(path, errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(path, errno);
   } catch (...) {
@@ -130,15 +127,7 @@ void CheckPrivateFolder(int fd, const std::string& folder) {
 }
 
 void WriteFileDurably(const std::string& path, std::string_view bytes, const FileModes& modes) {
-  ReplaceFile(path, bytes, modes, [](int) {});
-}
-
-void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
-               const std::timespec& modified) {
-  ReplaceFile(folder + "/" + name, bytes, kPrivateFiles, [&](int fd) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
-    ::futimens(fd, times);
-  });
+  ReplaceFile(path, bytes, modes);
 }
 
 }  // namespace platform

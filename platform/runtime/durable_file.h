@@ -4,7 +4,6 @@
 // the new one, never a torn file. Records and settings alike are written here.
 #include <sys/types.h>
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -47,11 +46,5 @@ void CheckPrivateFolder(int fd, const std::string& folder);
 // The folder must be there already.
 void WriteFileDurably(const std::string& path, std::string_view bytes,
                       const FileModes& modes = kPrivateFiles);
-
-// Writes the bytes of a file into folder under name, atomically and private,
-// with the file's modification time so that a later look can tell the copy is
-// current.
-void WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes,
-               const std::timespec& modified);
 
 }  // namespace platform

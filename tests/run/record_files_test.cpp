@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -252,8 +253,10 @@ TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
   EXPECT_EQ(Contents(share / second), RecordJson(two));
 }
 
-TEST_F(RecordFiles, ShareCopyIsReplacedWhenTheSpoolHoldsAnotherVersion) {
-  fs::create_directories(share);
+// The share's copy is told by its bytes, never by the spool file's time: the
+// copy's time is the share's own, which a look at the share compares with the
+// share's clock, and a station's clock may be anything.
+TEST_F(RecordFiles, ShareCopyIsTheSpoolsBytesWithTheSharesTime) {
   // Two versions of one size: right answers 1 and 2.
   Record older = Sample("00000003");
   older.right = 1;
@@ -261,30 +264,36 @@ TEST_F(RecordFiles, ShareCopyIsReplacedWhenTheSpoolHoldsAnotherVersion) {
   newer.right = 2;
   Record longer = older;
   longer.right = 10;
-  const std::timespec at{1800000000, 500000000};
+  const std::timespec stationClock{1000000000, 0};  // 2001, far from the share's clock
   const struct {
     const char* name;
     const Record& next;
-    std::timespec modified;
-    const Record& shared;
+    bool rewritten;
   } cases[] = {
-      {"the same size and time is the same version", newer, at, older},
-      {"a later time within the same second", newer, {at.tv_sec, at.tv_nsec + 100000}, newer},
-      {"a later second", newer, {at.tv_sec + 1, at.tv_nsec}, newer},
-      {"another size at the same time", longer, at, longer},
+      {"the same bytes stay as they are", older, false},
+      {"another version of the same size and time", newer, true},
+      {"another size", longer, true},
   };
   for (const auto& c : cases) {
     fs::remove_all(share);
     fs::create_directories(share);
     const std::string name = Spool(older);
-    SetModified(spool / name, at);
+    SetModified(spool / name, stationClock);
     platform::StartSharing(spool, share);
     ASSERT_TRUE(platform::WaitForShare(5s)) << c.name;
+    struct stat first {};
+    ASSERT_EQ(::stat((share / name).c_str(), &first), 0) << c.name;
+    EXPECT_NEAR(static_cast<double>(first.st_mtim.tv_sec), static_cast<double>(std::time(nullptr)), 60)
+        << c.name << ": the copy has the share's time of writing";
+
     Spool(c.next);
-    SetModified(spool / name, c.modified);
+    SetModified(spool / name, stationClock);
     platform::ShareSoon();
     ASSERT_TRUE(platform::WaitForShare(5s)) << c.name;
-    EXPECT_EQ(Contents(share / name), RecordJson(c.shared)) << c.name;
+    struct stat second {};
+    ASSERT_EQ(::stat((share / name).c_str(), &second), 0) << c.name;
+    EXPECT_EQ(Contents(share / name), RecordJson(c.next)) << c.name;
+    EXPECT_EQ(second.st_ino != first.st_ino, c.rewritten) << c.name;
   }
 }
 
