@@ -82,6 +82,12 @@ std::optional<long> SecondsDown(const Attempt& attempt) {
   return std::max<long>(0, static_cast<long>(start.secsTo(resumed)) - attempt.resumes.back().secondsUsed);
 }
 
+std::optional<std::int64_t> WrittenAt(const Attempt& attempt) {
+  const QDateTime written = Time(attempt.finished && !attempt.ended.empty() ? attempt.ended : attempt.updated);
+  if (!written.isValid()) return std::nullopt;
+  return written.toSecsSinceEpoch();
+}
+
 bool ContinuedOrExtended(const Attempt& attempt) {
   return !attempt.resumes.empty() || attempt.extraMinutes != 0 || !attempt.extraTime.empty();
 }

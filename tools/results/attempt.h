@@ -1,6 +1,7 @@
 #pragma once
 // One attempt as kvarel-results reads it from a record file.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ std::optional<long> SecondsTaken(const Attempt& attempt);
 // continuation: the time passed less the test time used then. Nothing for an
 // attempt never continued, or when the times cannot be read.
 std::optional<long> SecondsDown(const Attempt& attempt);
+
+// When the record was last written by its station's clock: its end, or its
+// last update while unfinished, in seconds since the epoch; nothing when the
+// time cannot be read.
+std::optional<std::int64_t> WrittenAt(const Attempt& attempt);
 
 // The attempt was continued by the operator or given extra time.
 bool ContinuedOrExtended(const Attempt& attempt);

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "attempt.h"
 #include "doubts.h"
+#include "every_core.h"
 #include "platform/runtime/regular_file.h"
 #include "record_files.h"
 #include "report.h"
@@ -132,16 +132,10 @@ FileRead ReadOne(const FoundFile& file) {
   return read;
 }
 
-// Reads the files on every core, each result in its file's place.
+// Each result in its file's place.
 std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   std::vector<FileRead> reads(files.size());
-  const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (std::size_t w = 0; w < workers; ++w)
-    threads.emplace_back([&, w] {
-      for (std::size_t i = w; i < files.size(); i += workers) reads[i] = ReadOne(files[i]);
-    });
-  for (std::thread& t : threads) t.join();
+  OnEveryCore(files.size(), [&](std::size_t i) { reads[i] = ReadOne(files[i]); });
   return reads;
 }
 

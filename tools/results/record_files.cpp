@@ -66,6 +66,11 @@ std::string Link(int folder, const char* name) {
   }
 }
 
+FileStamp StampOf(const struct stat& info) {
+  const auto ns = [](const struct timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return {info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
+}
+
 struct Closing {
   int fd;
   ~Closing() { close(fd); }
@@ -80,6 +85,12 @@ struct Walk {
     found.passedOver.push_back(path + ": " + why);
   }
 
+  // Passed over for a fault that may pass: what lies there is not known.
+  void Unlisted(const std::string& path, const std::string& why) {
+    PassOver(path, why);
+    found.unlisted.push_back(path);
+  }
+
   // Takes the open folder fd and closes it.
   void Folder(int fd, const std::string& path) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(fd), closedir);
@@ -87,7 +98,7 @@ struct Walk {
     if (!dir || fstat(fd, &self) != 0) {
       const int error = errno;
       if (!dir) close(fd);
-      PassOver(path, Why(FileContents::CannotOpen, error) + ", папка пропущена.");
+      Unlisted(path, Why(FileContents::CannotOpen, error) + ", папка пропущена.");
       return;
     }
     const std::pair<dev_t, ino_t> id{self.st_dev, self.st_ino};
@@ -108,7 +119,7 @@ struct Walk {
       errno = 0;
     }
     if (const int error = errno; error != 0)
-      PassOver(path, std::string("папка прочитана не вся (") + std::strerror(error) +
+      Unlisted(path, std::string("папка прочитана не вся (") + std::strerror(error) +
                          "), остаток пропущен.");
     std::sort(names.begin(), names.end());
     within.push_back(id);
@@ -121,18 +132,18 @@ struct Walk {
     const std::string child = (std::filesystem::path(path) / name).string();
     struct stat info;
     if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      PassOver(child, Why(FileContents::CannotOpen, errno) + ", пропущен.");
+      Unlisted(child, Why(FileContents::CannotOpen, errno) + ", пропущен.");
     } else if (S_ISDIR(info.st_mode)) {
       const int sub = openat(folder, name.c_str(),
                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (sub < 0)
-        PassOver(child, Why(FileContents::CannotOpen, errno) + ", папка пропущена.");
+        Unlisted(child, Why(FileContents::CannotOpen, errno) + ", папка пропущена.");
       else
         Folder(sub, child);
     } else if (S_ISREG(info.st_mode)) {
       // Hidden files are none of the program's records.
       if (name.front() != '.' && std::filesystem::path(name).extension() == ".json")
-        found.files.push_back({child, false});
+        found.files.push_back({child, false, StampOf(info)});
     } else if (S_ISLNK(info.st_mode)) {
       PassOver(child, "это " + Link(folder, name.c_str()) + ", пропущена.");
     } else {
@@ -150,18 +161,18 @@ FoundRecords FindRecords(const std::vector<std::string>& paths) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
       const int error = errno;
-      walk.PassOver(
+      walk.Unlisted(
           path,
           Why(Missing(path, error) ? FileContents::Missing : FileContents::CannotOpen, error) +
               ", пропущен.");
     } else if (S_ISREG(info.st_mode)) {
-      found.files.push_back({path, true});
+      found.files.push_back({path, true, StampOf(info)});
     } else if (!S_ISDIR(info.st_mode)) {
       // Not even opened: opening a device may set it going.
       walk.PassOver(path, Why(FileContents::NotRegular, 0, info.st_mode & S_IFMT) + ", пропущен.");
     } else if (const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
                fd < 0) {
-      walk.PassOver(path, Why(FileContents::CannotOpen, errno) + ", папка пропущена.");
+      walk.Unlisted(path, Why(FileContents::CannotOpen, errno) + ", папка пропущена.");
     } else {
       walk.Folder(fd, path);
     }

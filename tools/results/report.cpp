@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "html_text.h"
 #include "records/time_left.h"
 
 namespace {
@@ -139,45 +140,6 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-// Each grade's colour, the text on it still readable: greens for 5 and 4,
-// amber for 3, red for 2.
-struct GradeColour {
-  int grade;
-  const char* fill;
-  const char* text;
-};
-constexpr GradeColour kGradeColours[] = {
-    {5, "#2e7d32", "#fff"}, {4, "#7cb342", "#000"}, {3, "#ffb300", "#000"}, {2, "#c62828", "#fff"}};
-
-const GradeColour* ColourOf(std::optional<int> grade) {
-  for (const GradeColour& colour : kGradeColours)
-    if (grade && colour.grade == *grade) return &colour;
-  return nullptr;
-}
-
-std::string Html(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string Fixed(double value, const char* format) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -194,7 +156,7 @@ std::string Decimal(double value) {
 // A doubtful attempt's grade gets no colour: it is not to be read as given.
 std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful, bool continued) {
   std::string html = "<table class=\"attempts\">\n<tr>";
-  for (const std::string& h : Header(continued)) html += "<th>" + Html(h) + "</th>";
+  for (const std::string& h : Header(continued)) html += "<th>" + HtmlText(h) + "</th>";
   html +=
       doubtful ? "<th>Станция</th><th>Файл</th><th>Причина</th></tr>\n" : "<th>Станция</th></tr>\n";
   for (const Attempt& a : attempts) {
@@ -205,11 +167,11 @@ std::string HtmlTable(const std::vector<Attempt>& attempts, bool doubtful, bool 
       std::string mark;
       if (i == kGradeColumn && ColourOf(a.grade) && !doubtful) mark = "g" + row[i];
       if (i == TimeOutColumn && TimedOut(a)) mark = "timeout";
-      html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + Html(row[i]) + "</td>";
+      html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + HtmlText(row[i]) + "</td>";
     }
-    html += "<td>" + Html(a.station) + "</td>";
+    html += "<td>" + HtmlText(a.station) + "</td>";
     if (doubtful)
-      html += "<td>" + Html(Joined(a.files, ", ")) + "</td><td class=\"doubt\">" + Html(Doubts(a)) +
+      html += "<td>" + HtmlText(Joined(a.files, ", ")) + "</td><td class=\"doubt\">" + HtmlText(Doubts(a)) +
               "</td>";
     html += "</tr>\n";
   }
@@ -267,7 +229,7 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
   std::string html =
       "<table>\n<tr><th>Вопрос</th><th>Текст</th><th>Получили</th><th>Ответили верно</th></tr>\n";
   for (const auto& [number, t] : rows)
-    html += "<tr><td>" + std::to_string(number) + "</td><td>" + Html(t.text) + "</td><td>" +
+    html += "<tr><td>" + std::to_string(number) + "</td><td>" + HtmlText(t.text) + "</td><td>" +
             std::to_string(t.asked) + "</td><td>" + Fixed(100.0 * t.right / t.asked, "%.0f") +
             " %</td></tr>\n";
   return html + "</table>\n";
@@ -349,17 +311,14 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
       "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
       "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}"
       ".attempts td.doubt{white-space:normal;color:#b71c1c}";
-  for (const GradeColour& colour : kGradeColours)
-    html += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
-            ";color:" + colour.text + ";font-weight:bold;text-align:center}";
-  html += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
+  html += GradeStyles() + "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
   const bool continued = AnyContinued(attempts);
   for (const auto& [sha, group] : byTest) {
     std::vector<Attempt> finished, unfinished, doubtful;
     for (const Attempt& a : group)
       (!a.doubts.empty() ? doubtful : a.finished ? finished : unfinished).push_back(a);
-    html += "<h2>Тест " + Html(TestName(group.front())) +
-            "</h2>\n<p>SHA-256: " + Html(sha.empty() ? "нет" : sha) + "</p>\n";
+    html += "<h2>Тест " + HtmlText(TestName(group.front())) +
+            "</h2>\n<p>SHA-256: " + HtmlText(sha.empty() ? "нет" : sha) + "</p>\n";
     if (!doubtful.empty())
       html += "<h3>Сомнительные попытки: " + std::to_string(AttemptCount(doubtful)) +
               "</h3>\n<p>Записи этих попыток противоречат себе, имени своего файла или другой "

@@ -1,0 +1,20 @@
+#pragma once
+// Many files at once: reading a share is mostly waiting for the network, and
+// parsing keeps a core busy, so the files are spread over the cores.
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+// Calls job(i) once for every i below count, on up to eight threads, and
+// returns when all are done.
+template <typename Job>
+void OnEveryCore(std::size_t count, const Job& job) {
+  const std::size_t workers = std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&, w] {
+      for (std::size_t i = w; i < count; i += workers) job(i);
+    });
+  for (std::thread& t : threads) t.join();
+}
