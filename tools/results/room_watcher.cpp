@@ -1,0 +1,171 @@
+#include "room_watcher.h"
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// The path itself, or a path inside it.
+bool Within(const std::string& path, const std::string& folder) {
+  if (path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || (!folder.empty() && folder.back() == '/') || path[folder.size()] == '/';
+}
+
+bool Unlisted(const std::string& path, const FoundRecords& found) {
+  return std::any_of(found.unlisted.begin(), found.unlisted.end(),
+                     [&](const std::string& folder) { return Within(path, folder); });
+}
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// Stations are numbered: st2 comes before st10, as a teacher counts them.
+bool NaturalLess(const std::string& x, const std::string& y) {
+  std::size_t i = 0, j = 0;
+  while (i < x.size() && j < y.size()) {
+    if (!Digit(x[i]) || !Digit(y[j])) {
+      if (x[i] != y[j]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]);
+      ++i, ++j;
+      continue;
+    }
+    while (i + 1 < x.size() && x[i] == '0' && Digit(x[i + 1])) ++i;
+    while (j + 1 < y.size() && y[j] == '0' && Digit(y[j + 1])) ++j;
+    std::size_t xEnd = i, yEnd = j;
+    while (xEnd < x.size() && Digit(x[xEnd])) ++xEnd;
+    while (yEnd < y.size() && Digit(y[yEnd])) ++yEnd;
+    if (xEnd - i != yEnd - j) return xEnd - i < yEnd - j;
+    if (const int c = x.compare(i, xEnd - i, y, j, yEnd - j); c != 0) return c < 0;
+    i = xEnd, j = yEnd;
+  }
+  return x.size() - i < y.size() - j;
+}
+
+// By station; on one station the latest attempt first.
+bool TileBefore(const RoomTile& x, const RoomTile& y) {
+  if (NaturalLess(x.station, y.station)) return true;
+  if (NaturalLess(y.station, x.station)) return false;
+  return std::tie(y.started, x.surname, x.group) < std::tie(x.started, y.surname, y.group);
+}
+
+}  // namespace
+
+std::vector<bool> RoomWatcher::ToRead(const std::vector<FoundFile>& files) const {
+  std::vector<bool> wanted(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto it = files_.find(files[i].path);
+    wanted[i] = it == files_.end() || it->second.stamp != files[i].stamp || it->second.readAgain ||
+                (!it->second.why.empty() && !it->second.judged);
+  }
+  return wanted;
+}
+
+void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& read, bool changed, RoomMoment now) {
+  std::string why = read.error;
+  std::optional<Attempt> attempt;
+  if (why.empty()) attempt = ReadAttempt(read.bytes, why);
+  // Once more at the next pass: a copy written in place within one tick of
+  // the file system's clock leaves the same stamp.
+  w.readAgain = changed && passes_ > 0;
+  if (attempt) {
+    attempt->files = {path};
+    // The tiles need no question texts, and the attempts are kept as long as the watch runs.
+    attempt->questions.clear();
+    if (!w.good || !SameRecord(*w.good, *attempt)) {
+      w.good = std::move(attempt);
+      w.generation = ++generations_;
+    }
+    w.why.clear();
+    w.failedReads = 0;
+    w.judged = false;
+    return;
+  }
+  if (w.why.empty()) w.failingSince = now;
+  w.why = why;
+  w.damaged = read.error.empty();
+  ++w.failedReads;
+  // A copy caught half-written on a share is whole at the next pass; one that
+  // still fails a poll interval later is called damaged.
+  const bool judged = w.failedReads >= 2 && now - w.failingSince >= settings_.every;
+  if (judged && !w.judged) news_.push_back(path + ": " + why + ", пропущен.");
+  w.judged = judged;
+}
+
+void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& found, RoomMoment now) {
+  const std::uint64_t pass = passes_ + 1;
+  for (const SeenFile& seen : files) {
+    auto [it, isNew] = files_.try_emplace(seen.file.path);
+    Watched& w = it->second;
+    w.lastPass = pass;
+    if (!seen.read) continue;
+    const bool changed = isNew || w.stamp != seen.file.stamp;
+    w.stamp = seen.file.stamp;
+    Take(seen.file.path, w, *seen.read, changed, now);
+  }
+  // A file not found is gone, unless its folder could not be listed this time.
+  for (auto it = files_.begin(); it != files_.end();)
+    it = it->second.lastPass != pass && !Unlisted(it->first, found) ? files_.erase(it) : std::next(it);
+
+  // The latest version of each attempt, wherever it lies.
+  std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
+  for (const auto& entry : files_) {
+    if (!entry.second.good) continue;
+    auto& slot = latest[AttemptKey(*entry.second.good)];
+    if (!slot || WrittenBefore(*slot->second.good, *entry.second.good)) slot = &entry;
+  }
+  for (auto& [key, followed] : attempts_) followed.present = false;
+  for (const auto& [key, entry] : latest) {
+    const auto& [path, w] = *entry;
+    auto [it, isNew] = attempts_.try_emplace(key);
+    Followed& f = it->second;
+    f.present = true;
+    if (!isNew && f.source == path && f.generation == w.generation) continue;
+    f.source = path;
+    f.generation = w.generation;
+    // Another copy of the same version is no change.
+    if (!isNew && SameRecord(f.latest, *w.good)) continue;
+    f.latest = *w.good;
+    f.changedAt = now;
+    f.changedWhileWatching = !isNew || passes_ > 0;
+    f.writtenAt = WrittenAt(f.latest);
+  }
+
+  for (const std::string& said : found.passedOver)
+    if (std::find(passedOver_.begin(), passedOver_.end(), said) == passedOver_.end()) news_.push_back(said);
+  passedOver_ = found.passedOver;
+  passes_ = pass;
+}
+
+bool RoomWatcher::Shown(const Followed& f, RoomMoment now, std::time_t wallNow) const {
+  if (f.changedWhileWatching && now - f.changedAt <= settings_.since) return true;
+  // By its own station's clock, which may be minutes off, not hours; an
+  // attempt whose time cannot be read is shown rather than lost.
+  return !f.writtenAt || wallNow - *f.writtenAt <= settings_.since.count();
+}
+
+RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
+  std::map<std::string, RoomTest> bySha;
+  for (const auto& [key, f] : attempts_) {
+    if (!f.present || !Shown(f, now, wallNow)) continue;
+    RoomTile tile = TileOf(f.latest, now - f.changedAt);
+    const Watched& source = files_.at(f.source);
+    if (source.judged) tile.file = source.damaged ? RoomTile::Damaged : RoomTile::Unreadable;
+    RoomTest& test = bySha[tile.testSha256];
+    if (test.tiles.empty() || tile.testName < test.name) test.name = tile.testName;
+    test.sha256 = tile.testSha256;
+    test.tiles.push_back(std::move(tile));
+  }
+  RoomView view;
+  for (auto& [sha, test] : bySha) {
+    std::sort(test.tiles.begin(), test.tiles.end(), TileBefore);
+    view.tests.push_back(std::move(test));
+  }
+  std::stable_sort(view.tests.begin(), view.tests.end(),
+                   [](const RoomTest& x, const RoomTest& y) { return NaturalLess(x.name, y.name); });
+  for (const auto& [path, w] : files_)
+    if (w.judged && !w.good) view.notes.push_back(path + ": " + w.why + ", пропущен.");
+  view.notes.insert(view.notes.end(), passedOver_.begin(), passedOver_.end());
+  return view;
+}
+
+std::vector<std::string> RoomWatcher::TakeNews() { return std::exchange(news_, {}); }

@@ -1,0 +1,103 @@
+#pragma once
+// The room as the live page follows it, pass by pass: the record files found,
+// the attempts they hold and when each attempt was last seen to change. It
+// opens no file and reads no clock: a pass brings the files the walk found,
+// the bytes of those the watcher asked for and the time by the watcher's own
+// monotonic clock, so that no station's clock decides which station is silent.
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "attempt.h"
+#include "record_files.h"
+#include "room_tile.h"
+
+// The watcher's monotonic clock, from any start.
+using RoomMoment = std::chrono::milliseconds;
+
+struct RoomSettings {
+  std::chrono::seconds every{5};  // between passes
+  // An attempt stays on the page this long after its end or its last change.
+  std::chrono::seconds since{3 * 3600};
+};
+
+// A file of one pass, with what reading it gave when the watcher asked for it.
+struct SeenFile {
+  FoundFile file;
+  std::optional<RecordBytes> read;
+};
+
+// The attempts of one test: the same bytes, wherever its folder.
+struct RoomTest {
+  std::string name;  // its folder's name
+  std::string sha256;
+  std::vector<RoomTile> tiles;  // by station
+};
+
+struct RoomView {
+  std::vector<RoomTest> tests;  // by name
+  // What the page cannot show as tiles, "path: why, пропущен.": files that
+  // stay damaged or unreadable with nothing good read from them before, and
+  // whatever the walk passed over.
+  std::vector<std::string> notes;
+};
+
+class RoomWatcher {
+ public:
+  explicit RoomWatcher(RoomSettings settings) : settings_(settings) {}
+
+  // For each file found, whether it must be read: new, changed since it was
+  // read, changed at the pass before, or failing and not yet judged damaged.
+  // An unchanged file is not read again.
+  std::vector<bool> ToRead(const std::vector<FoundFile>& files) const;
+
+  // One pass. The files the walk could not list (found.unlisted) keep what
+  // they showed before.
+  void Pass(const std::vector<SeenFile>& files, const FoundRecords& found, RoomMoment now);
+
+  // The page as of now; wallNow, the watcher's own wall clock, only tells
+  // which ended attempts are older than --since by their records' times.
+  RoomView View(RoomMoment now, std::time_t wallNow) const;
+
+  // What has just turned out to stay damaged or unreadable, or has just been
+  // passed over, each said once: "path: why, пропущен.".
+  std::vector<std::string> TakeNews();
+
+ private:
+  struct Watched {
+    FileStamp stamp;
+    std::optional<Attempt> good;  // the last version that read
+    std::uint64_t generation = 0;  // new whenever good changes, unique among all files
+    std::string why;  // why the last reading failed; empty when it read
+    bool damaged = false;  // the bytes were read but are no record
+    RoomMoment failingSince{};
+    int failedReads = 0;
+    bool judged = false;  // failing long enough to be called so
+    bool readAgain = false;
+    std::uint64_t lastPass = 0;  // the last pass that found it
+  };
+  struct Followed {
+    Attempt latest;
+    std::string source;  // the file it was read from
+    std::uint64_t generation = 0;
+    RoomMoment changedAt{};
+    bool changedWhileWatching = false;
+    std::optional<std::int64_t> writtenAt;
+    bool present = false;  // some file holds it at the last pass
+  };
+
+  void Take(const std::string& path, Watched& watched, const RecordBytes& read, bool changed, RoomMoment now);
+  bool Shown(const Followed& followed, RoomMoment now, std::time_t wallNow) const;
+
+  RoomSettings settings_;
+  std::map<std::string, Watched> files_;  // by path
+  std::map<AttemptKeyType, Followed> attempts_;
+  std::vector<std::string> passedOver_;
+  std::vector<std::string> news_;
+  std::uint64_t passes_ = 0;
+  std::uint64_t generations_ = 0;
+};
