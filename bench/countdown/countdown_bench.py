@@ -2,7 +2,7 @@
 """The countdown without a busy loop, and on time under load.
 
 1. Processor time: a running test (a question on screen, the countdown
-   running) for 60 seconds, beside a bare Qt window whose one label a timer
+   running) for 20 seconds, beside a bare Qt window whose one label a timer
    sets once a second (bench_ticking_window), both in the same session over
    the same seconds, from the kernel's accounting of every thread. Target: the
    program at most 3 x the bare window (it now takes about as much); a busy

@@ -279,7 +279,9 @@ class App:
     def click(self, node):
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + box.width // 2, box.y + box.height // 2
-        self.session.xdotool("mousemove", "--sync", str(x), str(y))
+        # xdotool's --sync waits for a motion that never comes when the pointer is there already.
+        if self.session.xdotool("getmouselocation", "--shell").split()[:2] != [f"X={x}", f"Y={y}"]:
+            self.session.xdotool("mousemove", "--sync", str(x), str(y))
         self.session.xdotool("click", "1")
 
     def key(self, *keys):
