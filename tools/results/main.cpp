@@ -1,5 +1,8 @@
-// kvarel-results: the teacher's report on the records of a room.
+// kvarel-results: the teacher's report on the records of a room, or the
+// room's live page during the exam.
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "platform/runtime/regular_file.h"
 #include "record_files.h"
 #include "report.h"
+#include "room_main.h"
 
 namespace {
 
@@ -70,23 +74,90 @@ void PrintUsage(std::ostream& out) {
          "вопросов (если у попыток теста оно разное - из среднего). Дробные числа\n"
          "пишутся с запятой.\n"
          "\n"
+         "Живая страница класса:\n"
+         "  kvarel-results --room СТРАНИЦА [--every СЕКУНДЫ] [--since ЧАСЫ] ПУТЬ...\n"
+         "\n"
+         "С --room программа во время экзамена просматривает папки раз в несколько\n"
+         "секунд и после каждого просмотра заменяет файл СТРАНИЦА страницей HTML,\n"
+         "которая сама перезагружается. Откройте её один раз в любом браузере как\n"
+         "файл (сервер не нужен) и оставьте открытой; браузер не увидит её\n"
+         "недописанной. Папки просматриваются заново, потому что в общих папках\n"
+         "SMB и NFS уведомления об изменении файлов не работают; файл, у которого\n"
+         "не изменились размер и время, заново не читается.\n"
+         "\n"
+         "На странице по каждому тесту (по SHA-256) плитки попыток в порядке\n"
+         "станций: станция, фамилия, группа, папка теста, \"вопрос k из N\", число\n"
+         "ответов, оставшееся время (между перезагрузками оно убывает на самой\n"
+         "странице) и состояние. Строка вверху считает попытки в каждом состоянии.\n"
+         "  идёт        станция пишет запись попытки\n"
+         "  продолжена  попытку продолжили после остановки станции, и она идёт\n"
+         "  нет связи   запись идущей попытки не менялась 45 секунд: станция\n"
+         "              выключена, зависла или не достаёт до общей папки\n"
+         "  завершён    тест окончен, рядом оценка\n"
+         "  прервана    попытку завершил оператор (\"Новая попытка\") или её время\n"
+         "              вышло, пока станция не работала\n"
+         "\n"
+         "Сколько запись не менялась, решают часы этого компьютера с той минуты,\n"
+         "когда программа увидела её новую версию, а не часы станций. Пока идёт\n"
+         "тест, Kvarel пишет запись каждые 15 секунд; запись прежнего формата\n"
+         "пишется только после ответов, поэтому \"нет связи\" о ней не говорится.\n"
+         "Файл, который не читается (например, застигнутый при копировании),\n"
+         "оставляет плитке последнее целое состояние; повреждённым страница\n"
+         "называет его, только если он не читается и при следующем просмотре.\n"
+         "Временные файлы пропускаются. Каждый текст из записи экранирован, и\n"
+         "страница ничего не загружает извне.\n"
+         "\n"
+         "Плитка видна, пока с конца попытки (у незаконченной - с последней\n"
+         "записи) по времени в записи прошло не больше --since часов, а также\n"
+         "--since часов после изменения записи, которое программа увидела сама.\n"
+         "Программа работает до Ctrl-C или сигнала TERM и оставляет последнюю\n"
+         "страницу на месте, с отметкой, что наблюдение остановлено.\n"
+         "\n"
          "Параметры:\n"
-         "  --csv ФАЙЛ   записать таблицу в CSV (UTF-8, разделитель ;) со станцией,\n"
-         "               оставшимся временем, SHA-256 теста и сомнением\n"
-         "  --html ФАЙЛ  записать отчёт HTML: по каждому тесту попытки, оценки\n"
-         "               диаграммой, средний балл и вопросы от самого трудного\n"
-         "  --help       показать эту справку и выйти\n"
+         "  --csv ФАЙЛ       записать таблицу в CSV (UTF-8, разделитель ;) со\n"
+         "                   станцией, оставшимся временем, SHA-256 теста и сомнением\n"
+         "  --html ФАЙЛ      записать отчёт HTML: по каждому тесту попытки, оценки\n"
+         "                   диаграммой, средний балл и вопросы от самого трудного\n"
+         "  --room СТРАНИЦА  вести живую страницу класса в файле СТРАНИЦА\n"
+         "  --every СЕКУНДЫ  с --room: просматривать папки каждые СЕКУНДЫ секунд\n"
+         "                   (от 1 до 3600, по умолчанию 5)\n"
+         "  --since ЧАСЫ     с --room: показывать попытки, оконченные за последние\n"
+         "                   ЧАСЫ часов (больше 0 и не больше 1000, можно дробное:\n"
+         "                   1,5; по умолчанию 3)\n"
+         "  --help           показать эту справку и выйти\n"
          "\n"
          "Код выхода:\n"
-         "  0  все файлы прочитаны\n"
-         "  1  файл или папка пропущены, попытка сомнительна или отчёт не записать\n"
-         "  2  параметры неверны\n";
+         "  0  все файлы прочитаны; с --room: остановлена по Ctrl-C или сигналу TERM\n"
+         "  1  файл или папка пропущены, попытка сомнительна или отчёт не записать;\n"
+         "     с --room: последнюю страницу не записать\n"
+         "  2  параметры неверны; с --room: первую страницу не записать\n";
 }
 
 struct Options {
   std::string csv, html;
   std::vector<std::string> paths;
+  std::optional<std::string> room;
+  std::optional<std::string> every, since;
 };
+
+// Whole seconds from 1 to an hour.
+std::optional<std::chrono::seconds> Seconds(const std::string& text) {
+  int seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 3600)
+    return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
+// Hours, with a point or a comma; more than none and at most 1000.
+std::optional<std::chrono::seconds> Hours(std::string text) {
+  std::replace(text.begin(), text.end(), ',', '.');
+  double hours = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+  if (error != std::errc() || end != text.data() + text.size() || !(hours > 0) || hours > 1000)
+    return std::nullopt;
+  return std::chrono::seconds(static_cast<long>(hours * 3600 + 0.5));
+}
 
 // False after a usage error, which has been reported.
 bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
@@ -94,13 +165,22 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--room") && i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
+      return false;
+    } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
+      std::cerr << "kvarel-results: после " << arg << " нужно число (см. --help).\n";
       return false;
     } else if (arg == "--csv") {
       options.csv = argv[++i];
     } else if (arg == "--html") {
       options.html = argv[++i];
+    } else if (arg == "--room") {
+      options.room = argv[++i];
+    } else if (arg == "--every") {
+      options.every = argv[++i];
+    } else if (arg == "--since") {
+      options.since = argv[++i];
     } else if (arg.size() > 1 && arg.front() == '-') {
       std::cerr << "kvarel-results: неизвестный аргумент " << arg << " (см. --help).\n";
       return false;
@@ -111,6 +191,38 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
   if (!help && options.paths.empty()) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
+  }
+  if (options.room && (!options.csv.empty() || !options.html.empty())) {
+    std::cerr << "kvarel-results: --room не сочетается с --csv и --html.\n";
+    return false;
+  }
+  if (!options.room && (options.every || options.since)) {
+    std::cerr << "kvarel-results: --every и --since задаются только вместе с --room.\n";
+    return false;
+  }
+  return true;
+}
+
+// False after a usage error, which has been reported.
+bool RoomSettingsOf(const Options& options, RoomOptions& room) {
+  room.page = *options.room;
+  room.paths = options.paths;
+  if (options.every) {
+    const auto every = Seconds(*options.every);
+    if (!every) {
+      std::cerr << "kvarel-results: --every " << *options.every << ": нужно целое число секунд от 1 до 3600.\n";
+      return false;
+    }
+    room.every = *every;
+  }
+  if (options.since) {
+    const auto since = Hours(*options.since);
+    if (!since) {
+      std::cerr << "kvarel-results: --since " << *options.since
+                << ": нужно число часов больше 0 и не больше 1000, например 3 или 1,5.\n";
+      return false;
+    }
+    room.since = *since;
   }
   return true;
 }
@@ -157,6 +269,11 @@ int main(int argc, char** argv) {
   if (help) {
     PrintUsage(std::cout);
     return 0;
+  }
+  if (options.room) {
+    RoomOptions room;
+    if (!RoomSettingsOf(options, room)) return 2;
+    return WatchRoom(room);
   }
   const FoundRecords found = FindRecords(options.paths);
   bool all = found.passedOver.empty();
