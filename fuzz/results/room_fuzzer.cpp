@@ -1,0 +1,74 @@
+// The live room on hostile bytes: whatever the files of a share hold, version
+// after version, the watcher judges them without a crash, and the page it
+// writes holds no markup but its own.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "room_page.h"
+#include "room_watcher.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The page's own elements; a record's text that became one would be markup.
+const std::set<std::string_view> kOwnTags{
+    "!DOCTYPE", "html", "/html", "head", "/head", "meta", "title", "/title", "style", "/style", "body",  "/body",
+    "h1",       "/h1",  "h2",    "/h2",  "p",     "/p",   "span",  "/span", "div",   "/div",   "section", "/section",
+    "ul",       "/ul",  "li",    "/li",  "script", "/script"};
+
+bool OnlyOwnMarkup(std::string page) {
+  const std::size_t script = page.find("<script>");
+  if (script == std::string::npos || page.find("<script", script + 1) != std::string::npos) return false;
+  page.erase(script + 8, page.find("</script>") - script - 8);
+  for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+    const std::size_t end = page.find_first_of(" >", at + 1);
+    if (end == std::string::npos || !kOwnTags.count(std::string_view(page).substr(at + 1, end - at - 1))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The parts between NULs are versions written one pass after another; the
+  // first byte of each says which of three files it replaces.
+  RoomWatcher watcher({5s, 3h});
+  std::map<std::string, std::pair<FileStamp, std::string>> files;
+  std::uint64_t inodes = 0;
+  long second = 0;
+  for (std::size_t start = 0; start <= bytes.size();) {
+    std::size_t end = bytes.find('\0', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view part = bytes.substr(start, end - start);
+    if (!part.empty()) {
+      const std::string path = "/share/st" + std::to_string(static_cast<unsigned char>(part[0]) % 3) + ".json";
+      files[path] = {{1, ++inodes, static_cast<std::int64_t>(part.size() - 1), 0, 0}, std::string(part.substr(1))};
+    }
+    FoundRecords found;
+    for (const auto& [path, file] : files) found.files.push_back({path, false, file.first});
+    const std::vector<bool> wanted = watcher.ToRead(found.files);
+    std::vector<SeenFile> seen;
+    for (std::size_t i = 0; i < found.files.size(); ++i)
+      seen.push_back({found.files[i], wanted[i] ? std::optional<RecordBytes>(RecordBytes{
+                                                      files.at(found.files[i].path).second, ""})
+                                                : std::nullopt});
+    watcher.Pass(seen, found, std::chrono::seconds(second));
+    second += 20;
+    start = end + 1;
+  }
+  watcher.TakeNews();
+  // The records' own clocks may say anything; the watcher's is a fixed day.
+  const std::time_t wall = 1797300000 + second;
+  for (const bool stopped : {false, true})
+    if (!OnlyOwnMarkup(RoomPage(watcher.View(std::chrono::seconds(second), wall), {wall, 5s, stopped})))
+      __builtin_trap();
+  return 0;
+}
