@@ -134,7 +134,8 @@ Share MakeShare(const std::string& folder) {
     fs::create_directories(stationFolder);
     for (int n = 0; n < kPerStation; ++n) {
       const records::Record r = Written(station, n, 1, share.now);
-      share.files.push_back(stationFolder + "/" + records::RecordFileName("2026-12-15_09-00-00", r));
+      share.files.push_back(stationFolder + "/" +
+                            records::RecordFileName("2026-12-15_09-00-00", r));
       Replace(share.files.back(), records::RecordJson(r));
     }
   }
@@ -188,14 +189,15 @@ struct Pairs {
   }
 };
 
-bool Report(const char* what, const char* floorName, const Pairs& pairs, double target, double limitMs,
-            const char* limitName) {
+bool Report(const char* what, const char* floorName, const Pairs& pairs, double target,
+            double limitMs, const char* limitName) {
   const double ratio = Median(pairs.ratios);
   const bool met = ratio <= target;
-  std::printf("%s: %.2f ms, %s: %.2f ms (medians of %d pairs); the %s %s %.0f ms (reported)\n", what,
-              Median(pairs.ours), floorName, Median(pairs.floor), kPairs, limitName,
+  std::printf("%s: %.2f ms, %s: %.2f ms (medians of %d pairs); the %s %s %.0f ms (reported)\n",
+              what, Median(pairs.ours), floorName, Median(pairs.floor), kPairs, limitName,
               Median(pairs.ours) < limitMs ? "is under" : "is NOT under", limitMs);
-  std::printf("ratio %s / %s: %.2f (target <= %.0f)  %s\n", what, floorName, ratio, target, met ? "ok" : "MISSED");
+  std::printf("ratio %s / %s: %.2f (target <= %.0f)  %s\n", what, floorName, ratio, target,
+              met ? "ok" : "MISSED");
   return met;
 }
 
@@ -238,7 +240,8 @@ int main(int argc, char** argv) {
     ++version;
     for (int i = 0; i < kChanged; ++i) {
       const int station = 1 + i % kStations, n = 4 * (i / kStations);
-      Replace(share.files[(station - 1) * kPerStation + n], records::RecordJson(Written(station, n, version, share.now)));
+      Replace(share.files[(station - 1) * kPerStation + n],
+              records::RecordJson(Written(station, n, version, share.now)));
     }
   };
   changed.Measure(change, poll, [&] { PlainWalk(share.folder); });
@@ -246,7 +249,8 @@ int main(int argc, char** argv) {
   bool changeSeen = false;
   for (const RoomTest& test : watcher.View(std::chrono::seconds(second), std::time(nullptr)).tests)
     for (const RoomTile& tile : test.tiles)
-      changeSeen = changeSeen || (tile.station == "st1" && tile.surname == "Студентов0" && tile.question == 1 + version % 20);
+      changeSeen = changeSeen || (tile.station == "st1" && tile.surname == "Студентов0" &&
+                                  tile.question == 1 + version % 20);
   if (!changeSeen) {
     std::printf("room bench: a changed record was not read\n");
     return 2;
@@ -254,22 +258,29 @@ int main(int argc, char** argv) {
 
   const std::string page = work + "/room.html";
   const std::size_t pageBytes =
-      RoomPage(watcher.View(std::chrono::seconds(second), std::time(nullptr)), {std::time(nullptr), kEvery, false})
+      RoomPage(watcher.View(std::chrono::seconds(second), std::time(nullptr)),
+               {std::time(nullptr), kEvery, false})
           .size();
   const std::string fixed(pageBytes, 'x');
   Pairs written;
-  written.Measure([] {},
-                  [&] {
-                    const RoomView view = watcher.View(std::chrono::seconds(second), std::time(nullptr));
-                    platform::WriteFileDurably(page, RoomPage(view, {std::time(nullptr), kEvery, false}),
-                                               platform::kReadableFiles);
-                  },
-                  [&] { platform::WriteFileDurably(work + "/fixed.html", fixed, platform::kReadableFiles); });
+  written.Measure(
+      [] {},
+      [&] {
+        const RoomView view = watcher.View(std::chrono::seconds(second), std::time(nullptr));
+        platform::WriteFileDurably(page, RoomPage(view, {std::time(nullptr), kEvery, false}),
+                                   platform::kReadableFiles);
+      },
+      [&] { platform::WriteFileDurably(work + "/fixed.html", fixed, platform::kReadableFiles); });
 
-  std::printf("a share of %d records in %d folders; a page of %zu bytes\n", kStations * kPerStation, kStations,
-              pageBytes);
-  bool met = Report("poll of the unchanged share", "plain walk", unchanged, kMaxUnchangedOverWalk, 100, "poll");
-  met = Report("poll after 30 records changed", "plain walk", changed, kMaxChangedOverWalk, 100, "poll") && met;
-  met = Report("page made and written", "atomic write of as many bytes", written, kMaxPageOverWrite, 50, "page") && met;
+  std::printf("a share of %d records in %d folders; a page of %zu bytes\n", kStations * kPerStation,
+              kStations, pageBytes);
+  bool met = Report("poll of the unchanged share", "plain walk", unchanged, kMaxUnchangedOverWalk,
+                    100, "poll");
+  met = Report("poll after 30 records changed", "plain walk", changed, kMaxChangedOverWalk, 100,
+               "poll") &&
+        met;
+  met = Report("page made and written", "atomic write of as many bytes", written, kMaxPageOverWrite,
+               50, "page") &&
+        met;
   return met ? 0 : 1;
 }

@@ -19,17 +19,21 @@ using namespace std::chrono_literals;
 
 // The page's own elements; a record's text that became one would be markup.
 const std::set<std::string_view> kOwnTags{
-    "!DOCTYPE", "html", "/html", "head", "/head", "meta", "title", "/title", "style", "/style", "body",  "/body",
-    "h1",       "/h1",  "h2",    "/h2",  "p",     "/p",   "span",  "/span", "div",   "/div",   "section", "/section",
-    "ul",       "/ul",  "li",    "/li",  "script", "/script"};
+    "!DOCTYPE", "html",   "/html", "head",  "/head",  "meta",   "title",   "/title",
+    "style",    "/style", "body",  "/body", "h1",     "/h1",    "h2",      "/h2",
+    "p",        "/p",     "span",  "/span", "div",    "/div",   "section", "/section",
+    "ul",       "/ul",    "li",    "/li",   "script", "/script"};
 
 bool OnlyOwnMarkup(std::string page) {
   const std::size_t script = page.find("<script>");
-  if (script == std::string::npos || page.find("<script", script + 1) != std::string::npos) return false;
+  if (script == std::string::npos || page.find("<script", script + 1) != std::string::npos)
+    return false;
   page.erase(script + 8, page.find("</script>") - script - 8);
   for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
     const std::size_t end = page.find_first_of(" >", at + 1);
-    if (end == std::string::npos || !kOwnTags.count(std::string_view(page).substr(at + 1, end - at - 1))) return false;
+    if (end == std::string::npos ||
+        !kOwnTags.count(std::string_view(page).substr(at + 1, end - at - 1)))
+      return false;
   }
   return true;
 }
@@ -49,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view part = bytes.substr(start, end - start);
     if (!part.empty()) {
-      const std::string path = "/share/st" + std::to_string(static_cast<unsigned char>(part[0]) % 3) + ".json";
-      files[path] = {{1, ++inodes, static_cast<std::int64_t>(part.size() - 1), 0, 0}, std::string(part.substr(1))};
+      const std::string path =
+          "/share/st" + std::to_string(static_cast<unsigned char>(part[0]) % 3) + ".json";
+      files[path] = {{1, ++inodes, static_cast<std::int64_t>(part.size() - 1), 0, 0},
+                     std::string(part.substr(1))};
     }
     FoundRecords found;
     for (const auto& [path, file] : files) found.files.push_back({path, false, file.first});
@@ -68,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The records' own clocks may say anything; the watcher's is a fixed day.
   const std::time_t wall = 1797300000 + second;
   for (const bool stopped : {false, true})
-    if (!OnlyOwnMarkup(RoomPage(watcher.View(std::chrono::seconds(second), wall), {wall, 5s, stopped})))
+    if (!OnlyOwnMarkup(
+            RoomPage(watcher.View(std::chrono::seconds(second), wall), {wall, 5s, stopped})))
       __builtin_trap();
   return 0;
 }

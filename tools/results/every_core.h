@@ -10,7 +10,8 @@
 // returns when all are done.
 template <typename Job>
 void OnEveryCore(std::size_t count, const Job& job) {
-  const std::size_t workers = std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  const std::size_t workers =
+      std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < workers; ++w)
     threads.emplace_back([&, w] {

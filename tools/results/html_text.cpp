@@ -33,7 +33,7 @@ const GradeColour* ColourOf(std::optional<int> grade) {
 std::string GradeStyles() {
   std::string styles;
   for (const GradeColour& colour : kGradeColours)
-    styles += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill + ";color:" + colour.text +
-              ";font-weight:bold;text-align:center}";
+    styles += ".g" + std::to_string(colour.grade) + "{background:" + colour.fill +
+              ";color:" + colour.text + ";font-weight:bold;text-align:center}";
   return styles;
 }

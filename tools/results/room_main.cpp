@@ -92,10 +92,12 @@ int WatchRoom(const RoomOptions& options) {
   while (!StopAsked) {
     const Clock::time_point passStart = Clock::now();
     PollRoom(watcher, options.paths, moment());
-    for (const std::string& news : watcher.TakeNews()) std::cerr << "kvarel-results: " << news << "\n";
+    for (const std::string& news : watcher.TakeNews())
+      std::cerr << "kvarel-results: " << news << "\n";
     view = watcher.View(moment(), std::time(nullptr));
     std::string error;
-    if (WritePage(options.page, RoomPage(view, {std::time(nullptr), options.every, false}), error)) {
+    if (WritePage(options.page, RoomPage(view, {std::time(nullptr), options.every, false}),
+                  error)) {
       if (!written)
         std::cout << "Страница класса: " << PageAddress(options.page)
                   << "\nОткройте её в браузере и оставьте открытой. Остановить - Ctrl-C.\n"
@@ -108,14 +110,16 @@ int WatchRoom(const RoomOptions& options) {
       std::cerr << "kvarel-results: страницу не записать: " << error << "\n";
       return 2;
     } else if (error != failure) {
-      std::cerr << "kvarel-results: страницу не записать: " << error << " Прежняя страница осталась.\n";
+      std::cerr << "kvarel-results: страницу не записать: " << error
+                << " Прежняя страница осталась.\n";
       failure = error;
     }
     WaitUntil(passStart + options.every);
   }
   if (!written) return 0;
   std::string error;
-  if (WritePage(options.page, RoomPage(view, {std::time(nullptr), options.every, true}), error)) return 0;
+  if (WritePage(options.page, RoomPage(view, {std::time(nullptr), options.every, true}), error))
+    return 0;
   std::cerr << "kvarel-results: последнюю страницу не записать: " << error << "\n";
   return 1;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 // The states in the order of the summary line, which is RoomState's own.
-constexpr std::array kStates{RoomState::Running, RoomState::Continued, RoomState::Silent, RoomState::Finished,
-                             RoomState::Interrupted};
+constexpr std::array kStates{RoomState::Running, RoomState::Continued, RoomState::Silent,
+                             RoomState::Finished, RoomState::Interrupted};
 
 const char* StateClass(RoomState state) {
   switch (state) {
@@ -63,7 +63,8 @@ const std::string kStyle =
     ".tiles{display:grid;grid-template-columns:repeat(auto-fill,minmax(15em,1fr));gap:.6em}"
     ".tile{background:#fff;border:1px solid #bbb;border-left:.5em solid #1565c0;border-radius:.3em;"
     "padding:.4em .6em;line-height:1.35}"
-    ".tile.continued{border-left-color:#6a1b9a}.tile.finished{border-left-color:#2e7d32;background:#f4f8f4}"
+    ".tile.continued{border-left-color:#6a1b9a}.tile.finished{border-left-color:#2e7d32;background:"
+    "#f4f8f4}"
     ".tile.interrupted{border-left-color:#ef6c00;background:#fdf6ef}"
     ".tile.silent{border:2px solid #c62828;border-left:.5em solid #c62828;background:#fdecea}"
     ".top{display:flex;justify-content:space-between;gap:.5em;font-weight:bold}"
@@ -86,7 +87,8 @@ const std::string kScript =
     "function two(n){return(n<10?'0':'')+n;}"
     "function tick(){"
     "var since=Math.max(Date.now()-written,0);"
-    "if(since>3*every+10000){document.getElementById('stale').hidden=false;clearInterval(timer);return;}"
+    "if(since>3*every+10000){document.getElementById('stale').hidden=false;clearInterval(timer);"
+    "return;}"
     "for(var i=0;i<tiles.length;++i){"
     "var left=Math.max(Number(tiles[i].getAttribute('data-left'))-Math.floor(since/1000),0);"
     "tiles[i].querySelector('.clock').textContent=Math.floor(left/60)+':'+two(left%60);}}"
@@ -100,8 +102,9 @@ std::string Hash(const std::string& text) {
 }
 
 std::string Policy() {
-  static const std::string policy = "default-src 'none'; style-src " + Hash(kStyle) + "; script-src " +
-                                    Hash(kScript) + "; base-uri 'none'; form-action 'none'";
+  static const std::string policy = "default-src 'none'; style-src " + Hash(kStyle) +
+                                    "; script-src " + Hash(kScript) +
+                                    "; base-uri 'none'; form-action 'none'";
   return policy;
 }
 
@@ -114,31 +117,36 @@ std::string ClockText(std::time_t time) {
 }
 
 std::string LeftText(long seconds) {
-  return records::TimeLeftText(static_cast<std::int32_t>(seconds / 60), static_cast<std::int32_t>(seconds % 60));
+  return records::TimeLeftText(static_cast<std::int32_t>(seconds / 60),
+                               static_cast<std::int32_t>(seconds % 60));
 }
 
 std::string Tile(const RoomTile& tile, bool counting) {
   std::string html = "<div class=\"tile " + std::string(StateClass(tile.state)) + "\"";
-  if (counting && tile.counting && tile.secondsLeft) html += " data-left=\"" + std::to_string(*tile.secondsLeft) + "\"";
-  html += ">\n<div class=\"top\"><span class=\"station\">" + Shown(tile.station) + "</span><span class=\"state\">" +
-          StateText(tile.state) + "</span></div>\n";
+  if (counting && tile.counting && tile.secondsLeft)
+    html += " data-left=\"" + std::to_string(*tile.secondsLeft) + "\"";
+  html += ">\n<div class=\"top\"><span class=\"station\">" + Shown(tile.station) +
+          "</span><span class=\"state\">" + StateText(tile.state) + "</span></div>\n";
   if (tile.grade) {
     const GradeColour* colour = ColourOf(tile.grade);
-    html += "<div><span class=\"grade" + (colour ? " g" + std::to_string(colour->grade) : std::string()) +
-            "\">оценка " + std::to_string(*tile.grade) + "</span></div>\n";
+    html += "<div><span class=\"grade" +
+            (colour ? " g" + std::to_string(colour->grade) : std::string()) + "\">оценка " +
+            std::to_string(*tile.grade) + "</span></div>\n";
   }
-  html += "<div class=\"name\"><span class=\"surname\">" + Shown(tile.surname) + "</span>, <span class=\"group\">" +
-          Shown(tile.group) + "</span></div>\n";
+  html += "<div class=\"name\"><span class=\"surname\">" + Shown(tile.surname) +
+          "</span>, <span class=\"group\">" + Shown(tile.group) + "</span></div>\n";
   html += "<div class=\"test\">" + Shown(tile.testName) + "</div>\n";
   html += "<div class=\"question\">вопрос " + std::to_string(tile.question) + " из " +
           std::to_string(tile.questions) + "</div>\n";
   html += "<div class=\"answers\">ответов: " + std::to_string(tile.answered) + "</div>\n";
   if (tile.secondsLeft)
-    html += "<div class=\"left\">осталось <span class=\"clock\">" + LeftText(*tile.secondsLeft) + "</span></div>\n";
+    html += "<div class=\"left\">осталось <span class=\"clock\">" + LeftText(*tile.secondsLeft) +
+            "</span></div>\n";
   if (tile.file == RoomTile::Damaged)
     html += "<div class=\"trouble\">файл повреждён, показана последняя целая запись</div>\n";
   else if (tile.file == RoomTile::Unreadable)
-    html += "<div class=\"trouble\">файл не читается, показана последняя прочитанная запись</div>\n";
+    html +=
+        "<div class=\"trouble\">файл не читается, показана последняя прочитанная запись</div>\n";
   return html + "</div>\n";
 }
 
@@ -155,32 +163,39 @@ std::string RoomPage(const RoomView& view, const PageTimes& times) {
 
   std::string html;
   html.reserve(kStyle.size() + kScript.size() + 2048 + 1024 * tiles);
-  html += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta http-equiv=\"Content-Security-Policy\" content=\"" + Policy() + "\">\n"
-          "<meta http-equiv=\"refresh\" content=\"" + every + "\">\n<title>";
+  html +=
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+      Policy() +
+      "\">\n"
+      "<meta http-equiv=\"refresh\" content=\"" +
+      every + "\">\n<title>";
   if (silent > 0) html += "(нет связи: " + std::to_string(silent) + ") ";
   html += "Класс — Kvarel</title>\n<style>" + kStyle + "</style>\n</head>\n";
-  html += "<body data-written=\"" + std::to_string(times.written) + "\" data-every=\"" + every + "\"" +
-          (times.stopped ? " data-stopped" : "") + ">\n<h1>Класс</h1>\n";
+  html += "<body data-written=\"" + std::to_string(times.written) + "\" data-every=\"" + every +
+          "\"" + (times.stopped ? " data-stopped" : "") + ">\n<h1>Класс</h1>\n";
   if (times.stopped)
     html += "<p class=\"banner\" id=\"stale\">Наблюдение остановлено в " + clock +
             ", страница больше не обновляется.</p>\n";
   else
-    html += "<p class=\"banner\" id=\"stale\" hidden>Страница не обновлялась с " + clock +
-            ": программа kvarel-results --room, которая её пишет, остановлена или не успевает прочесть "
-            "папки.</p>\n";
-  html += "<p class=\"updated\">Обновлено в " + clock + ", каждые " + every + " с.</p>\n<p class=\"summary\">";
+    html +=
+        "<p class=\"banner\" id=\"stale\" hidden>Страница не обновлялась с " + clock +
+        ": программа kvarel-results --room, которая её пишет, остановлена или не успевает прочесть "
+        "папки.</p>\n";
+  html += "<p class=\"updated\">Обновлено в " + clock + ", каждые " + every +
+          " с.</p>\n<p class=\"summary\">";
   for (std::size_t i = 0; i < kStates.size(); ++i) {
     const RoomState state = kStates[i];
     html += std::string("<span class=\"count ") + StateClass(state) +
-            (state == RoomState::Silent && silent > 0 ? " alarm" : "") + "\">" + StateText(state) + ": " +
-            std::to_string(counts[i]) + "</span>" + (i + 1 < kStates.size() ? " " : "");
+            (state == RoomState::Silent && silent > 0 ? " alarm" : "") + "\">" + StateText(state) +
+            ": " + std::to_string(counts[i]) + "</span>" + (i + 1 < kStates.size() ? " " : "");
   }
   html += "</p>\n";
   if (view.tests.empty()) html += "<p>Попыток пока нет.</p>\n";
   for (const RoomTest& test : view.tests) {
     html += "<section class=\"group\">\n<h2><span class=\"title\">" + Shown(test.name) +
-            "</span> <span class=\"sha\">SHA-256 " + (test.sha256.empty() ? "нет" : Shown(test.sha256, kShaCharacters)) +
+            "</span> <span class=\"sha\">SHA-256 " +
+            (test.sha256.empty() ? "нет" : Shown(test.sha256, kShaCharacters)) +
             "</span></h2>\n<div class=\"tiles\">\n";
     for (const RoomTile& tile : test.tiles) html += Tile(tile, !times.stopped);
     html += "</div>\n</section>\n";

@@ -13,7 +13,8 @@ constexpr long kOffMarginSeconds = 30;
 
 RoomState StateOf(const Attempt& a, std::chrono::milliseconds unchanged) {
   if (a.finished)
-    return a.endedBy == "operator" || EndedWhileOff(a) ? RoomState::Interrupted : RoomState::Finished;
+    return a.endedBy == "operator" || EndedWhileOff(a) ? RoomState::Interrupted
+                                                       : RoomState::Finished;
   // Only the current format's writer beats every 15 s; the one before wrote
   // after answers alone, and a student may think longer than that.
   if (a.version > 0 && unchanged >= kSilentAfter) return RoomState::Silent;
@@ -63,7 +64,8 @@ RoomTile TileOf(const Attempt& a, std::chrono::milliseconds unchanged) {
   if (a.finished)
     tile.question = a.answered;
   else
-    tile.question = a.onScreen > 0 ? a.onScreen : std::min(a.answered + 1, std::max(tile.questions, 1));
+    tile.question =
+        a.onScreen > 0 ? a.onScreen : std::min(a.answered + 1, std::max(tile.questions, 1));
   if (a.finished) tile.grade = a.grade;
   tile.secondsLeft = records::SecondsLeft(a.timeLeft);
   tile.counting = tile.state == RoomState::Running || tile.state == RoomState::Continued;
@@ -71,6 +73,8 @@ RoomTile TileOf(const Attempt& a, std::chrono::milliseconds unchanged) {
   // since the watcher saw it, but stops while the station is down.
   if (tile.counting && tile.secondsLeft)
     tile.secondsLeft = std::max<long>(
-        0, *tile.secondsLeft - static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(unchanged).count()));
+        0,
+        *tile.secondsLeft -
+            static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(unchanged).count()));
   return tile;
 }

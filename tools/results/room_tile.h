@@ -27,7 +27,7 @@ struct RoomTile {
   std::string testName;
   std::string testSha256;
   std::string started;  // orders the attempts of one station
-  int question = 0;  // on screen, or the last one reached once ended
+  int question = 0;     // on screen, or the last one reached once ended
   int questions = 0;
   int answered = 0;
   std::optional<int> grade;

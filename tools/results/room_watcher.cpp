@@ -10,7 +10,8 @@ namespace {
 // The path itself, or a path inside it.
 bool Within(const std::string& path, const std::string& folder) {
   if (path.compare(0, folder.size(), folder) != 0) return false;
-  return path.size() == folder.size() || (!folder.empty() && folder.back() == '/') || path[folder.size()] == '/';
+  return path.size() == folder.size() || (!folder.empty() && folder.back() == '/') ||
+         path[folder.size()] == '/';
 }
 
 bool Unlisted(const std::string& path, const FoundRecords& found) {
@@ -60,7 +61,8 @@ std::vector<bool> RoomWatcher::ToRead(const std::vector<FoundFile>& files) const
   return wanted;
 }
 
-void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& read, bool changed, RoomMoment now) {
+void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& read, bool changed,
+                       RoomMoment now) {
   std::string why = read.error;
   std::optional<Attempt> attempt;
   if (why.empty()) attempt = ReadAttempt(read.bytes, why);
@@ -91,7 +93,8 @@ void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& r
   w.judged = judged;
 }
 
-void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& found, RoomMoment now) {
+void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& found,
+                       RoomMoment now) {
   const std::uint64_t pass = passes_ + 1;
   for (const SeenFile& seen : files) {
     auto [it, isNew] = files_.try_emplace(seen.file.path);
@@ -104,7 +107,8 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
   }
   // A file not found is gone, unless its folder could not be listed this time.
   for (auto it = files_.begin(); it != files_.end();)
-    it = it->second.lastPass != pass && !Unlisted(it->first, found) ? files_.erase(it) : std::next(it);
+    it = it->second.lastPass != pass && !Unlisted(it->first, found) ? files_.erase(it)
+                                                                    : std::next(it);
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
@@ -131,7 +135,8 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
   }
 
   for (const std::string& said : found.passedOver)
-    if (std::find(passedOver_.begin(), passedOver_.end(), said) == passedOver_.end()) news_.push_back(said);
+    if (std::find(passedOver_.begin(), passedOver_.end(), said) == passedOver_.end())
+      news_.push_back(said);
   passedOver_ = found.passedOver;
   passes_ = pass;
 }
@@ -160,8 +165,9 @@ RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
     std::sort(test.tiles.begin(), test.tiles.end(), TileBefore);
     view.tests.push_back(std::move(test));
   }
-  std::stable_sort(view.tests.begin(), view.tests.end(),
-                   [](const RoomTest& x, const RoomTest& y) { return NaturalLess(x.name, y.name); });
+  std::stable_sort(view.tests.begin(), view.tests.end(), [](const RoomTest& x, const RoomTest& y) {
+    return NaturalLess(x.name, y.name);
+  });
   for (const auto& [path, w] : files_)
     if (w.judged && !w.good) view.notes.push_back(path + ": " + w.why + ", пропущен.");
   view.notes.insert(view.notes.end(), passedOver_.begin(), passedOver_.end());

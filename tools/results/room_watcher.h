@@ -70,10 +70,10 @@ class RoomWatcher {
  private:
   struct Watched {
     FileStamp stamp;
-    std::optional<Attempt> good;  // the last version that read
+    std::optional<Attempt> good;   // the last version that read
     std::uint64_t generation = 0;  // new whenever good changes, unique among all files
-    std::string why;  // why the last reading failed; empty when it read
-    bool damaged = false;  // the bytes were read but are no record
+    std::string why;               // why the last reading failed; empty when it read
+    bool damaged = false;          // the bytes were read but are no record
     RoomMoment failingSince{};
     int failedReads = 0;
     bool judged = false;  // failing long enough to be called so
@@ -90,7 +90,8 @@ class RoomWatcher {
     bool present = false;  // some file holds it at the last pass
   };
 
-  void Take(const std::string& path, Watched& watched, const RecordBytes& read, bool changed, RoomMoment now);
+  void Take(const std::string& path, Watched& watched, const RecordBytes& read, bool changed,
+            RoomMoment now);
   bool Shown(const Followed& followed, RoomMoment now, std::time_t wallNow) const;
 
   RoomSettings settings_;

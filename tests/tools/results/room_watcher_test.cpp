@@ -2,6 +2,8 @@
 // between passes, each attempt's state judged by the watcher's own clock and
 // never by the stations', damaged and vanished files, and which attempts the
 // page still shows.
+#include "room_watcher.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,18 +21,20 @@
 
 #include "records/record_json.h"
 #include "room_poll.h"
-#include "room_watcher.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The watcher's wall clock when its own monotonic clock reads 0.
-const std::time_t kWallStart = QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone(3 * 3600)).toSecsSinceEpoch();
+const std::time_t kWallStart =
+    QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone(3 * 3600)).toSecsSinceEpoch();
 
 // A station's clock reading at offset seconds from the watcher's start.
 std::string At(long offset) {
-  return QDateTime::fromSecsSinceEpoch(kWallStart + offset, QTimeZone(3 * 3600)).toString(Qt::ISODate).toStdString();
+  return QDateTime::fromSecsSinceEpoch(kWallStart + offset, QTimeZone(3 * 3600))
+      .toString(Qt::ISODate)
+      .toStdString();
 }
 
 // An attempt of a 20-minute test of ten questions, started nine minutes before
@@ -60,14 +64,16 @@ records::Record Started(const std::string& station = "st01", const std::string& 
 
 // The same attempt later: on question onScreen, its record written at `written`
 // by the station's clock, secondsUsed of test time gone.
-records::Record OnQuestion(records::Record r, int onScreen, int version, long written, int secondsUsed) {
+records::Record OnQuestion(records::Record r, int onScreen, int version, long written,
+                           int secondsUsed) {
   r.onScreen = onScreen;
   r.answered = r.right = onScreen - 1;
   r.updated = At(written);
   r.version = version;
   r.secondsUsed = secondsUsed;
   const int left = 20 * 60 - secondsUsed;
-  r.timeLeft = std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") + std::to_string(left % 60);
+  r.timeLeft =
+      std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") + std::to_string(left % 60);
   r.questions.clear();
   for (int position = 1; position <= onScreen; ++position)
     r.questions.push_back({position, r.order[position - 1], "Вопрос", position < onScreen ? 1 : 0,
@@ -75,7 +81,8 @@ records::Record OnQuestion(records::Record r, int onScreen, int version, long wr
   return r;
 }
 
-records::Record Ended(records::Record r, const std::string& endedBy, std::optional<int> grade, long ended) {
+records::Record Ended(records::Record r, const std::string& endedBy, std::optional<int> grade,
+                      long ended) {
   r.finished = true;
   r.endedBy = endedBy;
   r.ended = r.updated = At(ended);
@@ -96,7 +103,8 @@ std::string Json(const records::Record& r) { return records::RecordJson(r); }
 std::string FirstFormat(const records::Record& r) {
   QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(Json(r))).object();
   o["format"] = "kvarel-result/1";
-  for (const char* key : {"order", "onScreen", "secondsUsed", "version", "resumes", "extraMinutes", "extraTime"})
+  for (const char* key :
+       {"order", "onScreen", "secondsUsed", "version", "resumes", "extraMinutes", "extraTime"})
     o.remove(QLatin1StringView(key));
   return QJsonDocument(o).toJson().toStdString();
 }
@@ -152,11 +160,14 @@ class Room {
     watcher.Pass(seen, found, std::chrono::seconds(second));
   }
 
-  RoomView View(long second) const { return watcher.View(std::chrono::seconds(second), kWallStart + second); }
+  RoomView View(long second) const {
+    return watcher.View(std::chrono::seconds(second), kWallStart + second);
+  }
 
   std::vector<RoomTile> Tiles(long second) const {
     std::vector<RoomTile> tiles;
-    for (const RoomTest& test : View(second).tests) tiles.insert(tiles.end(), test.tiles.begin(), test.tiles.end());
+    for (const RoomTest& test : View(second).tests)
+      tiles.insert(tiles.end(), test.tiles.begin(), test.tiles.end());
     return tiles;
   }
 
@@ -211,9 +222,13 @@ std::vector<Case> Cases() {
         {60}},
        {"идёт", std::nullopt, "st01", RoomTile::Sound, 4}},
       {"a record unchanged for 44 s still runs", {{0, {{a, Json(Running())}}}, {44}}, {"идёт"}},
-      {"a record unchanged for 45 s has no connection", {{0, {{a, Json(Running())}}}, {45}}, {"нет связи"}},
+      {"a record unchanged for 45 s has no connection",
+       {{0, {{a, Json(Running())}}}, {45}},
+       {"нет связи"}},
       {"a silent station that writes again runs again",
-       {{0, {{a, Json(Running())}}}, {50}, {55, {{a, Json(OnQuestion(Started(), 3, 4, -420, 120))}}}},
+       {{0, {{a, Json(Running())}}},
+        {50},
+        {55, {{a, Json(OnQuestion(Started(), 3, 4, -420, 120))}}}},
        {"идёт"}},
       {"a station whose clock is hours behind runs once it writes",
        {{0, {{a, Json(OnQuestion(Started(), 2, 3, -5 * 3600, 60))}}},
@@ -229,7 +244,9 @@ std::vector<Case> Cases() {
       {"an attempt that finishes shows its grade",
        {{0, {{a, Json(Running())}}}, {10, {{a, Json(Ended(Running(), "answers", 4, 5))}}}},
        {"завершён", 4}},
-      {"a time-out on the running station is finished", {{0, {{a, Json(TimeOutOnTime())}}}}, {"завершён", 3}},
+      {"a time-out on the running station is finished",
+       {{0, {{a, Json(TimeOutOnTime())}}}},
+       {"завершён", 3}},
       {"time used up while the station was off interrupts it",
        {{0, {{a, Json(TimeOutWhileOff())}}}},
        {"прервана", 3}},
@@ -237,7 +254,8 @@ std::vector<Case> Cases() {
        {{0, {{a, Json(ContinuedTimeOut())}}}},
        {"завершён", 3, "st07"}},
       {"the operator's new attempt interrupts it",
-       {{0, {{a, Json(Running())}}}, {10, {{a, Json(Ended(Running(), "operator", std::nullopt, 5))}}}},
+       {{0, {{a, Json(Running())}}},
+        {10, {{a, Json(Ended(Running(), "operator", std::nullopt, 5))}}}},
        {"прервана"}},
       {"a continued attempt runs on its new station",
        {{0, {{a, Json(Continued())}}}},
@@ -258,7 +276,9 @@ std::vector<Case> Cases() {
        {{0, {{a, Json(Running())}}}, {5, {{a, kDamaged}}}, {10}},
        {"идёт", std::nullopt, "st01", RoomTile::Damaged, 2}},
       {"a damaged file whole again is sound",
-       {{0, {{a, Json(Running())}}}, {5, {{a, kDamaged}}}, {10, {{a, Json(OnQuestion(Started(), 3, 4, -470, 70))}}}},
+       {{0, {{a, Json(Running())}}},
+        {5, {{a, kDamaged}}},
+        {10, {{a, Json(OnQuestion(Started(), 3, 4, -470, 70))}}}},
        {"идёт", std::nullopt, "st01", RoomTile::Sound, 3}},
       {"passes quicker than the interval call no file damaged",
        {{0, {{a, Json(Running())}}}, {1, {{a, kDamaged}}}, {2}, {3}},
@@ -266,8 +286,12 @@ std::vector<Case> Cases() {
       {"a file that stays unreadable is called so",
        {{0, {{a, Json(Running())}}}, {5, {{a, "", "нет права на чтение"}}}, {10}},
        {"идёт", std::nullopt, "st01", RoomTile::Unreadable}},
-      {"ended within --since is shown", {{0, {{a, Json(Ended(Running(), "answers", 4, -2 * 3600))}}}}, {"завершён", 4}},
-      {"ended before --since is not shown", {{0, {{a, Json(Ended(Running(), "answers", 4, -4 * 3600))}}}}, {}},
+      {"ended within --since is shown",
+       {{0, {{a, Json(Ended(Running(), "answers", 4, -2 * 3600))}}}},
+       {"завершён", 4}},
+      {"ended before --since is not shown",
+       {{0, {{a, Json(Ended(Running(), "answers", 4, -4 * 3600))}}}},
+       {}},
       {"unfinished and last written before --since is not shown",
        {{0, {{a, Json(OnQuestion(Started(), 2, 3, -4 * 3600, 60))}}}},
        {}},
@@ -315,7 +339,8 @@ TEST(RoomWatcher, StatesAsTheRoomChanges) {
 TEST(RoomWatcher, AnUnchangedFileIsNotReadAgain) {
   Room room;
   for (const char* station : {"st01", "st02", "st03"})
-    room.Put(std::string("/share/") + station + ".json", Json(Started(station, std::string(station) + "id")));
+    room.Put(std::string("/share/") + station + ".json",
+             Json(Started(station, std::string(station) + "id")));
   room.Pass(0);
   EXPECT_EQ(room.reads, 3);
   room.Pass(5);
@@ -380,7 +405,8 @@ TEST(RoomWatcher, AFolderThatDoesNotListKeepsItsTilesAndFilesGoneGoTheirs) {
   ASSERT_EQ(tiles.size(), 2u);
   EXPECT_EQ(room.reads, 3) << "st01's file is the one it was; st02's came back";
   room.Pass(45);
-  EXPECT_EQ(StateText(room.Tiles(45)[0].state), std::string("нет связи")) << "its silence counted on through the gap";
+  EXPECT_EQ(StateText(room.Tiles(45)[0].state), std::string("нет связи"))
+      << "its silence counted on through the gap";
 }
 
 TEST(RoomWatcher, TilesByTestThenStationAsATeacherCountsThem) {
@@ -413,24 +439,28 @@ TEST(RoomTile, WhereTheAttemptStandsAndTheTimeLeft) {
     bool counting;
   };
   const Row rows[] = {
-      {"on question 4, 30 s after its record, counts down", Json(OnQuestion(Started(), 4, 5, 0, 475)), 30s, 4, 10, 3,
-       725 - 30, true},
-      {"no connection keeps the time its record left", Json(OnQuestion(Started(), 4, 5, 0, 475)), 60s, 4, 10, 3, 725,
-       false},
-      {"the first format is on the question after its last answer", FirstFormat(OnQuestion(Started(), 4, 5, 0, 475)),
-       0s, 4, 10, 3, 725, true},
-      {"ended, the last question reached and the time it left", Json(Ended(Running(), "answers", 4, 0)), 10min, 10, 10,
-       10, 1140, false},
-      {"a time that cannot be read is not shown", [] {
+      {"on question 4, 30 s after its record, counts down",
+       Json(OnQuestion(Started(), 4, 5, 0, 475)), 30s, 4, 10, 3, 725 - 30, true},
+      {"no connection keeps the time its record left", Json(OnQuestion(Started(), 4, 5, 0, 475)),
+       60s, 4, 10, 3, 725, false},
+      {"the first format is on the question after its last answer",
+       FirstFormat(OnQuestion(Started(), 4, 5, 0, 475)), 0s, 4, 10, 3, 725, true},
+      {"ended, the last question reached and the time it left",
+       Json(Ended(Running(), "answers", 4, 0)), 10min, 10, 10, 10, 1140, false},
+      {"a time that cannot be read is not shown",
+       [] {
          records::Record r = Running();
          r.timeLeft = "скоро";
          return Json(r);
-       }(), 0s, 2, 10, 1, std::nullopt, true},
-      {"a countdown past its end is none left", [] {
+       }(),
+       0s, 2, 10, 1, std::nullopt, true},
+      {"a countdown past its end is none left",
+       [] {
          records::Record r = Running();
          r.timeLeft = "-1:-5";
          return Json(r);
-       }(), 0s, 2, 10, 1, 0, true},
+       }(),
+       0s, 2, 10, 1, 0, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
