@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <tuple>
 #include <utility>
 
 namespace {
 
-// The path itself, or a path inside it.
-bool Within(const std::string& path, const std::string& folder) {
-  if (path.compare(0, folder.size(), folder) != 0) return false;
-  return path.size() == folder.size() || (!folder.empty() && folder.back() == '/') ||
-         path[folder.size()] == '/';
-}
-
-bool Unlisted(const std::string& path, const FoundRecords& found) {
-  return std::any_of(found.unlisted.begin(), found.unlisted.end(),
-                     [&](const std::string& folder) { return Within(path, folder); });
+// The path itself or a path inside one of the folders: each of its
+// ancestors looked up, with and without the separator after it.
+bool Within(const std::string& path, const std::set<std::string>& folders) {
+  if (folders.empty()) return false;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    if (folders.count(path.substr(0, slash)) || folders.count(path.substr(0, slash + 1)))
+      return true;
+  return folders.count(path) > 0;
 }
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
@@ -106,16 +106,21 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
     Take(seen.file.path, w, *seen.read, changed, now);
   }
   // A file not found is gone, unless its folder could not be listed this time.
+  const std::set<std::string> unlisted(found.unlisted.begin(), found.unlisted.end());
   for (auto it = files_.begin(); it != files_.end();)
-    it = it->second.lastPass != pass && !Unlisted(it->first, found) ? files_.erase(it)
-                                                                    : std::next(it);
+    it = it->second.lastPass != pass && !Within(it->first, unlisted) ? files_.erase(it)
+                                                                     : std::next(it);
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
   for (const auto& entry : files_) {
     if (!entry.second.good) continue;
     auto& slot = latest[AttemptKey(*entry.second.good)];
-    if (!slot || WrittenBefore(*slot->second.good, *entry.second.good)) slot = &entry;
+    // Of two equal copies, one whose file still reads.
+    if (!slot || WrittenBefore(*slot->second.good, *entry.second.good) ||
+        (slot->second.judged && !entry.second.judged &&
+         !WrittenBefore(*entry.second.good, *slot->second.good)))
+      slot = &entry;
   }
   for (auto& [key, followed] : attempts_) followed.present = false;
   for (const auto& [key, entry] : latest) {
@@ -134,9 +139,9 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
     f.writtenAt = WrittenAt(f.latest);
   }
 
+  const std::set<std::string> saidBefore(passedOver_.begin(), passedOver_.end());
   for (const std::string& said : found.passedOver)
-    if (std::find(passedOver_.begin(), passedOver_.end(), said) == passedOver_.end())
-      news_.push_back(said);
+    if (!saidBefore.count(said)) news_.push_back(said);
   passedOver_ = found.passedOver;
   passes_ = pass;
 }
