@@ -7,6 +7,7 @@ read and install.
 
 Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
                     --kvarel EXE --check EXE --passwd EXE --results EXE --session EXE
+                    --import EXE
 """
 import argparse
 import json
@@ -125,7 +126,8 @@ class HelpInGuides(unittest.TestCase):
 
     def test_guides_quote_help(self):
         for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
-                               ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results), ("operator.md", ARGS.session)):
+                               ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results), ("operator.md", ARGS.session),
+                               ("author.md", ARGS.import_)):
             text = read_guide(guide)
             for section in help_sections(help_text(program)):
                 with self.subTest(guide=guide, section=section.split("\n")[0]):
@@ -137,7 +139,7 @@ class ManualPages(unittest.TestCase):
     garbled on the way, and that man and apropos read them."""
 
     def test_pages_say_what_help_says(self):
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
             name = os.path.basename(program)
             page = os.path.join(ARGS.man, name + ".1.gz")
             with self.subTest(page=name):
@@ -234,6 +236,7 @@ def main():
     parser = argparse.ArgumentParser()
     for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--session"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--import", dest="import_", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
