@@ -3,17 +3,22 @@
 keeps writing, one that stops writing, one that finishes, a file that stays
 damaged and the program's own temporary copy. The page is replaced whole at
 every pass, never found half-written, and stays in place after SIGTERM or
-Ctrl-C, saying that the watch has stopped. The Browser case opens the page in
-headless Chromium before and after a change and reads the tiles from its DOM.
+Ctrl-C, saying that the watch has stopped. The Browser case opens the page
+once in headless Chromium, leaves it open as the teacher does, and reads the
+tiles from its live DOM over the DevTools pipe while the page reloads itself,
+before and after a change.
 
 A station silent for 45 s is the watcher's own table test: no test here waits
 that long.
 
 Usage: room_tool_test.py KVAREL_RESULTS [Watching | Browser | unittest arguments]
 """
+import fcntl
 import html.parser
 import json
 import os
+import pathlib
+import select
 import shutil
 import signal
 import subprocess
@@ -281,52 +286,196 @@ class Watching(unittest.TestCase):
         self.assertFalse(os.path.exists(page))
 
 
+class Refused(Exception):
+    """The browser's error answer to a command."""
+
+
+class DevTools:
+    """One headless Chromium opened on a page and left open, spoken to over its DevTools pipe: NUL-terminated JSON
+    it reads on its fd 3 and writes on its fd 4. Every wait has a deadline, so that a browser that never answers
+    fails the test instead of hanging it."""
+
+    def __init__(self, work, address):
+        to_browser, from_browser = os.pipe(), os.pipe()
+        # Its ends moved above 4 first, so that putting them on 3 and 4 never overwrites one with the other.
+        ends = [fcntl.fcntl(end, fcntl.F_DUPFD_CLOEXEC, 5) for end in (to_browser[0], from_browser[1])]
+        os.close(to_browser[0])
+        os.close(from_browser[1])
+        self.out, self.inbox = to_browser[1], from_browser[0]
+        os.set_blocking(self.out, False)
+        self.address, self.buffer, self.last, self.refusal = address, b"", 0, None
+        self.log = open(os.path.join(work, "chromium.log"), "w+", encoding="utf-8", errors="replace")
+        try:
+            # Not close_fds, which would close 3 and 4 again after preexec_fn; all of ours are close-on-exec.
+            self.process = subprocess.Popen(
+                ["chromium", "--headless", "--no-sandbox", "--disable-gpu", f"--user-data-dir={work}/browser",
+                 "--remote-debugging-pipe", address],
+                stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT, close_fds=False,
+                preexec_fn=lambda: (os.dup2(ends[0], 3), os.dup2(ends[1], 4)), start_new_session=True)
+        finally:
+            for end in ends:
+                os.close(end)
+        try:
+            self.session = self.attach()
+        except BaseException:
+            self.close()
+            raise
+
+    def said(self):
+        """The last of what it wrote on its output, to tell why it failed."""
+        self.log.seek(0)
+        return self.log.read()[-3000:]
+
+    def call(self, method, params=None, session=None, seconds=10):
+        """The result of one command; Refused when the browser answers with an error."""
+        self.last += 1
+        message = {"id": self.last, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        deadline = time.monotonic() + seconds
+        self.send(json.dumps(message).encode() + b"\0", deadline, method)
+        while True:
+            answer = self.receive(deadline, method)
+            if answer.get("id") == self.last:
+                if "error" in answer:
+                    raise Refused(f"{method}: {answer['error']}")
+                return answer["result"]
+
+    def send(self, data, deadline, what):
+        while data:
+            if not select.select([], [self.out], [], max(deadline - time.monotonic(), 0))[1]:
+                raise AssertionError(f"chromium took no {what} in time:\n{self.said()}")
+            data = data[os.write(self.out, data):]
+
+    def receive(self, deadline, what):
+        """The next message, an event or an answer."""
+        while b"\0" not in self.buffer:
+            if not select.select([self.inbox], [], [], max(deadline - time.monotonic(), 0))[0]:
+                raise AssertionError(f"chromium did not answer {what} in time:\n{self.said()}")
+            chunk = os.read(self.inbox, 1 << 16)
+            if not chunk:
+                raise AssertionError(f"chromium ended:\n{self.said()}")
+            self.buffer += chunk
+        message, _, self.buffer = self.buffer.partition(b"\0")
+        return json.loads(message)
+
+    def attach(self, seconds=20):
+        """A session on the one tab it opened."""
+        deadline = time.monotonic() + seconds
+        while not (tabs := [target for target in self.call("Target.getTargets")["targetInfos"]
+                            if target["type"] == "page"]):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"chromium opened no tab:\n{self.said()}")
+            time.sleep(0.1)
+        if len(tabs) != 1:
+            raise AssertionError(f"chromium opened {len(tabs)} tabs: {tabs}")
+        return self.call("Target.attachToTarget", {"targetId": tabs[0]["targetId"], "flatten": True})["sessionId"]
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, self.session)
+        if "exceptionDetails" in result:
+            raise AssertionError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def page(self):
+        """The open tab's DOM once its page has loaded; None before and while it reloads."""
+        try:
+            html = self.evaluate(f"document.readyState == 'complete' && location.href == {json.dumps(self.address)}"
+                                 " ? document.documentElement.outerHTML : null")
+        except Refused as refusal:  # its document went away under the question
+            self.refusal = refusal
+            return None
+        return Page(html) if html else None
+
+    def close(self):
+        """The browser and every process it started, which share its process group."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait(timeout=DEADLINE)
+        os.close(self.out)
+        os.close(self.inbox)
+        self.log.close()
+
+
 class Browser(unittest.TestCase):
-    """The page as the teacher sees it: opened from the disk in a real browser, its script run under its own
-    security policy, before and after a station writes."""
+    """The page as the teacher sees it: opened once from the disk in a real browser and left open, its script run
+    under its own security policy, counting the time down between reloads, and a station's next question shown
+    by the page's own reload."""
+
+    EVERY = 1
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="kvarel-room-browser-")
         self.share = os.path.join(self.work, "share")
-        self.watcher = None
+        self.watcher = self.browser = None
 
     def tearDown(self):
+        if self.browser:
+            self.browser.close()
         if self.watcher:
             self.watcher.kill()
         shutil.rmtree(self.work)
 
-    def dom(self):
-        run = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                              f"--user-data-dir={self.work}/browser", "--dump-dom",
-                              "file://" + self.watcher.page], capture_output=True, encoding="utf-8", timeout=60)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        return run.stdout
+    def looks(self, test, what, seconds):
+        """The open page read every 0.2 s until test holds for the reads so far; every read, with its time."""
+        deadline = time.monotonic() + seconds
+        pages = []
+        while True:
+            page = self.browser.page()
+            if page:
+                pages.append((time.monotonic(), page))
+                if test(pages):
+                    return pages
+            if time.monotonic() > deadline:
+                self.fail(f"the open page never showed {what} in {seconds} s; last read: "
+                          f"{pages[-1][1].tiles if pages else None}, last refusal: {self.browser.refusal}")
+            time.sleep(0.2)
 
-    def test_tiles_read_from_the_browser_before_and_after_a_change(self):
+    def time_left(self, page, station):
+        """The tile's time left as the page's script shows it, never above the value written in the page."""
+        tile = page.tiles[station]
+        minutes, seconds = map(int, tile["clock"].split(":"))
+        left = minutes * 60 + seconds
+        self.assertLessEqual(left, int(tile["data-left"]), "counted down, never up")
+        self.assertGreaterEqual(left, int(tile["data-left"]) - 5)
+        return left
+
+    def test_one_browser_left_open_follows_the_page_as_it_reloads_itself(self):
         surname, group = "<script>document.title='x'</script>", '"><img src=x onerror=document.title=1>'
         put(self.share, "a.json", record("st01", "aaaa0001", 2, 3, surname=surname, group=group))
         put(self.share, "b.json", record("st02", "bbbb0002", 10, 21, grade=5, ended_by="answers"))
-        self.watcher = Watcher(self.work, [self.share])
+        self.watcher = Watcher(self.work, [self.share], every=self.EVERY)
         self.watcher.wait_for(lambda p: len(p.tiles) == 2, "two tiles")
-        before = Page(self.dom())
-        self.assertIn("data-counting", before.body, "the page's own script ran under its policy")
-        self.assertNotIn("img", before.elements)
-        self.assertEqual(before.elements.count("script"), 1)
-        tile = before.tiles["st01"]
-        self.assertEqual((tile["surname"], tile["group"]), (surname, group))
-        self.assertEqual((tile["state"], tile["question"], tile["test"]), ("идёт", "вопрос 2 из 10", "Физика"))
-        minutes, seconds = map(int, tile["clock"].split(":"))
-        self.assertLessEqual(minutes * 60 + seconds, int(tile["data-left"]), "counted down, never up")
-        self.assertGreaterEqual(minutes * 60 + seconds, int(tile["data-left"]) - 5)
-        self.assertEqual((before.tiles["st02"]["state"], before.tiles["st02"]["grade"]), ("завершён", "оценка 5"))
+        self.browser = DevTools(self.work, pathlib.Path(self.watcher.page).as_uri())
+
+        # Over three seconds, the page first opened and at least two it reloaded by itself.
+        pages = self.looks(lambda pages: len({page.body["data-written"] for _, page in pages}) >= 3
+                           and pages[-1][0] - pages[0][0] >= 3, "two reloads", DEADLINE)
+        for _, page in pages:
+            self.assertIn("data-counting", page.body, "the page's own script ran under its policy")
+            self.assertNotIn("img", page.elements)
+            self.assertEqual(page.elements.count("script"), 1)
+            tile, done = page.tiles["st01"], page.tiles["st02"]
+            self.assertEqual((tile["surname"], tile["group"]), (surname, group))
+            self.assertEqual((tile["state"], tile["question"], tile["test"]),
+                             ("идёт", "вопрос 2 из 10", "Физика"))
+            self.assertEqual((done["state"], done["grade"]), ("завершён", "оценка 5"))
+        lefts = [self.time_left(page, "st01") for _, page in pages]
+        self.assertLess(lefts[-1], lefts[0], lefts)
+        # Whole seconds counted from two pages' writing times may differ by one across a reload.
+        self.assertEqual([(one, then) for one, then in zip(lefts, lefts[1:]) if then > one + 1], [], lefts)
 
         put(self.share, "a.json", record("st01", "aaaa0001", 3, 4, surname=surname, group=group))
-        self.watcher.wait_for(lambda p: p.tiles["st01"]["question"] == "вопрос 3 из 10", "the next question")
-        after = Page(self.dom())
-        self.assertEqual(after.tiles["st01"]["question"], "вопрос 3 из 10")
-        self.assertEqual(after.tiles["st01"]["answers"], "ответов: 2")
-        self.assertEqual(after.counts["идёт"], 1)
-        self.assertEqual(after.counts["завершён"], 1)
+        after = self.looks(lambda pages: pages[-1][1].tiles["st01"]["question"] == "вопрос 3 из 10",
+                           "the next question", 2 * self.EVERY + 3)[-1][1]
+        tile = after.tiles["st01"]
+        self.assertEqual((tile["answers"], tile["surname"], tile["group"]), ("ответов: 2", surname, group))
+        self.assertEqual((after.counts["идёт"], after.counts["завершён"]), (1, 1))
+        self.assertLessEqual(self.time_left(after, "st01"), 17 * 60, "the record's 17:00 counted down")
+        self.assertEqual(self.browser.evaluate("performance.getEntriesByType('navigation')[0].type"), "reload")
+        self.assertEqual(self.browser.evaluate("history.length"), 1, "reloaded in place, never sent elsewhere")
         code, _, err = self.watcher.stop()
         self.assertEqual(code, 0, err)
 
