@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
@@ -102,6 +103,16 @@ void DialogKeys::TakeWaitingKeys() {
 void DialogKeys::Done() { done_ = true; }
 
 bool DialogKeys::AnyOpen() { return !Open.empty(); }
+
+void DialogKeys::KeyboardTo(QWidget& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || window.windowHandle() == nullptr) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
+                      XCB_CURRENT_TIME);
+  xcb_flush(connection);
+}
 
 bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);

@@ -9,6 +9,7 @@
 
 class QDialog;
 class QEvent;
+class QWidget;
 
 namespace platform {
 
@@ -31,6 +32,11 @@ class DialogKeys : public QObject {
 
   // A dialog of the program is open.
   static bool AnyOpen();
+
+  // Gives the keyboard to window at once, before a dialog above it closes:
+  // a window manager asked to do so answers later, and keys typed meanwhile
+  // would go to whatever window it picks, or nowhere.
+  static void KeyboardTo(QWidget& window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

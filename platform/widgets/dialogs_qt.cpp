@@ -66,7 +66,10 @@ int ExecActive(QDialog& dialog) {
     QObject::connect(&dialog, &QDialog::finished, &loop, [&](int answer) {
       keys.Done();
       // The keyboard goes to a window that stays, not back to the screen.
-      if (below != nullptr && below->isVisible()) below->activateWindow();
+      if (below != nullptr && below->isVisible()) {
+        DialogKeys::KeyboardTo(*below);
+        below->activateWindow();
+      }
       result = answer;
       finished = true;
       loop.quit();
