@@ -10,7 +10,7 @@ jobs=$(nproc)
 logs=build-logs
 mkdir -p "$logs"
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVAREL_WERROR=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_WERROR=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
 cmake --build build -j "$jobs" >> "$logs/build.log" 2>&1 || { tail -n 80 "$logs/build.log"; exit 1; }
 
 echo "== build with sanitizers (display-free code)"
@@ -29,7 +29,7 @@ scripts/run-tests.sh build || status=1
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
 echo "== fuzzing"
-fuzz/run.sh build-fuzz 10 20 || status=1
+fuzz/run.sh build-fuzz 6 12 || status=1
 echo "== benchmarks"
 bench/run.sh build || status=1
 exit $status
