@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "run/continuation.h"
 #include "run/countdown_figures.h"
@@ -14,7 +15,7 @@
 
 namespace test_ {
 
-void TForm1::ExtraTimeKey(platform::Control*) {
+void TForm1::ExtraTimeKey(platform::Control*, platform::PasswordWait& wait) {
   if (Button1->Tag != rsTesting || Pos < 2 || Finished) return;
   platform::GrantDialog dialog;
   dialog.title = "Дополнительное время";
@@ -22,19 +23,30 @@ void TForm1::ExtraTimeKey(platform::Control*) {
   dialog.minutesLabel = "Добавить минут:";
   dialog.minMinutes = 1;
   dialog.maxMinutes = kMaxExtraMinutes;
+  dialog.minutes = 1;
   dialog.cancelButton = "Отмена";
-  platform::GrantAnswer answer = platform::AskGrant(dialog);
-  const bool accepted = answer.accepted && OperatorPasswordAccepted(answer.password);
-  Wipe(answer.password);
-  if (!answer.accepted) return;
-  if (!accepted) {
+  dialog.wait = &wait;
+  // A wrong password brings the dialog back, with the minutes typed and the wait.
+  for (;;) {
+    platform::GrantAnswer answer = platform::AskGrant(dialog);
+    // A password that comes before the wait is over is not looked at.
+    const bool checked = answer.accepted && wait.SecondsLeft(platform::MillisecondsOfDay()) == 0;
+    const bool right = checked && OperatorPasswordAccepted(answer.password);
+    Wipe(answer.password);
+    if (!answer.accepted) return;
+    dialog.minutes = answer.minutes;
+    if (right) break;
+    if (!checked) continue;
+    wait.Refused(platform::MillisecondsOfDay());
     platform::ShowWarning("Пароль неверен");
-    return;
+    // The test may have ended behind the dialogs.
+    if (Finished) return;
   }
+  wait.Accepted();
   // The countdown ran on behind the dialog; time that ran out meanwhile is
   // not given back.
   if (Finished) return;
-  GrantExtraTime(std::clamp(answer.minutes, 1, kMaxExtraMinutes));
+  GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes));
   const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;

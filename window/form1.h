@@ -2,6 +2,7 @@
 // The main window of the unit test_: its controls, its event handlers and the
 // answer controls made at start-up.
 #include "platform/widgets/controls.h"
+#include "platform/runtime/password_wait.h"
 #include "platform/runtime/range_array.h"
 #include "testdata/bank.h"
 
@@ -36,8 +37,9 @@ class TForm1 : public platform::Form {
   void edit1KeyPress(platform::Control* Sender, char32_t& Key);
   void BitBtn1Click(platform::Control* Sender);
   void IdleProc(bool& Done);
-  // Ctrl+Shift+F12: the operator adds minutes to the running test.
-  void ExtraTimeKey(platform::Control* Sender);
+  // Ctrl+Shift+F12: the operator adds minutes to the running test. The wait
+  // after wrong passwords outlives the dialog: the shortcut keeps it.
+  void ExtraTimeKey(platform::Control* Sender, platform::PasswordWait& wait);
 
   void HideAnswers();
   void ShowQuestion(const std::int32_t& q);

@@ -6,7 +6,9 @@ namespace test_ {
 
 void TForm1::FormCreate(platform::Control*) {
   platform::App()->OnIdle = [this](bool& done) { IdleProc(done); };
-  AddShortcut("Ctrl+Shift+F12", [this](platform::Control* sender) { ExtraTimeKey(sender); });
+  AddShortcut("Ctrl+Shift+F12", [this, wait = platform::PasswordWait{}](platform::Control* sender) mutable {
+    ExtraTimeKey(sender, wait);
+  });
 
   for (int k = 1; k <= 8; ++k) {
     AnswerLabels[k] = new platform::Label(this);

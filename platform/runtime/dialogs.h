@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/password_wait.h"
+
 namespace platform {
 
 // A list to choose one row from, a number of extra minutes, and the
@@ -33,7 +35,11 @@ struct GrantDialog {
   std::string passwordLabel;
   std::string minutesLabel;
   int minMinutes = 1, maxMinutes = 1;
+  int minutes = 1;  // in the field when it opens
   std::string cancelButton;
+  // While it says to wait, the dialog counts the wait down and OK takes no
+  // password; none: OK always takes it.
+  const PasswordWait* wait = nullptr;
 };
 
 struct GrantAnswer {

@@ -1,9 +1,10 @@
 // The operator's dialogs: a choice among the rows of a list with extra
 // minutes, and a password with extra minutes. Every control carries its
 // caption as its accessible name, so a screen reader and the end-to-end tests
-// find it by what it says.
+// find it by what it says; the wait after a wrong password is a label's text.
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,9 +12,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/runtime/clock.h"
 #include "platform/widgets/dialogs_qt.h"
 #include "platform/widgets/widget_support.h"
 
@@ -21,6 +24,8 @@ namespace platform {
 namespace {
 
 constexpr int kPasswordMaxLength = 255;
+// How often the wait's line looks at the clock; OK reads the clock itself.
+constexpr int kWaitTickMs = 100;
 
 // A caption with its field: the label names the field and takes its Alt key.
 QSpinBox* MinutesField(QDialog& dialog, QBoxLayout& layout, const std::string& caption, int min, int max,
@@ -133,15 +138,39 @@ GrantAnswer ShowGrant(const GrantDialog& grant) {
   passwordRow->addWidget(password);
   layout->addLayout(passwordRow);
   QSpinBox* minutes =
-      MinutesField(dialog, *layout, grant.minutesLabel, grant.minMinutes, grant.maxMinutes, grant.minMinutes);
+      MinutesField(dialog, *layout, grant.minutesLabel, grant.minMinutes, grant.maxMinutes, grant.minutes);
+
+  auto* waitLine = new QLabel(&dialog);
+  // The dialog's size is fixed: the line has room for its longest text from the start.
+  const QFontMetrics metrics(waitLine->font());
+  waitLine->setMinimumSize(metrics.horizontalAdvance(ToQString(NextTryText(kLongestWaitSeconds))), metrics.height());
+  layout->addWidget(waitLine);
 
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   buttons->addButton(ToQString(grant.cancelButton), QDialogButtonBox::RejectRole);
   ok->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
+
+  // The field stays open to typing during the wait, so the next try is ready
+  // the moment it ends; only OK, and Enter with it, waits.
+  const auto secondsLeft = [&grant] {
+    return grant.wait != nullptr ? grant.wait->SecondsLeft(MillisecondsOfDay()) : 0;
+  };
+  QTimer tick;
+  const auto showWait = [&] {
+    const int left = secondsLeft();
+    waitLine->setText(left > 0 ? ToQString(NextTryText(left)) : QString());
+    if (left == 0) tick.stop();
+  };
+  QObject::connect(&tick, &QTimer::timeout, &dialog, showWait);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    if (secondsLeft() == 0) dialog.accept();
+    else showWait();
+  });
+  tick.start(kWaitTickMs);
+  showWait();
 
   password->setFocus();
   FixSize(dialog);

@@ -2,6 +2,7 @@
 // time during a test, on the real window with the dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,9 +42,14 @@ class Resume : public RunTest {
       shownChoices.push_back(dialog);
       return choiceAnswer;
     };
+    // Each grant dialog takes the next answer; when none is left it is cancelled.
     service.grant = [this](const platform::GrantDialog& dialog) {
       shownGrants.push_back(dialog);
-      return grantAnswer;
+      shownWaits.push_back(dialog.wait ? dialog.wait->SecondsLeft(platform::MillisecondsOfDay()) : -1);
+      if (grantAnswers.empty()) return platform::GrantAnswer{};
+      const platform::GrantAnswer answer = grantAnswers.front();
+      grantAnswers.pop_front();
+      return answer;
     };
     platform::SetDialogService(service);
   }
@@ -99,7 +105,8 @@ class Resume : public RunTest {
   std::vector<platform::ChoiceDialog> shownChoices;
   std::vector<platform::GrantDialog> shownGrants;
   platform::ChoiceAnswer choiceAnswer;
-  platform::GrantAnswer grantAnswer;
+  std::vector<int> shownWaits;  // seconds the wait had as each grant dialog opened
+  std::deque<platform::GrantAnswer> grantAnswers;
 };
 
 TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
@@ -249,8 +256,10 @@ TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
   };
   for (const auto& step : steps) {
     dialogs.warnings.clear();
-    grantAnswer = step.answer;
-    form().ExtraTimeKey(&form());
+    grantAnswers = {step.answer};
+    // The wait after a wrong password has a test of its own.
+    platform::PasswordWait wait;
+    form().ExtraTimeKey(&form(), wait);
     EXPECT_EQ(shownGrants.back().title, "Дополнительное время") << step.name;
     EXPECT_EQ(dialogs.warnings, step.warning ? std::vector<std::string>{step.warning} : std::vector<std::string>{})
         << step.name;
@@ -269,10 +278,47 @@ TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
   EXPECT_EQ(kept.extraTime.size(), 2u);
 }
 
+TEST_F(Resume, AfterAWrongPasswordForExtraTimeTheNextTryWaits) {
+  Start();
+  Choose(2);
+  platform::PasswordWait wait;
+  const platform::GrantAnswer wrong{true, "jj", 5}, right{true, "jw", 7}, cancelled{};
+  const struct {
+    const char* name;
+    int secondsLater;
+    std::vector<platform::GrantAnswer> answers;
+    std::vector<int> waitsShown;  // as each dialog opened
+    int warnings;
+    int extraMinutes;
+  } steps[] = {
+      {"a wrong password brings the dialog back with a wait of a second", 0, {wrong}, {0, 1}, 1, 0},
+      {"cancelled and opened again, the wait is still there", 0, {cancelled}, {1}, 0, 0},
+      {"the right password during the wait is not looked at", 0, {right}, {1, 1}, 0, 0},
+      {"after the wait a second wrong one waits two seconds", 1, {wrong}, {0, 2}, 1, 0},
+      {"a third waits four", 2, {wrong}, {0, 4}, 1, 0},
+      {"after the wait the right one works at once", 4, {right}, {0}, 0, 7},
+      {"the right one starts the doubling afresh", 0, {wrong}, {0, 1}, 1, 7},
+  };
+  for (const auto& step : steps) {
+    now += step.secondsLater;
+    dialogs.warnings.clear();
+    shownWaits.clear();
+    grantAnswers.assign(step.answers.begin(), step.answers.end());
+    form().ExtraTimeKey(&form(), wait);
+    EXPECT_EQ(shownWaits, step.waitsShown) << step.name;
+    EXPECT_EQ(dialogs.warnings, std::vector<std::string>(step.warnings, "Пароль неверен")) << step.name;
+    EXPECT_EQ(ExtraMinutes, step.extraMinutes) << step.name;
+    if (shownWaits.size() > 1) {
+      EXPECT_EQ(shownGrants.back().minutes, step.answers[0].minutes) << step.name << ": the minutes typed stay";
+    }
+  }
+}
+
 TEST_F(Resume, ExtraTimeKeyDoesNothingOutsideAQuestion) {
-  form().ExtraTimeKey(&form());
+  platform::PasswordWait wait;
+  form().ExtraTimeKey(&form(), wait);
   Login();
-  form().ExtraTimeKey(&form());
+  form().ExtraTimeKey(&form(), wait);
   EXPECT_TRUE(shownGrants.empty()) << "welcome and intro screens";
 }
 
