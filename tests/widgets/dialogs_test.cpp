@@ -1,7 +1,10 @@
 // The real modal boxes: their titles, icons and buttons, and the input dialog's
 // OK, Cancel and length limit. Each test answers the dialog once it is open.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QInputDialog>
@@ -10,8 +13,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/runtime/clock.h"
 #include "platform/widgets/dialogs_qt.h"
 #include "platform/widgets/widget_support.h"
 #include "widget_fixture.h"
@@ -203,6 +210,80 @@ TEST_F(DialogsTest, InputCancelOnEscapeLeavesTheValue) {
   std::string value = "before";
   EXPECT_FALSE(QtDialogService().input("Регистрация", "Введите номер группы", value));
   EXPECT_EQ(value, "before");
+}
+
+// The wait as assistive technology reads it: the name of the text that tells it.
+std::string WaitShown(QWidget* dialog) {
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    if (name.startsWith(QStringLiteral("Следующая попытка"))) return name.toStdString();
+  }
+  return {};
+}
+
+QLineEdit* FieldNamed(QWidget* dialog, const QString& name) {
+  for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+    if (field->accessibleName() == name) return field;
+  return nullptr;
+}
+
+TEST_F(DialogsTest, GrantCountsTheWaitDownAndTakesNoPasswordBeforeItEnds) {
+  std::int64_t now = 12 * 3600 * 1000;
+  SetClockForTests([&now] { return now; });
+  struct ClockBack {
+    ~ClockBack() { SetClockForTests({}); }
+  } clockBack;
+  PasswordWait wait;
+  for (int k = 0; k < 3; ++k) wait.Refused(now);
+  GrantDialog grant;
+  grant.title = "Дополнительное время";
+  grant.passwordLabel = "Пароль оператора:";
+  grant.minutesLabel = "Добавить минут:";
+  grant.maxMinutes = 600;
+  grant.minutes = 5;
+  grant.cancelButton = "Отмена";
+  grant.wait = &wait;
+
+  std::string shownBeforeCancel;
+  WhenDialogOpens([&](QWidget* dialog) {
+    shownBeforeCancel = WaitShown(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(QtDialogService().grant(grant).accepted);
+  EXPECT_EQ(shownBeforeCancel, "Следующая попытка через 4 с") << "after three wrong passwords";
+
+  // Opened again, the wait goes on where it was.
+  now += 1500;
+  std::vector<std::string> shown;
+  bool openAfterEnter = false, openAfterWait = false;
+  WhenDialogOpens([&](QWidget* dialog) {
+    shown.push_back(WaitShown(dialog));
+    QLineEdit* password = FieldNamed(dialog, QStringLiteral("Пароль оператора:"));
+    if (password == nullptr) {
+      ADD_FAILURE() << "no password field";
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      return;
+    }
+    QTest::keyClicks(password, "jw");
+    QTest::keyClick(password, Qt::Key_Return);
+    openAfterEnter = dialog->isVisible();
+    now += 1000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WaitShown(dialog) != shown.front(); }, 2000)) << "counting down";
+    shown.push_back(WaitShown(dialog));
+    now += 1500;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WaitShown(dialog).empty(); }, 2000)) << "the end of the wait";
+    shown.push_back(WaitShown(dialog));
+    // The Enter typed during the wait was not kept for its end.
+    openAfterWait = dialog->isVisible();
+    QTest::keyClick(password, Qt::Key_Return);
+  });
+  const GrantAnswer answer = QtDialogService().grant(grant);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Следующая попытка через 3 с", "Следующая попытка через 2 с", ""}));
+  EXPECT_TRUE(openAfterEnter) << "Enter during the wait";
+  EXPECT_TRUE(openAfterWait);
+  EXPECT_TRUE(answer.accepted) << "Enter at once after the wait";
+  EXPECT_EQ(answer.password, "jw");
+  EXPECT_EQ(answer.minutes, 5);
 }
 
 }  // namespace
