@@ -193,14 +193,19 @@ def extra_time(window_manager):
             app.wait_title("Вопрос  1 из 3")
             question = question_on_screen(app)
             app.click(app.find("radio button", question[1]))
+            app.key("ctrl+shift+F12")
             for password, warned in (("jj", True), ("jw", False)):
                 before = seconds_shown(app)
-                app.key("ctrl+shift+F12")
                 entry = app.focused("password text", "Пароль оператора:", window="Дополнительное время")
                 app.type(password)
                 wait_for(lambda: app.field_length(entry) == len(password), 5, "the password typed")
-                app.key("Tab", "ctrl+a")
-                app.type("5")
+                if warned:
+                    app.key("Tab", "ctrl+a")
+                    app.type("5")
+                else:
+                    # The dialog came back with the minutes typed; OK waits out the wait.
+                    wait_for(lambda: not any(t.startswith("Следующая попытка через ") for t in app.texts()), 35,
+                             "the wait after the wrong password to end")
                 app.key("Return")
                 if warned:
                     dismiss_warning(app, "Пароль неверен")
