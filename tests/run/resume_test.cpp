@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -46,6 +47,7 @@ class Resume : public RunTest {
     service.grant = [this](const platform::GrantDialog& dialog) {
       shownGrants.push_back(dialog);
       shownWaits.push_back(dialog.wait ? dialog.wait->SecondsLeft(platform::MillisecondsOfDay()) : -1);
+      if (whileGrantOpen) whileGrantOpen();
       if (grantAnswers.empty()) return platform::GrantAnswer{};
       const platform::GrantAnswer answer = grantAnswers.front();
       grantAnswers.pop_front();
@@ -107,6 +109,7 @@ class Resume : public RunTest {
   platform::ChoiceAnswer choiceAnswer;
   std::vector<int> shownWaits;  // seconds the wait had as each grant dialog opened
   std::deque<platform::GrantAnswer> grantAnswers;
+  std::function<void()> whileGrantOpen;  // as the idle handler runs behind the dialog
 };
 
 TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
@@ -312,6 +315,22 @@ TEST_F(Resume, AfterAWrongPasswordForExtraTimeTheNextTryWaits) {
       EXPECT_EQ(shownGrants.back().minutes, step.answers[0].minutes) << step.name << ": the minutes typed stay";
     }
   }
+}
+
+TEST_F(Resume, AWrongPasswordAfterTheTestEndedBehindTheDialogDoesNotBringItBack) {
+  Start();
+  Choose(2);
+  whileGrantOpen = [this] {
+    now += 21 * 60;
+    Idle();
+  };
+  grantAnswers = {{true, "jj", 5}};
+  platform::PasswordWait wait;
+  form().ExtraTimeKey(&form(), wait);
+  EXPECT_EQ(shownGrants.size(), 1u);
+  EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Пароль неверен"});
+  EXPECT_EQ(form().Button1->Tag, rsResults);
+  EXPECT_EQ(ExtraMinutes, 0);
 }
 
 TEST_F(Resume, ExtraTimeKeyDoesNothingOutsideAQuestion) {
