@@ -37,7 +37,7 @@ struct GrantDialog {
   int minMinutes = 1, maxMinutes = 1;
   int minutes = 1;  // in the field when it opens
   std::string cancelButton;
-  // While it says to wait, the dialog counts the wait down and OK takes no
+  // While the wait lasts, the dialog counts it down and OK takes no
   // password; none: OK always takes it.
   const PasswordWait* wait = nullptr;
 };

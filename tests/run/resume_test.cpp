@@ -9,9 +9,13 @@
 #include <iterator>
 #include <optional>
 
+#include <QTest>
+#include <QWidget>
+
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
+#include "platform/widgets/widget_support.h"
 #include "records/record_json.h"
 #include "run/record.h"
 #include "run/record_keeping.h"
@@ -315,6 +319,20 @@ TEST_F(Resume, AfterAWrongPasswordForExtraTimeTheNextTryWaits) {
       EXPECT_EQ(shownGrants.back().minutes, step.answers[0].minutes) << step.name << ": the minutes typed stay";
     }
   }
+}
+
+TEST_F(Resume, TheShortcutKeepsTheWaitFromOneOpeningToTheNext) {
+  Start();
+  Choose(2);
+  grantAnswers = {{true, "jj", 5}};  // then cancelled, and opened again by the keys
+  int pressed = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    QWidget* window = platform::WidgetOf(&form());
+    if (!window->isActiveWindow()) return false;
+    for (; pressed < 2; ++pressed) QTest::keyClick(window, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    return true;
+  }));
+  EXPECT_EQ(shownWaits, (std::vector<int>{0, 1, 1}));
 }
 
 TEST_F(Resume, AWrongPasswordAfterTheTestEndedBehindTheDialogDoesNotBringItBack) {
