@@ -12,7 +12,8 @@ std::vector<std::string> Contradictions(const Record& a) {
   if (a.asked < 0) doubts.push_back("число вопросов меньше нуля");
   if (a.answered < 0) doubts.push_back("число ответов меньше нуля");
   if (a.rightAnswers && *a.rightAnswers < 0) doubts.push_back("число верных ответов меньше нуля");
-  if (a.rightAnswers && *a.rightAnswers > a.answered) doubts.push_back("верных ответов больше, чем ответов");
+  if (a.rightAnswers && *a.rightAnswers > a.answered)
+    doubts.push_back("верных ответов больше, чем ответов");
   if (a.answered > a.asked) doubts.push_back("ответов больше, чем вопросов");
   if (a.points < 0) doubts.push_back("баллов меньше нуля");
   if (a.points > std::max(0L, long{a.answered} * kMaxAnswerScore))

@@ -115,10 +115,10 @@ void ReadContinuation(const Reader& r, Record& a) {
       r, "extraTime", [](const Reader& o) { return ExtraTime{o.Text("at"), o.Number("minutes")}; });
 }
 
-// The answers that scored and the points. A record written before it said
-// them showed the points as its right answers; it lists every answer scored
-// unless it was made by hand; the ones that scored are counted from the list,
-// and none scored where the points are none.
+// The answers that scored and the points. A record from before these keys
+// has the points as its right answers, as the results screen showed them, and
+// lists every answer scored unless it was made by hand: the answers that
+// scored are counted there, and none scored where the points are none.
 void ReadScores(const Reader& r, Record& a) {
   a.points = r.NumberIfThere("points").value_or(a.right);
   if (!r.object.value(QLatin1StringView("rightAnswers")).isUndefined()) {

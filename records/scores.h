@@ -16,7 +16,9 @@ struct ListedScores {
   long rightAnswers = 0;
   long points = 0;
   // Every answer the record counts is listed.
-  bool Whole(const Record& record) const { return record.answered >= 0 && answers == record.answered; }
+  bool Whole(const Record& record) const {
+    return record.answered >= 0 && answers == record.answered;
+  }
 };
 ListedScores ListedScoresOf(const Record& record);
 

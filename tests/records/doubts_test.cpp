@@ -239,7 +239,8 @@ TEST(RecordDoubts, RecordsWithoutTheirScoresNamedTellWhatTheyCan) {
       std::string json = WithoutKey(WithoutKey(RecordJson(written), "rightAnswers"), "points");
       if (std::string_view(format) == "kvarel-result/1") {
         json.replace(json.find("kvarel-result/2"), 15, format);
-        json.erase(json.find("  \"order\""), json.find("  \"questions\"") - json.find("  \"order\""));
+        const std::size_t order = json.find("  \"order\"");
+        json.erase(order, json.find("  \"questions\"") - order);
       }
       std::string error;
       const std::optional<Record> read = ReadRecord(json, error);

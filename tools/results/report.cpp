@@ -42,7 +42,9 @@ std::string Clock(std::optional<long> seconds) {
 }
 
 // A record from before the answers that scored were written may not say them.
-std::string RightAnswers(const Attempt& a) { return a.rightAnswers ? std::to_string(*a.rightAnswers) : ""; }
+std::string RightAnswers(const Attempt& a) {
+  return a.rightAnswers ? std::to_string(*a.rightAnswers) : "";
+}
 std::string Points(const Attempt& a) { return std::to_string(a.points); }
 
 std::string Taken(const Attempt& a) { return Clock(SecondsTaken(a)); }
@@ -75,13 +77,13 @@ std::vector<std::string> WithContinued(std::vector<std::string> header, bool con
 }
 
 std::vector<std::string> Row(const Attempt& a, bool continued) {
-  return WithContinued({a.surname, a.group, TestName(a), Start(a), OfAsked(a), RightAnswers(a), Points(a),
-                        Grade(a), Done(a), Taken(a), TimeOut(a)},
+  return WithContinued({a.surname, a.group, TestName(a), Start(a), OfAsked(a), RightAnswers(a),
+                        Points(a), Grade(a), Done(a), Taken(a), TimeOut(a)},
                        a, continued);
 }
 
-const std::vector<std::string> BaseHeader = {"Фамилия", "Группа",   "Тест",     "Начало",
-                                             "Ответов", "Верно",    "Баллы",    "Оценка",
+const std::vector<std::string> BaseHeader = {"Фамилия",  "Группа",    "Тест",       "Начало",
+                                             "Ответов",  "Верно",     "Баллы",      "Оценка",
                                              "Завершён", "Затрачено", "Время вышло"};
 std::vector<std::string> Header(bool continued) { return WithContinued(BaseHeader, continued); }
 constexpr std::size_t kGradeColumn = 7, TimeOutColumn = 10;
@@ -110,29 +112,18 @@ std::size_t AttemptCount(const std::vector<Attempt>& attempts) {
 
 // Answered and asked are numbers of their own there, for the spreadsheet to count with.
 std::vector<std::string> CsvRow(const Attempt& a, bool continued) {
-  return WithContinued({a.surname,
-          a.group,
-          TestName(a),
-          Start(a),
-          std::to_string(a.answered),
-          std::to_string(a.asked),
-          RightAnswers(a),
-          Points(a),
-          Grade(a),
-          Done(a),
-          Taken(a),
-          TimeOut(a),
-          a.station,
-          Clock(records::SecondsLeft(a.timeLeft)),
-          a.testSha256,
-          Doubts(a)}, a, continued);
+  return WithContinued(
+      {a.surname, a.group, TestName(a), Start(a), std::to_string(a.answered),
+       std::to_string(a.asked), RightAnswers(a), Points(a), Grade(a), Done(a), Taken(a), TimeOut(a),
+       a.station, Clock(records::SecondsLeft(a.timeLeft)), a.testSha256, Doubts(a)},
+      a, continued);
 }
 
 const std::vector<std::string> CsvHeader = {
-    "Фамилия",          "Группа",        "Тест",        "Начало",
-    "Ответов",          "Вопросов",      "Верно",       "Баллы",
-    "Оценка",           "Завершён",      "Затрачено",   "Время вышло",
-    "Станция",          "Осталось времени", "SHA-256 теста", "Сомнение"};
+    "Фамилия", "Группа",           "Тест",          "Начало",
+    "Ответов", "Вопросов",         "Верно",         "Баллы",
+    "Оценка",  "Завершён",         "Затрачено",     "Время вышло",
+    "Станция", "Осталось времени", "SHA-256 теста", "Сомнение"};
 
 std::string CsvField(const std::string& text) {
   // A spreadsheet runs a field that starts like a formula; the apostrophe keeps it text.
@@ -267,7 +258,9 @@ std::string Means(const std::vector<Attempt>& finished) {
   if (counted > 0)
     html += "<p>Среднее число верных ответов: " + Decimal(right / counted) + " из " +
             (oneAsked ? std::to_string(*sameAsked) : Decimal(asked / counted)) + "</p>\n";
-  return html + "<p>Среднее число баллов: " + Decimal(points / static_cast<double>(finished.size())) + "</p>\n";
+  return html +
+         "<p>Среднее число баллов: " + Decimal(points / static_cast<double>(finished.size())) +
+         "</p>\n";
 }
 
 std::string Aligned(const std::vector<std::vector<std::string>>& rows) {

@@ -82,7 +82,8 @@ class GenuineRuns : public ::testing::Test {
       Answered = step.chosen != 0;
     }
     if (Answered) {
-      const int score = Pos > 1 && step.chosen != 0 ? Questions[Order[Pos - 1]].Scores[step.chosen] : 0;
+      const int score =
+          Pos > 1 && step.chosen != 0 ? Questions[Order[Pos - 1]].Scores[step.chosen] : 0;
       Total += score;
       if (score > 0) ++answersThatScored;
       ++Pos;
@@ -135,9 +136,14 @@ TEST_F(GenuineRuns, EveryVersionOfARunIsTrustedAndTheRunCountsOnceAsItsLast) {
       {"the time out on the first question, none marked", {{0, 0}, {600, 0, true}}},
       {"the last answer in the last second", {{0, 0}, {300, 1}, {420, 2}, {599, 1}}},
       // The results screen shows 6 right of 3 answers: the record says 3 right, 6 points.
-      {"answers worth more than one, all right", {{0, 0}, {30, 1}, {60, 1}, {90, 1}}, testfiles::Weighted()},
-      {"answers worth more than one, one right", {{0, 0}, {30, 1}, {60, 2}, {90, 2}}, testfiles::Weighted()},
-      {"answers worth more than one, the time out on the last", {{0, 0}, {30, 1}, {60, 1}, {600, 1, true}},
+      {"answers worth more than one, all right",
+       {{0, 0}, {30, 1}, {60, 1}, {90, 1}},
+       testfiles::Weighted()},
+      {"answers worth more than one, one right",
+       {{0, 0}, {30, 1}, {60, 2}, {90, 2}},
+       testfiles::Weighted()},
+      {"answers worth more than one, the time out on the last",
+       {{0, 0}, {30, 1}, {60, 1}, {600, 1, true}},
        testfiles::Weighted()},
   };
   for (const Case& c : cases) {
