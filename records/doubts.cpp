@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/scores.h"
 #include "records/time_left.h"
 
 namespace records {
@@ -10,21 +11,27 @@ std::vector<std::string> Contradictions(const Record& a) {
   std::vector<std::string> doubts;
   if (a.asked < 0) doubts.push_back("число вопросов меньше нуля");
   if (a.answered < 0) doubts.push_back("число ответов меньше нуля");
-  if (a.right < 0) doubts.push_back("число верных ответов меньше нуля");
-  if (a.right > a.answered) doubts.push_back("верных ответов больше, чем ответов");
+  if (a.rightAnswers && *a.rightAnswers < 0) doubts.push_back("число верных ответов меньше нуля");
+  if (a.rightAnswers && *a.rightAnswers > a.answered)
+    doubts.push_back("верных ответов больше, чем ответов");
   if (a.answered > a.asked) doubts.push_back("ответов больше, чем вопросов");
+  if (a.points < 0) doubts.push_back("баллов меньше нуля");
+  if (a.points > std::max(0L, long{a.answered} * kMaxAnswerScore))
+    doubts.push_back("баллов больше, чем могут дать ответы");
+  // Each right answer scores from 1 to 9, the others nothing.
+  if (a.rightAnswers && a.points >= 0 &&
+      (a.points < *a.rightAnswers || a.points > long{*a.rightAnswers} * kMaxAnswerScore))
+    doubts.push_back("баллы не сходятся с числом верных ответов");
+  // The results screen shows the points as its right answers.
+  if (a.right != a.points) doubts.push_back("показанное число верных не сходится с баллами");
   if (a.wrong && *a.wrong != a.answered - a.right)
     doubts.push_back("число неверных ответов не сходится с числом ответов и верных");
-  // Right is the sum of the scores, when the record lists every answer scored.
-  long scores = 0;
-  long scored = 0;
-  for (const RecordedQuestion& q : a.questions) {
-    if (q.position < 1 || q.position > a.answered) continue;
-    scores += q.score;
-    ++scored;
-  }
-  if (a.answered >= 0 && scored == a.answered && scores != a.right)
-    doubts.push_back("число верных ответов не сходится с баллами ответов");
+  // When the record lists every answer scored, they give its figures.
+  const ListedScores listed = ListedScoresOf(a);
+  if (listed.Whole(a) && listed.points != a.points)
+    doubts.push_back("баллы не сходятся с баллами ответов");
+  if (listed.Whole(a) && a.rightAnswers && listed.rightAnswers != *a.rightAnswers)
+    doubts.push_back("число верных ответов не сходится с ответами");
   if (a.grade && (*a.grade < 2 || *a.grade > 5))
     doubts.push_back("оценка " + std::to_string(*a.grade) + ", а бывают только от 2 до 5");
   // An attempt the operator ended is not graded.

@@ -9,8 +9,9 @@
 
 namespace records {
 
-// Counts below zero or out of order, a grade outside 2 to 5, more time left
-// than the test gives, an end its own figures deny; each said once, in Russian.
+// Counts below zero or out of order, points the answers cannot give, a grade
+// outside 2 to 5, more time left than the test gives, an end its own figures
+// deny; each said once, in Russian.
 std::vector<std::string> Contradictions(const Record& record);
 
 }  // namespace records

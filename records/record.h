@@ -64,8 +64,16 @@ struct Record {
   std::string endedBy;  // "answers" or "timeout"; empty while unfinished
   int asked = 0;
   int answered = 0;
+  // Right and wrong as the results screen shows them: the sum of the scores,
+  // and the answers less that sum. Kept for the readers of earlier records.
   int right = 0;
   std::optional<int> wrong;  // a hand-made record may not say
+  // The answers that scored (records/scores.h) and the sum of their scores.
+  // A record from before these were written gives its right as the points,
+  // and the answers that scored when it lists every answer; otherwise it
+  // cannot say them.
+  std::optional<int> rightAnswers;
+  int points = 0;
   std::string timeLeft;      // m:ss
   std::optional<int> grade;
   std::optional<std::string> gradeText;

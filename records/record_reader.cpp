@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "records/record_json.h"
+#include "records/scores.h"
 
 namespace records {
 namespace {
@@ -114,6 +115,23 @@ void ReadContinuation(const Reader& r, Record& a) {
       r, "extraTime", [](const Reader& o) { return ExtraTime{o.Text("at"), o.Number("minutes")}; });
 }
 
+// The answers that scored and the points. A record from before these keys
+// has the points as its right answers, as the results screen showed them, and
+// lists every answer scored unless it was made by hand: the answers that
+// scored are counted there, and none scored where the points are none.
+void ReadScores(const Reader& r, Record& a) {
+  a.points = r.NumberIfThere("points").value_or(a.right);
+  if (!r.object.value(QLatin1StringView("rightAnswers")).isUndefined()) {
+    a.rightAnswers = r.NumberIfThere("rightAnswers");
+    return;
+  }
+  const ListedScores listed = ListedScoresOf(a);
+  if (listed.Whole(a))
+    a.rightAnswers = static_cast<int>(listed.rightAnswers);
+  else if (a.points == 0)
+    a.rightAnswers = 0;
+}
+
 Record FromObject(const QJsonObject& root) {
   const Reader r{root};
   const std::string format = r.Text("format");
@@ -147,6 +165,7 @@ Record FromObject(const QJsonObject& root) {
   const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
   if (questions.size() > kMaxRecordedItems) throw std::runtime_error("слишком много вопросов");
   for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
+  ReadScores(r, a);
   if (format == kRecordFormat) ReadContinuation(r, a);
   return a;
 }

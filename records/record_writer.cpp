@@ -93,6 +93,8 @@ std::string RecordJson(const Record& r) {
   o.Add("answered", std::to_string(r.answered));
   o.Add("right", std::to_string(r.right));
   o.Add("wrong", OrNull(r.wrong));
+  o.Add("rightAnswers", OrNull(r.rightAnswers));
+  o.Add("points", std::to_string(r.points));
   o.Add("timeLeft", JsonString(r.timeLeft));
   o.Add("grade", OrNull(r.grade));
   o.Add("gradeText", OrNull(r.gradeText));

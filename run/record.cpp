@@ -11,6 +11,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/station.h"
 #include "platform/runtime/version.h"
+#include "records/scores.h"
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
@@ -91,6 +92,9 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   for (int position = 1; position <= shown; ++position)
     if (Order[position] >= 1 && Order[position] <= kMaxQuestions)
       record.questions.push_back(QuestionAt(position, chosen));
+  // A question the bank cannot show is not listed, and scored nothing.
+  record.points = Total;
+  record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
   if (Finished) {
     record.ended = record.updated;
     record.finished = true;
@@ -110,7 +114,7 @@ void RunFromRecord(const records::Record& record) {
     Order[position] = record.order[position - 1];
   Surname = record.surname;
   Group = record.group;
-  Total = record.right;
+  Total = record.points;
   Selected = 0;
   // The next press scores the question on screen and shows the one after it.
   Pos = record.onScreen + 1;

@@ -138,7 +138,7 @@ std::vector<FoundRecord> FindInterrupted() {
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (verdicts[i] == Verdict::Offered) offered.push_back(found[i]);
     if (verdicts[i] != Verdict::TimedOut) continue;
-    GradeRecord(found[i].record, found[i].record.right);
+    GradeRecord(found[i].record, found[i].record.points);
     EndAsTimeOut(found[i].record, now, *found[i].record.grade, found[i].record.gradeText.value_or(""));
     WriteFound(found[i]);
   }

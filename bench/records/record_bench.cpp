@@ -133,6 +133,8 @@ std::string PlainRecord() {
   AppendField(json, "  ", "answered", std::to_string(answered));
   AppendField(json, "  ", "right", std::to_string(answered));
   AppendField(json, "  ", "wrong", "0");
+  AppendField(json, "  ", "rightAnswers", std::to_string(answered));
+  AppendField(json, "  ", "points", std::to_string(answered));
   AppendField(json, "  ", "timeLeft", "\"45:00\"");
   AppendField(json, "  ", "grade", "null");
   AppendField(json, "  ", "gradeText", "null");

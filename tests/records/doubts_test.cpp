@@ -35,20 +35,76 @@ TEST(RecordDoubts, ImpossibleRecordsAreReadAndFlagged) {
        [](Record& r) { r.asked = -1; },
        {"число вопросов меньше нуля", "ответов больше, чем вопросов",
         "попытка кончилась ответами, но ответов не столько, сколько вопросов"}},
-      {"more right than answered",
+      {"answers worth more than one: the screen's 6 right of 3",
+       [](Record& r) {
+         r.questions[0].score = 2;
+         r.questions[2].score = 4;
+         r.right = r.points = 6;
+         r.wrong = -3;
+       },
+       {}},
+      {"every answer right and worth 9",
+       [](Record& r) {
+         for (RecordedQuestion& q : r.questions) q.score = 9;
+         r.right = r.points = 27;
+         r.wrong = -24;
+         r.rightAnswers = 3;
+       },
+       {}},
+      {"more right answers than answers",
        [](Record& r) {
          r = UnfinishedRecord();
-         r.right = 2;
-         r.wrong = -1;
+         r.rightAnswers = 2;
        },
-       {"верных ответов больше, чем ответов",
-        "число верных ответов не сходится с баллами ответов"}},
+       {"верных ответов больше, чем ответов", "баллы не сходятся с числом верных ответов",
+        "число верных ответов не сходится с ответами"}},
+      {"right answers below zero",
+       [](Record& r) { r.rightAnswers = -1; },
+       {"число верных ответов меньше нуля", "баллы не сходятся с числом верных ответов",
+        "число верных ответов не сходится с ответами"}},
+      {"points below zero",
+       [](Record& r) {
+         r.right = r.points = -1;
+         r.wrong = 4;
+       },
+       {"баллов меньше нуля", "баллы не сходятся с баллами ответов"}},
+      {"more points than three answers can give, the answers not listed",
+       [](Record& r) {
+         r.questions.resize(2);
+         r.right = r.points = 28;
+         r.wrong = -25;
+         r.rightAnswers.reset();
+       },
+       {"баллов больше, чем могут дать ответы"}},
+      {"more points than two right answers can give, the answers not listed",
+       [](Record& r) {
+         r.questions.resize(2);
+         r.right = r.points = 19;
+         r.wrong = -16;
+       },
+       {"баллы не сходятся с числом верных ответов"}},
+      {"fewer points than right answers, the answers not listed",
+       [](Record& r) {
+         r.questions.resize(2);
+         r.right = r.points = 1;
+         r.wrong = 2;
+       },
+       {"баллы не сходятся с числом верных ответов"}},
+      {"the screen's right answers that are not the points",
+       [](Record& r) {
+         r.right = 3;
+         r.wrong = 0;
+       },
+       {"показанное число верных не сходится с баллами"}},
       {"wrong answers that do not add up",
        [](Record& r) { r.wrong = 0; },
        {"число неверных ответов не сходится с числом ответов и верных"}},
-      {"right answers that are not the scores' sum",
-       [](Record& r) { r.questions[1].score = 1; },
-       {"число верных ответов не сходится с баллами ответов"}},
+      {"points that are not the scores' sum",
+       [](Record& r) { r.questions[0].score = 2; },
+       {"баллы не сходятся с баллами ответов"}},
+      {"right answers that are not the answers that scored",
+       [](Record& r) { r.rightAnswers = 1; },
+       {"число верных ответов не сходится с ответами"}},
       {"a grade of 7", [](Record& r) { r.grade = 7; }, {"оценка 7, а бывают только от 2 до 5"}},
       {"finished without a grade",
        [](Record& r) { r.grade.reset(); },
@@ -113,6 +169,87 @@ TEST(RecordDoubts, ImpossibleRecordsAreReadAndFlagged) {
     const std::optional<Record> read = ReadRecord(RecordJson(written), error);
     ASSERT_TRUE(read) << c.name << ": " << error;
     EXPECT_EQ(Contradictions(*read), c.doubts) << c.name;
+  }
+}
+
+// json without the line of key.
+std::string WithoutKey(std::string json, const std::string& key) {
+  const std::size_t at = json.find("\n  \"" + key + "\":");
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at != std::string::npos) json.erase(at, json.find('\n', at + 1) - at);
+  return json;
+}
+
+// Records written before the answers that scored and the points had keys of
+// their own: the points are what the screen showed as right answers, and the
+// answers that scored are counted from the list when it holds every answer.
+TEST(RecordDoubts, RecordsWithoutTheirScoresNamedTellWhatTheyCan) {
+  struct Case {
+    const char* name;
+    std::function<void(Record&)> vary;
+    std::optional<int> rightAnswers;
+    int points;
+    std::vector<std::string> doubts;
+  };
+  const Case cases[] = {
+      {"every answer worth one", [](Record&) {}, 2, 2, {}},
+      {"answers worth more than one: the screen's 6 right of 3",
+       [](Record& r) {
+         r.questions[0].score = 2;
+         r.questions[2].score = 4;
+         r.right = 6;
+         r.wrong = -3;
+       },
+       2, 6, {}},
+      {"unfinished, the question on screen not counted",
+       [](Record& r) {
+         r = UnfinishedRecord();
+         r.questions[0].score = 5;
+         r.right = 5;
+         r.wrong = -4;
+       },
+       1, 5, {}},
+      {"answers worth more than one, not all listed",
+       [](Record& r) {
+         r.questions.resize(1);
+         r.questions[0].score = 3;
+         r.right = 7;
+         r.wrong = -4;
+       },
+       std::nullopt, 7, {}},
+      {"none scored, not all listed",
+       [](Record& r) {
+         r.questions.clear();
+         r.right = 0;
+         r.wrong = 3;
+       },
+       0, 0, {}},
+      {"more than the answers listed can give",
+       [](Record& r) {
+         r.right = 3;
+         r.wrong = 0;
+       },
+       2, 3, {"баллы не сходятся с баллами ответов"}},
+  };
+  for (const char* format : {"kvarel-result/2", "kvarel-result/1"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(format) + ": " + c.name);
+      Record written = FinishedRecord();
+      c.vary(written);
+      std::string json = WithoutKey(WithoutKey(RecordJson(written), "rightAnswers"), "points");
+      if (std::string_view(format) == "kvarel-result/1") {
+        json.replace(json.find("kvarel-result/2"), 15, format);
+        const std::size_t order = json.find("  \"order\"");
+        json.erase(order, json.find("  \"questions\"") - order);
+      }
+      std::string error;
+      const std::optional<Record> read = ReadRecord(json, error);
+      ASSERT_TRUE(read) << error;
+      EXPECT_EQ(read->right, written.right);
+      EXPECT_EQ(read->rightAnswers, c.rightAnswers);
+      EXPECT_EQ(read->points, c.points);
+      EXPECT_EQ(Contradictions(*read), c.doubts);
+    }
   }
 }
 

@@ -98,6 +98,14 @@ TEST(RecordJson, WrittenRecordsReadBackEqual) {
          r.id.clear();
          r.timeLimit.reset();
          r.wrong.reset();
+         r.rightAnswers.reset();
+       }},
+      {"answers worth more than one: the screen's 5 right of 3, 2 right answers and 5 points",
+       [](Record& r) {
+         r.questions[0].score = 2;
+         r.questions[2].score = 3;
+         r.right = r.points = 5;
+         r.wrong = -2;
        }},
   };
   for (const Case& c : cases) {
@@ -171,6 +179,11 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
        "ключ answered вне пределов"},
       {"half an answer", Replaced(json, "\"right\": 2", "\"right\": 1.5"),
        "ключ right вне пределов"},
+      {"right answers counted in a text",
+       Replaced(json, "\"rightAnswers\": 2", "\"rightAnswers\": \"2\""),
+       "ключ rightAnswers неверного типа"},
+      {"points beyond a million", Replaced(json, "\"points\": 2", "\"points\": 1000001"),
+       "ключ points вне пределов"},
       {"a time limit beyond a million minutes",
        Replaced(json, "\"timeLimit\": 20", "\"timeLimit\": 1e7"), "ключ timeLimit вне пределов"},
       {"a grade that is a text", Replaced(json, "\"grade\": 4", "\"grade\": \"4\""),

@@ -24,7 +24,8 @@ inline Record FinishedRecord() {
   r.endedBy = "answers";
   r.asked = 3;
   r.answered = 3;
-  r.right = 2;
+  r.right = r.points = 2;
+  r.rightAnswers = 2;
   r.wrong = 1;
   r.timeLeft = "12:07";
   r.grade = 4;
@@ -43,7 +44,8 @@ inline Record UnfinishedRecord() {
   r.finished = false;
   r.endedBy.clear();
   r.answered = 1;
-  r.right = 1;
+  r.right = r.points = 1;
+  r.rightAnswers = 1;
   r.wrong = 0;
   r.timeLeft = "18:07";
   r.grade.reset();

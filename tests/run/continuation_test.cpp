@@ -32,7 +32,8 @@ records::Record Interrupted() {
   r.started = "2026-12-15T09:41:07+03:00";
   r.updated = "2026-12-15T09:46:07+03:00";
   r.answered = 1;
-  r.right = 1;
+  r.right = r.points = 1;
+  r.rightAnswers = 1;
   r.wrong = 0;
   r.timeLeft = "15:00";
   r.questions = {{1, 2, "Второй", 1, "да", 1}, {2, 3, "Третий", 0, "", 0}};

@@ -99,7 +99,11 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   Press();
   r = Record();
   EXPECT_EQ(r["answered"].toInt(), 1);
+  // The results screen's figures, and what they are: one answer right, worth 2.
   EXPECT_EQ(r["right"].toInt(), 2);
+  EXPECT_EQ(r["wrong"].toInt(), -1);
+  EXPECT_EQ(r["rightAnswers"].toInt(), 1);
+  EXPECT_EQ(r["points"].toInt(), 2);
   EXPECT_EQ(r["timeLeft"].toString(), "18:45");
   EXPECT_EQ(r["onScreen"].toInt(), 2);
   EXPECT_EQ(r["secondsUsed"].toInt(), 75);
@@ -123,6 +127,8 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   EXPECT_EQ(r["answered"].toInt(), 3);
   EXPECT_EQ(r["right"].toInt(), Total);
   EXPECT_EQ(r["wrong"].toInt(), 3 - Total);
+  EXPECT_EQ(r["rightAnswers"].toInt(), 2);
+  EXPECT_EQ(r["points"].toInt(), 3);
   EXPECT_EQ(r["grade"].toInt(), 5);  // Total 3 reaches the first threshold
   EXPECT_EQ(r["gradeText"].toString(), "Отлично");
   const QJsonArray questions = r["questions"].toArray();

@@ -80,7 +80,8 @@ class Resume : public RunTest {
     r.group = "7А";
     r.started = "2026-12-15T09:41:07+03:00";
     r.updated = "2026-12-15T09:46:07+03:00";
-    r.answered = r.right = 1;
+    r.answered = r.right = r.points = 1;
+    r.rightAnswers = 1;
     r.wrong = 0;
     r.timeLeft = "15:00";
     r.questions = {{1, 3, "Third", 2, "two", 1}, {2, 1, "First", 0, "", 0}};

@@ -28,6 +28,15 @@ inline std::string Example() {
                 "50 degrees Celsius", ".0"});
 }
 
+// Three questions, all asked, in ten minutes; each first answer is right and
+// worth 2, 3 or 1, each second one wrong.
+inline std::string Weighted() {
+  return Lines({"Intro", ".", ".", "Time", "10", "Count", "3", "Questions",
+                "Worth two", ".", "right", ",2", "wrong", ".0",
+                "Worth three", ".", "right", ",3", "wrong", ".0",
+                "Worth one", ".", "right", ",1", "wrong", ".0"});
+}
+
 // A header asking `ask` questions, ready for question blocks.
 inline std::string Header(const std::string& ask = "1", const std::string& time = "10") {
   return Lines({"Intro", ".", ".", "Time", time, "Count", ask, "Questions"});

@@ -15,8 +15,9 @@ namespace {
 auto Fields(const Attempt& a) {
   return std::tie(a.finished, a.answered, a.updated, a.id, a.station, a.testPath, a.testSha256,
                   a.surname, a.group, a.started, a.ended, a.endedBy, a.asked, a.right, a.wrong,
-                  a.timeLimit, a.timeLeft, a.grade, a.questions, a.version, a.order, a.onScreen,
-                  a.secondsUsed, a.resumes, a.extraMinutes, a.extraTime);
+                  a.rightAnswers, a.points, a.timeLimit, a.timeLeft, a.grade, a.questions,
+                  a.version, a.order, a.onScreen, a.secondsUsed, a.resumes, a.extraMinutes,
+                  a.extraTime);
 }
 
 }  // namespace

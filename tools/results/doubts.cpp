@@ -37,8 +37,14 @@ std::optional<std::string> Disagreement(const Attempt& earlier, const Attempt& l
   // The press that finishes scores one more answer than any version before it.
   if (later.finished && earlier.answered >= later.answered)
     return "завершённая копия расходится с незавершённой";
-  if (earlier.right > later.right ||
-      (earlier.answered == later.answered && earlier.right != later.right))
+  // Points and right answers only grow, and only with an answer.
+  const auto grew = [&](int before, int after) {
+    return before <= after && (earlier.answered != later.answered || before == after);
+  };
+  const std::optional<int>& rightBefore = earlier.rightAnswers;
+  const std::optional<int>& rightAfter = later.rightAnswers;
+  if (!grew(earlier.points, later.points) ||
+      (rightBefore && rightAfter && !grew(*rightBefore, *rightAfter)))
     return "копии расходятся в числе верных ответов";
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "html_text.h"
+#include "records/scores.h"
 #include "records/time_left.h"
 
 namespace {
@@ -40,6 +41,12 @@ std::string Clock(std::optional<long> seconds) {
   return text;
 }
 
+// A record from before the answers that scored were written may not say them.
+std::string RightAnswers(const Attempt& a) {
+  return a.rightAnswers ? std::to_string(*a.rightAnswers) : "";
+}
+std::string Points(const Attempt& a) { return std::to_string(a.points); }
+
 std::string Taken(const Attempt& a) { return Clock(SecondsTaken(a)); }
 // Said of finished attempts only: an unfinished one may still go either way.
 std::string TimeOut(const Attempt& a) { return a.finished ? (TimedOut(a) ? "да" : "нет") : ""; }
@@ -70,16 +77,16 @@ std::vector<std::string> WithContinued(std::vector<std::string> header, bool con
 }
 
 std::vector<std::string> Row(const Attempt& a, bool continued) {
-  return WithContinued({a.surname, a.group, TestName(a), Start(a), OfAsked(a), std::to_string(a.right), Grade(a),
-                        Done(a), Taken(a), TimeOut(a)},
+  return WithContinued({a.surname, a.group, TestName(a), Start(a), OfAsked(a), RightAnswers(a),
+                        Points(a), Grade(a), Done(a), Taken(a), TimeOut(a)},
                        a, continued);
 }
 
-const std::vector<std::string> BaseHeader = {"Фамилия",   "Группа",     "Тест",   "Начало",
-                                             "Ответов",   "Верно",      "Оценка", "Завершён",
-                                             "Затрачено", "Время вышло"};
+const std::vector<std::string> BaseHeader = {"Фамилия",  "Группа",    "Тест",       "Начало",
+                                             "Ответов",  "Верно",     "Баллы",      "Оценка",
+                                             "Завершён", "Затрачено", "Время вышло"};
 std::vector<std::string> Header(bool continued) { return WithContinued(BaseHeader, continued); }
-constexpr std::size_t kGradeColumn = 6, TimeOutColumn = 9;
+constexpr std::size_t kGradeColumn = 7, TimeOutColumn = 10;
 
 // A doubtful attempt is shown with the files of each copy and why it is in doubt.
 std::vector<std::string> DoubtRow(const Attempt& a, bool continued) {
@@ -105,28 +112,18 @@ std::size_t AttemptCount(const std::vector<Attempt>& attempts) {
 
 // Answered and asked are numbers of their own there, for the spreadsheet to count with.
 std::vector<std::string> CsvRow(const Attempt& a, bool continued) {
-  return WithContinued({a.surname,
-          a.group,
-          TestName(a),
-          Start(a),
-          std::to_string(a.answered),
-          std::to_string(a.asked),
-          std::to_string(a.right),
-          Grade(a),
-          Done(a),
-          Taken(a),
-          TimeOut(a),
-          a.station,
-          Clock(records::SecondsLeft(a.timeLeft)),
-          a.testSha256,
-          Doubts(a)}, a, continued);
+  return WithContinued(
+      {a.surname, a.group, TestName(a), Start(a), std::to_string(a.answered),
+       std::to_string(a.asked), RightAnswers(a), Points(a), Grade(a), Done(a), Taken(a), TimeOut(a),
+       a.station, Clock(records::SecondsLeft(a.timeLeft)), a.testSha256, Doubts(a)},
+      a, continued);
 }
 
 const std::vector<std::string> CsvHeader = {
-    "Фамилия",          "Группа",        "Тест",        "Начало",
-    "Ответов",          "Вопросов",      "Верно",       "Оценка",
-    "Завершён",         "Затрачено",     "Время вышло", "Станция",
-    "Осталось времени", "SHA-256 теста", "Сомнение"};
+    "Фамилия", "Группа",           "Тест",          "Начало",
+    "Ответов", "Вопросов",         "Верно",         "Баллы",
+    "Оценка",  "Завершён",         "Затрачено",     "Время вышло",
+    "Станция", "Осталось времени", "SHA-256 теста", "Сомнение"};
 
 std::string CsvField(const std::string& text) {
   // A spreadsheet runs a field that starts like a formula; the apostrophe keeps it text.
@@ -219,7 +216,7 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
       Tally& t = tally[q.number];
       t.text = q.text;
       ++t.asked;
-      if (q.score == 1) ++t.right;
+      if (records::ScoredRight(q.score)) ++t.right;
     }
   std::vector<std::pair<int, Tally>> rows(tally.begin(), tally.end());
   std::stable_sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
@@ -235,26 +232,35 @@ std::string QuestionTable(const std::vector<Attempt>& finished) {
   return html + "</table>\n";
 }
 
-// A teacher's "средний балл" is the mean grade; the mean of right answers is
-// told apart, out of the questions asked (their mean if attempts differ).
+// A teacher's "средний балл" is the mean grade; the means of right answers
+// and of points are told apart, the right answers out of the questions asked
+// (their mean if attempts differ) by the attempts whose records say them.
 std::string Means(const std::vector<Attempt>& finished) {
-  double grades = 0, right = 0, asked = 0;
-  int graded = 0;
-  bool sameAsked = true;
+  double grades = 0, right = 0, asked = 0, points = 0;
+  int graded = 0, counted = 0;
+  std::optional<int> sameAsked;
+  bool oneAsked = true;
   for (const Attempt& a : finished) {
     if (a.grade) {
       grades += *a.grade;
       ++graded;
     }
-    right += a.right;
+    points += a.points;
+    if (!a.rightAnswers) continue;
+    right += *a.rightAnswers;
     asked += a.asked;
-    sameAsked = sameAsked && a.asked == finished.front().asked;
+    ++counted;
+    oneAsked = oneAsked && a.asked == sameAsked.value_or(a.asked);
+    sameAsked = a.asked;
   }
-  const double n = static_cast<double>(finished.size());
   std::string html;
   if (graded > 0) html += "<p>Средняя оценка: " + Decimal(grades / graded) + "</p>\n";
-  return html + "<p>Среднее число верных ответов: " + Decimal(right / n) + " из " +
-         (sameAsked ? std::to_string(finished.front().asked) : Decimal(asked / n)) + "</p>\n";
+  if (counted > 0)
+    html += "<p>Среднее число верных ответов: " + Decimal(right / counted) + " из " +
+            (oneAsked ? std::to_string(*sameAsked) : Decimal(asked / counted)) + "</p>\n";
+  return html +
+         "<p>Среднее число баллов: " + Decimal(points / static_cast<double>(finished.size())) +
+         "</p>\n";
 }
 
 std::string Aligned(const std::vector<std::vector<std::string>>& rows) {

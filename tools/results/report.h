@@ -13,6 +13,6 @@ std::string AttemptTable(const std::vector<Attempt>& attempts);
 std::string AttemptCsv(const std::vector<Attempt>& attempts);
 
 // One page without scripts or links: per test the attempts with their grades in
-// colour, the grades as a bar chart, the mean grade and the mean of right
-// answers, and the questions hardest first; unfinished ones apart.
+// colour, the grades as a bar chart, the mean grade, the means of right
+// answers and of points, and the questions hardest first; unfinished ones apart.
 std::string AttemptHtml(const std::vector<Attempt>& attempts);

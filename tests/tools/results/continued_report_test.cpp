@@ -29,7 +29,8 @@ std::vector<Attempt> Copies() {
   down.group = "7А";
   down.started = "2026-12-15T09:40:00+03:00";
   down.updated = "2026-12-15T09:45:00+03:00";
-  down.answered = down.right = 1;
+  down.answered = down.right = down.points = 1;
+  down.rightAnswers = 1;
   down.wrong = 0;
   down.timeLeft = "15:00";
   down.questions = {{1, 2, "Второй", 1, "да", 1}};
@@ -43,7 +44,8 @@ std::vector<Attempt> Copies() {
   finished.finished = true;
   finished.endedBy = "answers";
   finished.answered = 3;
-  finished.right = 2;
+  finished.right = finished.points = 2;
+  finished.rightAnswers = 2;
   finished.wrong = 1;
   finished.timeLeft = "15:00";
   finished.grade = 4;

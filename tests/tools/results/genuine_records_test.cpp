@@ -40,19 +40,23 @@ class GenuineRuns : public ::testing::Test {
   void SetUp() override {
     ResetForTests();
     ResetRecordForTests();
+    answersThatScored = 0;
     previousDialogs = platform::SetDialogService(
         {nullptr, [this](const std::string& text) { warnings.push_back(text); }, nullptr, nullptr});
     fs::create_directories(dir);
     // Without a settings file records go to the spool in the user's data folder.
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     ReadResultsSettings((dir / "no-settings.conf").string());
-    platform::TextFile test(testfiles::Example());
-    LoadTest(test);
+    Load(testfiles::Example());
     Surname = "Петров";
     Group = "7А";
     // The intro screen's start values: the Start press comes next.
     Pos = 1;
     Answered = true;
+  }
+  void Load(const std::string& bytes) {
+    platform::TextFile test(bytes);
+    LoadTest(test);
   }
   void TearDown() override {
     platform::WaitForWrites(10s);
@@ -78,7 +82,10 @@ class GenuineRuns : public ::testing::Test {
       Answered = step.chosen != 0;
     }
     if (Answered) {
-      if (Pos > 1 && step.chosen != 0) Total += Questions[Order[Pos - 1]].Scores[step.chosen];
+      const int score =
+          Pos > 1 && step.chosen != 0 ? Questions[Order[Pos - 1]].Scores[step.chosen] : 0;
+      Total += score;
+      if (score > 0) ++answersThatScored;
       ++Pos;
       Answered = false;
       if (Pos == AskCount + 2) Finished = true;
@@ -113,12 +120,14 @@ class GenuineRuns : public ::testing::Test {
   platform::DialogService previousDialogs;
   std::vector<std::string> warnings;
   int versions = 0;
+  int answersThatScored = 0;
 };
 
 TEST_F(GenuineRuns, EveryVersionOfARunIsTrustedAndTheRunCountsOnceAsItsLast) {
   struct Case {
     const char* name;
     std::vector<Step> presses;  // the Start press first
+    std::string test = testfiles::Example();
   };
   const Case cases[] = {
       {"every question answered", {{0, 0}, {50, 1}, {140, 2}, {200, 1}}},
@@ -126,11 +135,22 @@ TEST_F(GenuineRuns, EveryVersionOfARunIsTrustedAndTheRunCountsOnceAsItsLast) {
       {"the time out on the second question, an answer marked", {{0, 0}, {100, 2}, {600, 1, true}}},
       {"the time out on the first question, none marked", {{0, 0}, {600, 0, true}}},
       {"the last answer in the last second", {{0, 0}, {300, 1}, {420, 2}, {599, 1}}},
+      // The results screen shows 6 right of 3 answers: the record says 3 right, 6 points.
+      {"answers worth more than one, all right",
+       {{0, 0}, {30, 1}, {60, 1}, {90, 1}},
+       testfiles::Weighted()},
+      {"answers worth more than one, one right",
+       {{0, 0}, {30, 1}, {60, 2}, {90, 2}},
+       testfiles::Weighted()},
+      {"answers worth more than one, the time out on the last",
+       {{0, 0}, {30, 1}, {60, 1}, {600, 1, true}},
+       testfiles::Weighted()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    Load(c.test);
     for (const Step& step : c.presses) Press(step);
     ASSERT_TRUE(Finished);
     const std::vector<Attempt> read = ReadBack();
@@ -141,6 +161,8 @@ TEST_F(GenuineRuns, EveryVersionOfARunIsTrustedAndTheRunCountsOnceAsItsLast) {
     EXPECT_TRUE(once[0].finished);
     EXPECT_EQ(once[0].answered, Pos - 2);
     EXPECT_EQ(once[0].right, Total);
+    EXPECT_EQ(once[0].points, Total);
+    EXPECT_EQ(once[0].rightAnswers, answersThatScored);
     EXPECT_EQ(once[0].files.size(), 2u) << "the spool's and the last copy";
     EXPECT_EQ(warnings, std::vector<std::string>{});
   }

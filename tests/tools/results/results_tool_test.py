@@ -32,8 +32,9 @@ GRADE_COLOURS = {5: (0x2e, 0x7d, 0x32), 4: (0x7c, 0xb3, 0x42), 3: (0xff, 0xb3, 0
 
 def record(surname, group, started, answers, grade=None, ended=None, ended_by="answers", updated=None,
            ident="0000aaaa", asked=3, time_left="12:05", time_limit=20):
-    """A record as the program writes it; answers are the scores of the questions answered. Given an end
-    and a grade, the attempt is finished."""
+    """A record as the program's first format writes it; answers are the scores of the questions answered.
+    Given an end and a grade, the attempt is finished. Its right answers are the sum of the scores, as the
+    results screen shows them."""
     questions = [{"position": i + 1, "number": i + 1, "text": f"Вопрос {i + 1}", "answer": 1, "answerText": "да",
                   "score": score} for i, score in enumerate(answers)]
     right = sum(answers)
@@ -158,8 +159,8 @@ class Room(unittest.TestCase):
         self.assertNotIn("kvarel-XXXXXX", run.stderr)
         lines = run.stdout.rstrip("\n").split("\n")
         self.assertEqual(len(lines), 6, run.stdout)
-        header = ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Верно", "Оценка", "Завершён", "Затрачено",
-                  "Время вышло"]
+        header = ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Верно", "Баллы", "Оценка", "Завершён",
+                  "Затрачено", "Время вышло"]
         starts = [lines[0].index(name) for name in header]
         self.assertEqual(starts, sorted(starts), lines[0])
         cells = [[line[start:end].strip() for start, end in zip(starts, starts[1:] + [None])] for line in lines]
@@ -177,17 +178,17 @@ class Room(unittest.TestCase):
         self.assertEqual(self.run_tool("--csv", out, *self.folders).returncode, 1)
         data, rows = read_csv(out)
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "byte-order mark")
-        self.assertEqual(rows[0], ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Вопросов", "Верно", "Оценка",
-                                   "Завершён", "Затрачено", "Время вышло", "Станция", "Осталось времени",
+        self.assertEqual(rows[0], ["Фамилия", "Группа", "Тест", "Начало", "Ответов", "Вопросов", "Верно", "Баллы",
+                                   "Оценка", "Завершён", "Затрачено", "Время вышло", "Станция", "Осталось времени",
                                    "SHA-256 теста", "Сомнение"])
         self.assertEqual(len(rows), 6)
         by_name = {row[0]: row[1:] for row in rows[1:]}
         tail = ["room12-st03", "0:12:05", SHA, ""]
-        self.assertEqual(by_name["Петров"], ["7А", "Физика", "2026-12-15 09:41", "3", "3", "3", "5", "да", "0:04:30",
+        self.assertEqual(by_name["Петров"], ["7А", "Физика", "2026-12-15 09:41", "3", "3", "3", "3", "5", "да", "0:04:30",
                                             "нет", *tail])
-        self.assertEqual(by_name["Сидорова; Анна"], ["7Б", "Физика", "2026-12-15 09:42", "2", "3", "1", "3", "да",
+        self.assertEqual(by_name["Сидорова; Анна"], ["7Б", "Физика", "2026-12-15 09:42", "2", "3", "1", "1", "3", "да",
                                                     "0:20:00", "да", "room12-st03", "0:00:00", SHA, ""])
-        self.assertEqual(by_name["Кузнецов"], ["7А", "Физика", "2026-12-15 09:43", "2", "3", "1", "", "нет",
+        self.assertEqual(by_name["Кузнецов"], ["7А", "Физика", "2026-12-15 09:43", "2", "3", "1", "1", "", "нет",
                                               "0:02:00", "", *tail])
 
     def test_csv_fields_stay_text_in_a_spreadsheet(self):
@@ -305,6 +306,37 @@ class Room(unittest.TestCase):
             with open(out, encoding="utf-8") as report:
                 self.assertIn(f"<p>Среднее число верных ответов: {mean}</p>", report.read(), attempts)
 
+    def test_answers_worth_more_than_one_count_as_right_answers_and_points(self):
+        folder = os.path.join(self.work, "weighted")
+        # Written before the record named its right answers and points: the screen showed 5 right of 3.
+        put(folder, record("Петров", "7А", at("10:00:00"), [2, 0, 3], 5, ended=at("10:05:00"), ident="00000001"))
+        orlova = record("Орлова", "7Б", at("10:01:00"), [1, 2, 1], 5, ended=at("10:06:00"), ident="00000002")
+        orlova.update({"format": "kvarel-result/2", "order": [1, 2, 3], "onScreen": 0, "secondsUsed": 300,
+                       "version": 5, "resumes": [], "extraMinutes": 0, "extraTime": [], "rightAnswers": 3,
+                       "points": 4})
+        put(folder, orlova)
+        csv_out, html_out = os.path.join(self.work, "weighted.csv"), os.path.join(self.work, "weighted.html")
+        run = self.run_tool("--csv", csv_out, "--html", html_out, folder)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertNotIn("Сомнительные попытки", run.stdout)
+        _, rows = read_csv(csv_out)
+        by_name = {row[0]: dict(zip(rows[0], row)) for row in rows[1:]}
+        with open(html_out, encoding="utf-8") as report:
+            page = report.read()
+        finished = rows_by_name(Tables(page).tables[0])
+        for name, right, points in (("Петров", "2", "5"), ("Орлова", "3", "4")):
+            with self.subTest(name=name):
+                self.assertEqual([by_name[name]["Верно"], by_name[name]["Баллы"], by_name[name]["Сомнение"]],
+                                 [right, points, ""])
+                self.assertEqual([finished[name]["Верно"][0], finished[name]["Баллы"][0]], [right, points])
+                self.assertIn(f"  3 из 3   {right}      {points}      5", run.stdout)
+        self.assertIn("<p>Среднее число верных ответов: 2,50 из 3</p>", page)
+        self.assertIn("<p>Среднее число баллов: 4,50</p>", page)
+        # Every answer that scored is a right one, whatever it was worth.
+        table = next(t for t in Tables(page).tables if t[0][0][0] == "Вопрос")
+        questions = {row[0][0]: row[3][0] for row in table[1:]}
+        self.assertEqual(questions, {"1": "100 %", "2": "50 %", "3": "100 %"})
+
     def test_usage_errors_and_help(self):
         self.assertEqual(self.run_tool().returncode, 2)
         self.assertEqual(self.run_tool("--csv").returncode, 2)
@@ -391,8 +423,11 @@ class Doubts(unittest.TestCase):
         cases = [
             # what was changed, the record it was changed in, the changes, what the report says (None: nothing)
             ("nothing", finished, {}, None),
-            ("more right answers than answers", finished, {"right": 4, "wrong": -1},
+            ("more right answers than answers", finished, {"rightAnswers": 4, "points": 2},
              "верных ответов больше, чем ответов"),
+            ("more points than three answers can give", finished, {"right": 28, "wrong": -25, "points": 28,
+                                                                    "rightAnswers": None, "questions": []},
+             "баллов больше, чем могут дать ответы"),
             ("more answers than questions", finished, {"asked": 2}, "ответов больше, чем вопросов"),
             ("counts below zero, -3 of -5", finished, {"asked": -5, "answered": -3, "right": -3, "wrong": 0},
              "число ответов меньше нуля"),
@@ -407,8 +442,10 @@ class Doubts(unittest.TestCase):
             ("finished without an end", finished, {"ended": None}, "у завершённой попытки нет времени конца"),
             ("wrong answers that do not add up", finished, {"wrong": 0},
              "число неверных ответов не сходится с числом ответов и верных"),
-            ("right answers the scores deny", finished, {"right": 3, "wrong": 0},
-             "число верных ответов не сходится с баллами ответов"),
+            ("points the scores deny", finished, {"right": 3, "wrong": 0},
+             "баллы не сходятся с баллами ответов"),
+            ("right answers the scores deny", finished, {"rightAnswers": 3, "points": 2},
+             "число верных ответов не сходится с ответами"),
             ("a grade before the end", unfinished, {"grade": 5}, "у незавершённой попытки есть оценка"),
             ("finished without a grade", finished, {"grade": None}, "у завершённой попытки нет оценки"),
         ]
