@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_harness import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
            "usr/libexec/kvarel/kvarel-picture-probe",
@@ -95,14 +96,16 @@ class Package(unittest.TestCase):
                 self.assertEqual(self.entries[path], "-rwxr-xr-x" if path.startswith("usr/bin/") or path in HELPERS else "-rw-r--r--")
 
     def test_control_fields(self):
-        for name, expected in (("Package", "kvarel"), ("Version", f"{VERSION}-1"), ("Section", "education"),
+        for name, expected in (("Package", "kvarel"), ("Version", f"{VERSION}-2"), ("Section", "education"),
                                ("Priority", "optional"),
                                ("Architecture", must(["dpkg", "--print-architecture"]).strip())):
             with self.subTest(field=name):
                 self.assertEqual(self.field(name), expected)
-        description = " ".join(self.field("Description").split())
-        self.assertIn("No password file is installed: until an administrator runs kvarel-passwd, the operator "
-                      "passwords built into the program apply.", description)
+        summary, _, extended = self.field("Description").partition("\n")
+        self.assertEqual(summary, "computer-based multiple-choice testing of students")
+        with open(os.path.join(SOURCE, "packaging", "description.txt"), encoding="utf-8") as written:
+            # The text as written, word for word: no markup escaped on the way.
+            self.assertEqual(extended.replace("\n .\n", "\n\n").split(), written.read().split())
 
     def test_depends_on_what_the_programs_load(self):
         depends = self.depends()
