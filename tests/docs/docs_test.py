@@ -216,6 +216,14 @@ class SettingsInGuides(unittest.TestCase):
                 self.assertEqual(value, installed[0])
         self.assertIn(f"/usr/share/xsessions/{installed[0]}.desktop", read_guide("operator.md"))
 
+    def test_session_installed_from_the_sources_is_linked_where_login_managers_look(self):
+        with open(self.source("packaging", "CMakeLists.txt"), encoding="utf-8") as text:
+            entry = re.search(r"install\(FILES (\S+\.desktop) DESTINATION (share/xsessions)\)", text.read())
+        with open(self.source("README.md"), encoding="utf-8") as readme:
+            prefix = re.search(r"cmake --install build --prefix (\S+)", readme.read()).group(1)
+        self.assertIn(f"sudo ln -s {prefix}/{entry.group(2)}/{entry.group(1)} /usr/share/xsessions/\n",
+                      read_guide("operator.md"))
+
 
 def section(markdown, heading):
     """The text under a heading, up to the next heading of its level or above."""
