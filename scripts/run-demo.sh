@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/install-packages.sh
 mkdir -p build-logs
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > build-logs/demo.log 2>&1 ||
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_DEBIAN_HARDENING=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > build-logs/demo.log 2>&1 ||
   { cat build-logs/demo.log; exit 1; }
 cmake --build build -j "$(nproc)" --target kvarel_install_files >> build-logs/demo.log 2>&1 ||
   { tail -n 80 build-logs/demo.log; exit 1; }

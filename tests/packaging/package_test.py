@@ -33,6 +33,8 @@ DOC = "usr/share/doc/kvarel"
 PLACES = ("usr/bin/", "usr/libexec/kvarel/", "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
           "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
 SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
+LINTIAN_INFO_TAGS = ("hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
+                     "desktop-entry-lacks-icon-entry", "desktop-entry-lacks-keywords-entry")
 
 
 def run(command, **options):
@@ -157,6 +159,11 @@ class Package(unittest.TestCase):
         tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
         self.assertEqual(tags, [])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_lintian_finds_the_binaries_hardened_and_the_entries_complete(self):
+        # Hardening needs the build tree configured with -DKVAREL_DEBIAN_HARDENING=ON, as the set-up scripts do.
+        shown = run(["lintian", "--display-info", "--tags", ",".join(LINTIAN_INFO_TAGS), self.deb]).stdout
+        self.assertEqual([line for line in shown.splitlines() if line.startswith("I:")], [])
 
     def test_dependencies_can_be_met_on_this_system(self):
         simulation = must(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])
