@@ -251,6 +251,11 @@ class ProgramLists(unittest.TestCase):
         self.assertEqual(re.findall(r"`(kvarel[a-z-]*)`\s+\(", paragraph), ARGS.programs)
         self.assertEqual(re.findall(r"`man (kvarel[a-z-]*)`", paragraph), ARGS.programs)
 
+    def test_operator_guide_removes_the_settings_file_the_package_leaves(self):
+        settings = re.search(r"по умолчанию (/\S+)\)", help_text(ARGS.passwd)).group(1)
+        install = section(read_guide("operator.md"), "## Установка")
+        self.assertIn(f"sudo rm -r {os.path.dirname(settings)}\n", install)
+
     def test_readme_names_every_manual_page(self):
         with open(os.path.join(os.path.dirname(os.path.abspath(ARGS.docs)), "README.md"), encoding="utf-8") as readme:
             self.assertEqual(re.findall(r"`man (kvarel[a-z-]*)`", readme.read()), ARGS.programs)
