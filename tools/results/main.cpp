@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "attempt.h"
 #include "doubts.h"
 #include "every_core.h"
+#include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
 #include "record_files.h"
 #include "report.h"
@@ -251,13 +251,16 @@ std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   return reads;
 }
 
+// Whole or not at all, as the live page: a write that fails leaves the
+// previous report as it was.
 bool WriteReport(const std::string& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::cerr << "kvarel-results: не записать " << file << ".\n";
-  return false;
+  try {
+    platform::WriteFileDurably(file, text, platform::kReadableFiles);
+    return true;
+  } catch (const platform::EWriteError& failure) {
+    std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
+    return false;
+  }
 }
 
 }  // namespace
