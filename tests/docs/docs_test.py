@@ -274,6 +274,34 @@ class ProgramLists(unittest.TestCase):
         self.assertEqual(self.named(newest.split("\n", 1)[1]), ARGS.programs)
 
 
+# Wordings the guides and the programs' own texts once had, each with the word that replaced it.
+MISWORDINGS = (
+    ("a set-up is «схема», not «устройство»", r"[Уу]стройств\w* (из|которое)|это устройство|При устройстве"),
+    ("a login shell is «командная оболочка»", r"командн\w+ строк\w* (под|\(оболочка)|(без|нет) командной строки"),
+    ("a file one relies on is one to «доверять»", r"\b(верит|верить|верят)\b"),
+    ("a session or program «завершается»", r"\bкончается\b"),
+    ("a character is «символ», as in kvarel-check", r"(?<![а-яёА-ЯЁ])[Зз]нак(|а|ов|и|ом|ами)\b"),
+    ("an attempt's states agree with «попытка»", r"\bзавершён\b"),
+)
+
+
+class Wording(unittest.TestCase):
+    def texts(self):
+        source = os.path.dirname(os.path.abspath(ARGS.docs))
+        for name in (*[os.path.join(ARGS.docs, guide) for guide in GUIDES], os.path.join(source, "README.md"),
+                     *[os.path.join(source, "packaging", entry) for entry in ("kvarel.desktop", "kvarel-exam.desktop")]):
+            with open(name, encoding="utf-8") as text:
+                yield os.path.basename(name), text.read()
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+            yield os.path.basename(program) + " --help", help_text(program)
+
+    def test_texts_keep_to_the_words_chosen(self):
+        for name, text in self.texts():
+            for rule, wrong in MISWORDINGS:
+                with self.subTest(text=name, rule=rule):
+                    self.assertEqual([found.group(0) for found in re.finditer(wrong, text)], [])
+
+
 class ProgramHelp(unittest.TestCase):
     def test_windowed_programs_answer_help_and_version_without_a_display(self):
         env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
