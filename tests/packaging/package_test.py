@@ -34,7 +34,7 @@ PLACES = ("usr/bin/", "usr/libexec/kvarel/", "usr/share/applications/", "usr/sha
           "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
 SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
 LINTIAN_INFO_TAGS = ("hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
-                     "desktop-entry-lacks-icon-entry", "desktop-entry-lacks-keywords-entry")
+                     "desktop-entry-lacks-icon-entry", "desktop-entry-lacks-keywords-entry", "unused-override")
 
 
 def run(command, **options):
@@ -162,8 +162,9 @@ class Package(unittest.TestCase):
 
     def test_lintian_finds_the_binaries_hardened_and_the_entries_complete(self):
         # Hardening needs the build tree configured with -DKVAREL_DEBIAN_HARDENING=ON, as the set-up scripts do.
-        shown = run(["lintian", "--display-info", "--tags", ",".join(LINTIAN_INFO_TAGS), self.deb]).stdout
-        self.assertEqual([line for line in shown.splitlines() if line.startswith("I:")], [])
+        shown = run(["lintian", "--display-info", self.deb]).stdout
+        tags = [line for line in shown.splitlines() if line.startswith("I:") and line.split()[2] in LINTIAN_INFO_TAGS]
+        self.assertEqual(tags, [])
 
     def test_dependencies_can_be_met_on_this_system(self):
         simulation = must(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])
