@@ -1,8 +1,10 @@
 // Start-up: one window, one test run, then the program ends.
 #include <iostream>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "app/programs.h"
 #include "assets/assets.h"
 #include "platform/widgets/application.h"
 #include "platform/runtime/settings.h"
@@ -13,6 +15,21 @@
 #include "window/form1.h"
 
 namespace {
+
+// The manual pages of the other programs, as many to a line as fit.
+void PrintOtherPages() {
+  std::string line;
+  for (const std::string_view program : kPrograms) {
+    if (program == "kvarel") continue;
+    const std::string page = std::string(program) + "(1),";
+    if (!line.empty() && line.size() + 1 + page.size() > 76) {
+      std::cout << line << "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + page;
+  }
+  std::cout << line << "\n";
+}
 
 // The manual page is made from this text (packaging/help_to_man.py reads its
 // layout), and the operator's guide uses the same words.
@@ -63,9 +80,9 @@ void PrintHelp() {
             << "  ~/.local/share/" << platform::kResultsSpoolInDataFolder << "\n"
                "             папка результатов по умолчанию\n"
                "\n"
-               "См. также:\n"
-               "kvarel-check(1), kvarel-passwd(1), kvarel-results(1), kvarel-session(1),\n"
-               "руководства оператора и автора теста в /usr/share/doc/kvarel/\n";
+               "См. также:\n";
+  PrintOtherPages();
+  std::cout << "руководства оператора и автора теста в /usr/share/doc/kvarel/\n";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds Kvarel, shows kvarel-check's report on the bundled demo test and
+# Builds Kvarel and what its install rules take (so that the README's install
+# commands work after it), shows kvarel-check's report on the bundled demo test and
 # starts the program on it. Without a display it runs the program in a virtual
 # X display, saves a screenshot of the welcome screen to build/welcome.png and
 # leaves through the exit button.
@@ -8,9 +9,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/install-packages.sh
 mkdir -p build-logs
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > build-logs/demo.log 2>&1 ||
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_DEBIAN_HARDENING=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > build-logs/demo.log 2>&1 ||
   { cat build-logs/demo.log; exit 1; }
-cmake --build build -j "$(nproc)" --target kvarel kvarel-check kvarel-passwd >> build-logs/demo.log 2>&1 ||
+cmake --build build -j "$(nproc)" --target kvarel_install_files >> build-logs/demo.log 2>&1 ||
   { tail -n 80 build-logs/demo.log; exit 1; }
 
 cd examples/demo

@@ -10,7 +10,7 @@ jobs=$(nproc)
 logs=build-logs
 mkdir -p "$logs"
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_WERROR=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVAREL_DEBIAN_HARDENING=ON -DKVAREL_WERROR=ON -DKVAREL_GUI=ON -DKVAREL_BENCH=ON > "$logs/build.log" 2>&1 || { cat "$logs/build.log"; exit 1; }
 cmake --build build -j "$jobs" >> "$logs/build.log" 2>&1 || { tail -n 80 "$logs/build.log"; exit 1; }
 
 echo "== build with sanitizers (display-free code)"

@@ -7,7 +7,7 @@ read and install.
 
 Usage: docs_test.py --docs DIR --demo-images DIR --man DIR
                     --kvarel EXE --check EXE --passwd EXE --results EXE --session EXE
-                    --import EXE
+                    --import EXE --programs NAME,... --description FILE --changelog FILE
 """
 import argparse
 import json
@@ -216,6 +216,91 @@ class SettingsInGuides(unittest.TestCase):
                 self.assertEqual(value, installed[0])
         self.assertIn(f"/usr/share/xsessions/{installed[0]}.desktop", read_guide("operator.md"))
 
+    def test_session_installed_from_the_sources_is_linked_where_login_managers_look(self):
+        with open(self.source("packaging", "CMakeLists.txt"), encoding="utf-8") as text:
+            entry = re.search(r"install\(FILES (\S+\.desktop) DESTINATION (share/xsessions)\)", text.read())
+        with open(self.source("README.md"), encoding="utf-8") as readme:
+            prefix = re.search(r"cmake --install build --prefix (\S+)", readme.read()).group(1)
+        self.assertIn(f"sudo ln -s {prefix}/{entry.group(2)}/{entry.group(1)} /usr/share/xsessions/\n",
+                      read_guide("operator.md"))
+
+
+def section(markdown, heading):
+    """The text under a heading, up to the next heading of its level or above."""
+    start = markdown.index(heading + "\n")
+    level = heading.split(" ")[0]
+    ends = [markdown.find("\n" + "#" * depth + " ", start + len(heading)) for depth in range(1, len(level) + 1)]
+    ends = [end for end in ends if end >= 0]
+    return markdown[start:min(ends) if ends else len(markdown)]
+
+
+NUMBERS = {4: "четыре", 5: "пять", 6: "шесть", 7: "семь", 8: "восемь"}
+
+
+class ProgramLists(unittest.TestCase):
+    """Every text that lists the programs names the ones the build installs, in
+    the build's order."""
+
+    def named(self, text):
+        return list(dict.fromkeys(re.findall(r"\bkvarel(?:-[a-z]+)?\b", text)))
+
+    def test_operator_guide_installs_every_program_with_its_page(self):
+        install = section(read_guide("operator.md"), "## Установка")
+        paragraph = install[install.index("Пакет ставит"):].split("\n\n")[0]
+        self.assertIn(f"Пакет ставит {NUMBERS[len(ARGS.programs)]} программ", paragraph)
+        self.assertEqual(re.findall(r"`(kvarel[a-z-]*)`\s+\(", paragraph), ARGS.programs)
+        self.assertEqual(re.findall(r"`man (kvarel[a-z-]*)`", paragraph), ARGS.programs)
+
+    def test_operator_guide_removes_the_settings_file_the_package_leaves(self):
+        settings = re.search(r"по умолчанию (/\S+)\)", help_text(ARGS.passwd)).group(1)
+        install = section(read_guide("operator.md"), "## Установка")
+        self.assertIn(f"sudo rm -r {os.path.dirname(settings)}\n", install)
+
+    def test_readme_names_every_manual_page(self):
+        with open(os.path.join(os.path.dirname(os.path.abspath(ARGS.docs)), "README.md"), encoding="utf-8") as readme:
+            self.assertEqual(re.findall(r"`man (kvarel[a-z-]*)`", readme.read()), ARGS.programs)
+
+    def test_kvarel_help_sees_every_other_page(self):
+        see_also = help_text(ARGS.kvarel).split("См. также:\n")[1]
+        self.assertEqual(["kvarel", *re.findall(r"(kvarel[a-z-]*)\(1\)", see_also)], ARGS.programs)
+
+    def test_package_description_names_every_program(self):
+        with open(ARGS.description, encoding="utf-8") as description:
+            self.assertEqual(self.named(description.read()), ARGS.programs)
+
+    def test_newest_changelog_entry_names_every_program(self):
+        with open(ARGS.changelog, encoding="utf-8") as changelog:
+            newest = changelog.read().split("\n -- ")[0]
+        self.assertEqual(self.named(newest.split("\n", 1)[1]), ARGS.programs)
+
+
+# Wordings the guides and the programs' own texts once had, each with the word that replaced it.
+MISWORDINGS = (
+    ("a set-up is «схема», not «устройство»", r"[Уу]стройств\w* (из|которое)|это устройство|При устройстве"),
+    ("a login shell is «командная оболочка»", r"командн\w+ строк\w* (под|\(оболочка)|(без|нет) командной строки"),
+    ("a file one relies on is one to «доверять»", r"\b(верит|верить|верят)\b"),
+    ("a session or program «завершается»", r"\bкончается\b"),
+    ("a character is «символ», as in kvarel-check", r"(?<![а-яёА-ЯЁ])[Зз]нак(|а|ов|и|ом|ами)\b"),
+    ("an attempt's states agree with «попытка»", r"\bзавершён\b"),
+)
+
+
+class Wording(unittest.TestCase):
+    def texts(self):
+        source = os.path.dirname(os.path.abspath(ARGS.docs))
+        for name in (*[os.path.join(ARGS.docs, guide) for guide in GUIDES], os.path.join(source, "README.md"),
+                     *[os.path.join(source, "packaging", entry) for entry in ("kvarel.desktop", "kvarel-exam.desktop")]):
+            with open(name, encoding="utf-8") as text:
+                yield os.path.basename(name), text.read()
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+            yield os.path.basename(program) + " --help", help_text(program)
+
+    def test_texts_keep_to_the_words_chosen(self):
+        for name, text in self.texts():
+            for rule, wrong in MISWORDINGS:
+                with self.subTest(text=name, rule=rule):
+                    self.assertEqual([found.group(0) for found in re.finditer(wrong, text)], [])
+
 
 class ProgramHelp(unittest.TestCase):
     def test_windowed_programs_answer_help_and_version_without_a_display(self):
@@ -237,6 +322,9 @@ def main():
     for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--session"):
         parser.add_argument(option, required=True)
     parser.add_argument("--import", dest="import_", required=True)
+    parser.add_argument("--programs", required=True, type=lambda names: names.split(","))
+    parser.add_argument("--description", required=True)
+    parser.add_argument("--changelog", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_harness import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
            "usr/libexec/kvarel/kvarel-picture-probe",
@@ -32,6 +33,8 @@ DOC = "usr/share/doc/kvarel"
 PLACES = ("usr/bin/", "usr/libexec/kvarel/", "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
           "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
 SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
+LINTIAN_INFO_TAGS = ("hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
+                     "desktop-entry-lacks-icon-entry", "desktop-entry-lacks-keywords-entry", "unused-override")
 
 
 def run(command, **options):
@@ -95,14 +98,16 @@ class Package(unittest.TestCase):
                 self.assertEqual(self.entries[path], "-rwxr-xr-x" if path.startswith("usr/bin/") or path in HELPERS else "-rw-r--r--")
 
     def test_control_fields(self):
-        for name, expected in (("Package", "kvarel"), ("Version", f"{VERSION}-1"), ("Section", "education"),
+        for name, expected in (("Package", "kvarel"), ("Version", f"{VERSION}-2"), ("Section", "education"),
                                ("Priority", "optional"),
                                ("Architecture", must(["dpkg", "--print-architecture"]).strip())):
             with self.subTest(field=name):
                 self.assertEqual(self.field(name), expected)
-        description = " ".join(self.field("Description").split())
-        self.assertIn("No password file is installed: until an administrator runs kvarel-passwd, the operator "
-                      "passwords built into the program apply.", description)
+        summary, _, extended = self.field("Description").partition("\n")
+        self.assertEqual(summary, "computer-based multiple-choice testing of students")
+        with open(os.path.join(SOURCE, "packaging", "description.txt"), encoding="utf-8") as written:
+            # The text as written, word for word: no markup escaped on the way.
+            self.assertEqual(extended.replace("\n .\n", "\n\n").split(), written.read().split())
 
     def test_depends_on_what_the_programs_load(self):
         depends = self.depends()
@@ -154,6 +159,12 @@ class Package(unittest.TestCase):
         tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
         self.assertEqual(tags, [])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_lintian_finds_the_binaries_hardened_and_the_entries_complete(self):
+        # Hardening needs the build tree configured with -DKVAREL_DEBIAN_HARDENING=ON, as the set-up scripts do.
+        shown = run(["lintian", "--display-info", self.deb]).stdout
+        tags = [line for line in shown.splitlines() if line.startswith("I:") and line.split()[2] in LINTIAN_INFO_TAGS]
+        self.assertEqual(tags, [])
 
     def test_dependencies_can_be_met_on_this_system(self):
         simulation = must(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])

@@ -50,7 +50,7 @@ class Encoder {
       const std::string character = QString::fromUcs4(&cp, 1).toStdString();
       // A control character would break the file (26 ends it) and shows as nothing.
       if (cp < 32 || cp == 127) {
-        lost_.insert("знак с кодом " + std::to_string(cp));
+        lost_.insert("символ с кодом " + std::to_string(cp));
         continue;
       }
       const std::string ansi = platform::Utf8ToAnsi(character);
@@ -189,7 +189,7 @@ class Fitter {
     const std::size_t length = Length(lines);
     if (length > capacity) {
       Cut(lines, capacity);
-      test_.changed.push_back({label, what + " длиннее " + std::to_string(capacity) + " знаков (" +
+      test_.changed.push_back({label, what + " длиннее " + std::to_string(capacity) + " символов (" +
                                           std::to_string(length) + " с концами строк) и сокращён до " +
                                           std::to_string(capacity)});
     }
@@ -199,7 +199,7 @@ class Fitter {
   void ReportLost(const std::string& label) {
     const std::string lost = encoder_.TakeLost();
     if (!lost.empty())
-      test_.changed.push_back({label, "знаков нет в Windows-1251, они заменены на «?» или убраны: " + lost});
+      test_.changed.push_back({label, "символов нет в Windows-1251, они заменены на «?» или убраны: " + lost});
   }
 
   void Question(const SourceQuestion& source, const Verdict& verdict) {

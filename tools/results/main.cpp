@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "attempt.h"
 #include "doubts.h"
 #include "every_core.h"
+#include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
 #include "record_files.h"
 #include "report.h"
@@ -95,7 +95,7 @@ void PrintUsage(std::ostream& out) {
          "  продолжена  попытку продолжили после остановки станции, и она идёт\n"
          "  нет связи   запись идущей попытки не менялась 45 секунд: станция\n"
          "              выключена, зависла или не достаёт до общей папки\n"
-         "  завершён    тест окончен, рядом оценка\n"
+         "  завершена   тест окончен, рядом оценка\n"
          "  прервана    попытку завершил оператор (\"Новая попытка\") или её время\n"
          "              вышло, пока станция не работала\n"
          "\n"
@@ -253,13 +253,16 @@ std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   return reads;
 }
 
+// Whole or not at all, as the live page: a write that fails leaves the
+// previous report as it was.
 bool WriteReport(const std::string& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::cerr << "kvarel-results: не записать " << file << ".\n";
-  return false;
+  try {
+    platform::WriteFileDurably(file, text, platform::kReadableFiles);
+    return true;
+  } catch (const platform::EWriteError& failure) {
+    std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
+    return false;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ const char* StateText(RoomState state) {
     case RoomState::Silent:
       return "нет связи";
     case RoomState::Finished:
-      return "завершён";
+      return "завершена";
     case RoomState::Interrupted:
       return "прервана";
   }

@@ -16,7 +16,7 @@ inline constexpr std::chrono::seconds kSilentAfter{45};
 enum class RoomState { Running, Continued, Silent, Finished, Interrupted };
 
 // The page's word for the state: "идёт", "продолжена", "нет связи",
-// "завершён", "прервана".
+// "завершена", "прервана".
 const char* StateText(RoomState state);
 
 struct RoomTile {

@@ -179,7 +179,7 @@ TEST_F(FittingTest, AnswersKeepToTheFormat) {
   EXPECT_EQ(q.Answers[3].Str(), std::string(198, 'z') + "\x85" + CR);
   EXPECT_EQ(q.Answers[4].Str(), Ansi("раз") + CR + Ansi("два") + CR);
   ASSERT_EQ(test.changed.size(), 1u);
-  EXPECT_EQ(test.changed[0].what, "ответ 3 длиннее 200 знаков (251 с концами строк) и сокращён до 200");
+  EXPECT_EQ(test.changed[0].what, "ответ 3 длиннее 200 символов (251 с концами строк) и сокращён до 200");
 }
 
 TEST_F(FittingTest, FirstPictureIsTheQuestionsOthersAreReported) {

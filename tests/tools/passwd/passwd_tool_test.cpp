@@ -255,7 +255,7 @@ TEST_F(PasswdTool, CheckSaysWhetherThePasswordsWillHold) {
   } cases[] = {
       {"no file", "", perms(0644), perms(0755), 1, "программа примет встроенные пароли"},
       {"as the tool writes it", "[General]\nOperatorPasswords=\"" + hash + "\", \"junk\"\n", perms(0644),
-       perms(0755), 0, "действуют: записей в списке 2, программа примет пароли по 1 из них"},
+       perms(0755), 0, "действуют: записей в списке 2, годных из них 1"},
       {"a hash without quotes", "[General]\nOperatorPasswords=" + hash + "\n", perms(0644), perms(0755), 0,
        "действуют: записей в списке 1"},
       {"no usable hash", "[General]\nOperatorPasswords=jw\n", perms(0644), perms(0755), 1,

@@ -15,7 +15,9 @@ import html.parser
 import io
 import json
 import os
+import resource
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -150,6 +152,27 @@ class Room(unittest.TestCase):
 
     def run_tool(self, *args):
         return subprocess.run([TOOL, *args], capture_output=True, encoding="utf-8")
+
+    def test_a_write_that_fails_leaves_the_previous_report_whole(self):
+        def small_files():
+            # A full disk, in effect: files stop at 100 bytes, and writing further fails instead of killing.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+        for option in ("--csv", "--html"):
+            with self.subTest(option=option):
+                reports = os.path.join(self.work, "reports" + option)
+                os.mkdir(reports)
+                out = os.path.join(reports, "class")
+                with open(out, "w", encoding="utf-8") as previous:
+                    previous.write("the report of last week\n")
+                run = subprocess.run([TOOL, option, out, *self.folders], capture_output=True, encoding="utf-8",
+                                     preexec_fn=small_files)
+                with open(out, encoding="utf-8") as kept:
+                    self.assertEqual(kept.read(), "the report of last week\n")
+                self.assertEqual(os.listdir(reports), ["class"], "a scrap of the new report left behind")
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(f"kvarel-results: отчёт не записан: «{out}»", run.stderr)
 
     def test_table_counts_each_attempt_once_and_names_what_it_skipped(self):
         run = self.run_tool(*self.folders)

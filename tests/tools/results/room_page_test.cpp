@@ -128,7 +128,7 @@ TEST(RoomPage, TheSummaryCountsEachStateAndNoConnectionStandsOut) {
             "<span class=\"count running\">идёт: 2</span> <span class=\"count "
             "continued\">продолжена: 1</span> "
             "<span class=\"count silent alarm\">нет связи: 3</span> <span class=\"count "
-            "finished\">завершён: 1</span> "
+            "finished\">завершена: 1</span> "
             "<span class=\"count interrupted\">прервана: 1</span>");
   EXPECT_EQ(Between(page, "<title>", "</title>"), "(нет связи: 3) Класс — Kvarel");
   EXPECT_EQ(Count(page, "<div class=\"tile silent\">"), 3);
@@ -163,7 +163,7 @@ TEST(RoomPage, EachTileSaysWhereItsAttemptStands) {
   EXPECT_NE(
       page.find(
           "<div class=\"tile finished\">\n<div class=\"top\"><span class=\"station\">st02</span>"
-          "<span class=\"state\">завершён</span></div>\n<div><span class=\"grade g5\">оценка "
+          "<span class=\"state\">завершена</span></div>\n<div><span class=\"grade g5\">оценка "
           "5</span></div>"),
       std::string::npos);
   EXPECT_EQ(Count(page, "data-left="), 1) << "only a station at work counts down";

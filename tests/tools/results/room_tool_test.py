@@ -219,14 +219,14 @@ class Watching(unittest.TestCase):
         self.addCleanup(held.close)
         self.assertEqual(first.tiles["st01"]["question"], "вопрос 2 из 10")
         self.assertEqual(first.tiles["st01"]["state"], "идёт")
-        self.assertEqual(first.counts, {"идёт": 3, "продолжена": 0, "нет связи": 0, "завершён": 0, "прервана": 0})
+        self.assertEqual(first.counts, {"идёт": 3, "продолжена": 0, "нет связи": 0, "завершена": 0, "прервана": 0})
 
         # st01 keeps writing, st02 stops, st03 finishes; st04 stays damaged.
         put(self.station("st01"), "a.json", record("st01", "aaaa0001", 3, 4))
         put(self.station("st03"), "c.json", record("st03", "cccc0003", 10, 21, surname="Орлова", grade=4,
                                                    ended_by="answers"))
         page = self.watcher.wait_for(
-            lambda p: p.tiles["st01"]["question"] == "вопрос 3 из 10" and p.tiles["st03"]["state"] == "завершён"
+            lambda p: p.tiles["st01"]["question"] == "вопрос 3 из 10" and p.tiles["st03"]["state"] == "завершена"
             and p.notes, "the changes and the damaged file")
         self.assertEqual(page.tiles["st03"]["grade"], "оценка 4")
         self.assertEqual(page.tiles["st03"]["question"], "вопрос 10 из 10")
@@ -235,7 +235,7 @@ class Watching(unittest.TestCase):
         self.assertEqual(page.tiles["st01"]["answers"], "ответов: 2")
         self.assertIn(int(page.tiles["st01"]["data-left"]), range(17 * 60 - 3, 17 * 60 + 1),
                       "the record's 17:00 less the seconds since the watcher saw it")
-        self.assertEqual(page.counts, {"идёт": 2, "продолжена": 0, "нет связи": 0, "завершён": 1, "прервана": 0})
+        self.assertEqual(page.counts, {"идёт": 2, "продолжена": 0, "нет связи": 0, "завершена": 1, "прервана": 0})
         self.assertEqual(len(page.notes), 1)
         self.assertTrue(page.notes[0].startswith(os.path.join(self.station("st04"), "d.json") + ": повреждённый JSON"),
                         page.notes)
@@ -461,7 +461,7 @@ class Browser(unittest.TestCase):
             self.assertEqual((tile["surname"], tile["group"]), (surname, group))
             self.assertEqual((tile["state"], tile["question"], tile["test"]),
                              ("идёт", "вопрос 2 из 10", "Физика"))
-            self.assertEqual((done["state"], done["grade"]), ("завершён", "оценка 5"))
+            self.assertEqual((done["state"], done["grade"]), ("завершена", "оценка 5"))
         lefts = [self.time_left(page, "st01") for _, page in pages]
         self.assertLess(lefts[-1], lefts[0], lefts)
         # Whole seconds counted from two pages' writing times may differ by one across a reload.
@@ -472,7 +472,7 @@ class Browser(unittest.TestCase):
                            "the next question", 2 * self.EVERY + 3)[-1][1]
         tile = after.tiles["st01"]
         self.assertEqual((tile["answers"], tile["surname"], tile["group"]), ("ответов: 2", surname, group))
-        self.assertEqual((after.counts["идёт"], after.counts["завершён"]), (1, 1))
+        self.assertEqual((after.counts["идёт"], after.counts["завершена"]), (1, 1))
         self.assertLessEqual(self.time_left(after, "st01"), 17 * 60, "the record's 17:00 counted down")
         self.assertEqual(self.browser.evaluate("performance.getEntriesByType('navigation')[0].type"), "reload")
         self.assertEqual(self.browser.evaluate("history.length"), 1, "reloaded in place, never sent elsewhere")
