@@ -2,6 +2,7 @@
 // The record of one attempt, as the program keeps it and kvarel-results reads
 // it back: plain data, texts in UTF-8.
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 // a thousand items.
 inline constexpr int kMaxRecordedCount = 1000000;
 inline constexpr int kMaxRecordedItems = 1000;
+
+// The texts the program writes: a registration entry (surname, group) as the
+// input takes it, in characters, and any other text but the test's own, in
+// bytes (a path at its longest). A record with longer ones is none of the
+// program's.
+inline constexpr std::size_t kMaxEntryCharacters = 255;
+inline constexpr std::size_t kMaxTextBytes = 4096;
 
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked

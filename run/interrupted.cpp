@@ -25,7 +25,7 @@ std::string StartedText(const std::string& iso) {
 }
 
 std::vector<std::string> Row(const records::Record& r) {
-  const std::int64_t left = SecondsLeftOf(r);
+  const std::int64_t left = SecondsLeftOf(r, TimeLimit);
   // The station that wrote it last is the one that went down.
   const std::string station = r.resumes.empty() ? r.station : r.resumes.back().station;
   return {r.surname,
@@ -66,13 +66,15 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
 }  // namespace
 
 Interrupted OfferInterrupted(TForm1& f) {
-  const std::vector<FoundRecord> offered = FindInterrupted();
-  if (offered.empty()) return Interrupted::NoneFound;
+  const Interruptions found = FindInterrupted();
+  const std::vector<FoundRecord>& offered = found.offered;
+  if (offered.empty() && found.unfit.empty()) return Interrupted::NoneFound;
   platform::ChoiceDialog dialog;
   dialog.title = "Прерванная попытка";
   dialog.prompt = "Эти попытки теста прервались. Выберите попытку, чтобы её продолжить, или начните новую.";
   dialog.columns = {"Фамилия", "Группа", "Станция", "Начата", "Ответов", "Осталось"};
-  for (const FoundRecord& found : offered) dialog.rows.push_back(Row(found.record));
+  for (const FoundRecord& one : offered) dialog.rows.push_back(Row(one.record));
+  for (const std::string& line : found.unfit) dialog.note += (dialog.note.empty() ? "" : "\n") + line;
   dialog.chooseButton = "Продолжить";
   dialog.otherButton = "Новая попытка";
   dialog.minutesLabel = "Дополнительное время, минут:";

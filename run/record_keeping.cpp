@@ -69,6 +69,12 @@ std::optional<std::string> LastWriteFailure() {
   return outcome.failure;
 }
 
+// Said to the operator of this station's own attempt that cannot go on.
+std::string UnfitLine(const records::Record& record) {
+  return "Попытка со станции " + LastStation(record) + " (" + ShownText(record.surname) +
+         ") не подходит к этому тесту: " + UnfitReason(record).value_or("") + ".";
+}
+
 }  // namespace
 
 void ReadResultsSettings(const std::string& file) {
@@ -114,7 +120,7 @@ void KeepRecordAlive() {
   }
 }
 
-std::vector<FoundRecord> FindInterrupted() {
+Interruptions FindInterrupted() {
   if (!Recording || !TestSha256) return {};
   std::vector<std::string> folders{Spool};
   const std::string share = platform::SharedFolder();
@@ -131,18 +137,20 @@ std::vector<FoundRecord> FindInterrupted() {
                        file.unchangedSeconds});
     }
   }
-  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount};
+  const Here here{*TestSha256,          TestPath(),  platform::HostName(), platform::LoginName(),
+                  AskCount,             LoadedCount, TimeLimit,            UnfitReason};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
-  std::vector<FoundRecord> offered;
+  Interruptions interruptions;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (verdicts[i] == Verdict::Offered) offered.push_back(found[i]);
+    if (verdicts[i] == Verdict::Offered) interruptions.offered.push_back(found[i]);
+    if (verdicts[i] == Verdict::Unfit && found[i].place == FoundRecord::Spool)
+      interruptions.unfit.push_back(UnfitLine(found[i].record));
     if (verdicts[i] != Verdict::TimedOut) continue;
-    GradeRecord(found[i].record, found[i].record.right);
-    EndAsTimeOut(found[i].record, now, *found[i].record.grade, found[i].record.gradeText.value_or(""));
+    EndTimedOut(found[i].record, now);
     WriteFound(found[i]);
   }
-  return offered;
+  return interruptions;
 }
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {

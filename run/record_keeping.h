@@ -28,9 +28,14 @@ void KeepRecordAlive();
 
 // The interrupted attempts of the test loaded that the operator may continue:
 // this account's in the spool, other stations' on the share that have not
-// changed for a minute. Those whose time ran out meanwhile are ended as
+// changed for a minute; and of this station's own that do not fit the test,
+// why, one line each. Those whose time ran out meanwhile are ended as
 // time-outs here. Waits for the share at most a second.
-std::vector<FoundRecord> FindInterrupted();
+struct Interruptions {
+  std::vector<FoundRecord> offered;
+  std::vector<std::string> unfit;
+};
+Interruptions FindInterrupted();
 
 // The operator chose a new attempt: the attempts offered end, never to be
 // offered again.

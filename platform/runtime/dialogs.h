@@ -14,6 +14,7 @@ struct ChoiceDialog {
   std::string prompt;
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
+  std::string note;          // lines under the list; none when empty
   std::string chooseButton;  // takes the selected row; the default button
   std::string otherButton;
   std::string minutesLabel;  // the number field's caption

@@ -85,6 +85,11 @@ ChoiceAnswer ShowChoice(const ChoiceDialog& choice) {
   QTableWidget* table = Table(dialog, choice);
   prompt->setBuddy(table);
   layout->addWidget(table);
+  if (!choice.note.empty()) {
+    auto* note = new QLabel(ToQString(choice.note), &dialog);
+    note->setAccessibleName(note->text());
+    layout->addWidget(note);
+  }
   QSpinBox* minutes = MinutesField(dialog, *layout, choice.minutesLabel, 0, choice.maxMinutes, 0);
 
   auto* buttons = new QDialogButtonBox(&dialog);

@@ -43,7 +43,7 @@ records::Record Interrupted() {
   return r;
 }
 
-const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3};
+const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3, 20};
 
 FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
 FoundRecord OnShare(const records::Record& r, long unchanged) {
@@ -153,7 +153,7 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   for (const auto& c : cases) EXPECT_EQ(JudgeRecords(c.found, kHere), c.verdicts) << c.name;
 }
 
-TEST(Continuation, TimeLeftIsTheLimitAndTheExtraTimeLessTheTimeUsed) {
+TEST(Continuation, TimeLeftIsTheTestsLimitAndTheExtraTimeLessTheTimeUsed) {
   const struct {
     const char* name;
     int limit, extra, used;
@@ -167,10 +167,11 @@ TEST(Continuation, TimeLeftIsTheLimitAndTheExtraTimeLessTheTimeUsed) {
   };
   for (const auto& c : cases) {
     records::Record r = Interrupted();
-    r.timeLimit = c.limit;
+    // What the record says of the limit counts for nothing.
+    r.timeLimit = 600;
     r.extraMinutes = c.extra;
     r.secondsUsed = c.used;
-    EXPECT_EQ(SecondsLeftOf(r), c.left) << c.name;
+    EXPECT_EQ(SecondsLeftOf(r, c.limit), c.left) << c.name;
   }
 }
 
@@ -188,13 +189,17 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
 
   records::Record timedOut = Interrupted();
   timedOut.secondsUsed = 1250;
-  EndAsTimeOut(timedOut, now, 4, "Хорошо");
+  timedOut.timeLimit = 600;
+  EndAsTimeOut(timedOut, now, 20);
+  timedOut.grade = 4;
+  timedOut.gradeText = "Хорошо";
   EXPECT_EQ(timedOut.endedBy, "timeout");
   EXPECT_EQ(timedOut.answered, 2) << "the question on screen counts, unanswered";
   EXPECT_EQ(timedOut.questions[1].score, 0);
   EXPECT_EQ(timedOut.wrong, 1);
   EXPECT_EQ(timedOut.timeLeft, "0:00");
-  EXPECT_EQ(timedOut.secondsUsed, 1200);
+  EXPECT_EQ(timedOut.secondsUsed, 1200) << "the test's limit, not the record's";
+  EXPECT_EQ(timedOut.timeLimit, 20);
   EXPECT_EQ(records::Contradictions(timedOut), std::vector<std::string>{});
   EXPECT_EQ(JudgeRecords({InSpool(timedOut)}, kHere), std::vector{Verdict::Finished});
 

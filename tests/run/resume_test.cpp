@@ -13,6 +13,7 @@
 #include "records/record_json.h"
 #include "run/record.h"
 #include "run/record_keeping.h"
+#include "run/results_text.h"
 #include "run_fixture.h"
 #include "tests/support/root_only_folder.h"
 
@@ -228,6 +229,56 @@ TEST_F(Resume, TimeUsedUpWhileDownEndsAsATimeOutAndIsNotOffered) {
   EXPECT_EQ(ended.answered, 2);
   EXPECT_EQ(ended.right, 1);
   ASSERT_TRUE(ended.grade);
+}
+
+// A record says more than the station needs to go on; what the test can tell,
+// the test says.
+TEST_F(Resume, CountsGradeAndLimitOfTheRecordCountForNothing) {
+  records::Record forged = Interrupted();
+  forged.questions[0] = {1, 3, "Third", 1, "one", 1};  // a wrong answer, scored as right
+  forged.right = 1000000;
+  forged.wrong = -999999;
+  forged.grade = 5;
+  forged.gradeText = "Отлично";
+  forged.timeLimit = 600;
+  Put(forged);
+  choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 0};
+  Type("jw");
+  Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  ASSERT_EQ(shownChoices[0].rows.size(), 1u);
+  EXPECT_EQ(shownChoices[0].rows[0].back(), "15:00");
+  EXPECT_EQ(form().Label2->Caption(), "До конца теста 15 00") << "the same figure as the dialog's";
+  EXPECT_EQ(Total, 0);
+  Choose(1);  // "one" of First scores 1
+  Press();
+  Choose(2);  // "two" of Second scores 0
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  EXPECT_NE(form().Label6->Caption().find("Из них : 1 правильных и 2 неправильных"), std::string::npos)
+      << form().Label6->Caption();
+  const records::Record kept = Kept();
+  EXPECT_EQ(kept.right, 1);
+  EXPECT_EQ(kept.wrong, 2);
+  EXPECT_EQ(kept.grade, 6 - GradeStep(1, Thresholds));
+  EXPECT_EQ(kept.timeLimit, 20);
+  EXPECT_EQ(kept.questions[0].score, 0);
+}
+
+TEST_F(Resume, OwnAttemptThatIsNotOfThisTestIsNotOfferedAndTheDialogSaysWhy) {
+  records::Record other = Interrupted();
+  other.questions[0].answerText = "one";
+  Put(other);
+  choiceAnswer = {platform::ChoiceAnswer::Other, -1, 0};
+  dialogs.inputAnswers = {"Иванов", "101"};
+  Type("jw");
+  Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  EXPECT_TRUE(shownChoices[0].rows.empty());
+  EXPECT_EQ(shownChoices[0].note,
+            "Попытка со станции st-01 (Петров) не подходит к этому тесту: вопрос 1: ответ не совпадает с тестом.");
+  EXPECT_EQ(form().Button1->Caption(), "Start");
+  EXPECT_EQ(Kept(), other) << "left as it was";
 }
 
 TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
