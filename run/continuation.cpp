@@ -82,6 +82,13 @@ bool Usable(const records::Record& r, const Here& here) {
 
 }  // namespace
 
+std::vector<FoundRecord> EndedByNewAttempt(const std::vector<FoundRecord>& offered) {
+  std::vector<FoundRecord> own;
+  for (const FoundRecord& found : offered)
+    if (found.place == FoundRecord::Spool) own.push_back(found);
+  return own;
+}
+
 std::string ShownText(const std::string& utf8) {
   // A character begins at every byte that does not continue one.
   std::vector<std::size_t> starts;

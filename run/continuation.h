@@ -57,6 +57,17 @@ struct Here {
   std::function<std::optional<std::string>(const records::Record&)> unfit = {};
 };
 
+// What the look found after the operator's password: the attempts offered,
+// and of this station's own that do not fit the test, why, one line each.
+struct Interruptions {
+  std::vector<FoundRecord> offered;
+  std::vector<std::string> unfit;
+};
+
+// Of the attempts offered, those "Новая попытка" ends: this station's own,
+// found in its spool. Another station's attempt stays for its station.
+std::vector<FoundRecord> EndedByNewAttempt(const std::vector<FoundRecord>& offered);
+
 // A text of a record as the operator is shown it: at most this many
 // characters, a cut one ending in "…", so that no record can fill the screen.
 inline constexpr std::size_t kShownTextLength = 60;

@@ -63,6 +63,17 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
   f.SetActiveControl(AnswerButtons[1]);
 }
 
+// Says which attempts "Новая попытка" ends: this station's own only.
+std::string NewAttemptNote(const std::vector<FoundRecord>& offered) {
+  const std::vector<FoundRecord> ended = EndedByNewAttempt(offered);
+  if (ended.empty()) return "«Новая попытка» не завершит ни одной попытки: попытки других станций останутся.";
+  std::string names;
+  for (const FoundRecord& found : ended)
+    names += (names.empty() ? "" : ", ") + ShownText(found.record.surname) + " (" + ShownText(found.record.group) + ")";
+  return std::string("«Новая попытка» завершит ") + (ended.size() == 1 ? "попытку" : "попытки") +
+         " этой станции: " + names + ".";
+}
+
 }  // namespace
 
 Interrupted OfferInterrupted(TForm1& f) {
@@ -74,7 +85,8 @@ Interrupted OfferInterrupted(TForm1& f) {
   dialog.prompt = "Эти попытки теста прервались. Выберите попытку, чтобы её продолжить, или начните новую.";
   dialog.columns = {"Фамилия", "Группа", "Станция", "Начата", "Ответов", "Осталось"};
   for (const FoundRecord& one : offered) dialog.rows.push_back(Row(one.record));
-  for (const std::string& line : found.unfit) dialog.note += (dialog.note.empty() ? "" : "\n") + line;
+  dialog.note = NewAttemptNote(offered);
+  for (const std::string& line : found.unfit) dialog.note += "\n" + line;
   dialog.chooseButton = "Продолжить";
   dialog.otherButton = "Новая попытка";
   dialog.minutesLabel = "Дополнительное время, минут:";

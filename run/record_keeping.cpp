@@ -155,7 +155,7 @@ Interruptions FindInterrupted() {
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
-  for (FoundRecord found : offered) {
+  for (FoundRecord found : EndedByNewAttempt(offered)) {
     EndByOperator(found.record, now);
     WriteFound(found);
   }

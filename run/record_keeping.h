@@ -31,14 +31,10 @@ void KeepRecordAlive();
 // changed for a minute; and of this station's own that do not fit the test,
 // why, one line each. Those whose time ran out meanwhile are ended as
 // time-outs here. Waits for the share at most a second.
-struct Interruptions {
-  std::vector<FoundRecord> offered;
-  std::vector<std::string> unfit;
-};
 Interruptions FindInterrupted();
 
-// The operator chose a new attempt: the attempts offered end, never to be
-// offered again.
+// The operator chose a new attempt: of the attempts offered, this station's
+// own end, never to be offered again (EndedByNewAttempt).
 void EndInterrupted(const std::vector<FoundRecord>& offered);
 
 // Goes on with the attempt of found in the same file under the same id, the

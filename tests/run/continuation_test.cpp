@@ -153,6 +153,29 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   for (const auto& c : cases) EXPECT_EQ(JudgeRecords(c.found, kHere), c.verdicts) << c.name;
 }
 
+// "Новая попытка" on one station of a room: its own attempts end, every other
+// station's stays for that station to go on with.
+TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
+  records::Record own = Interrupted(), ownToo = Interrupted(), other = Interrupted(), third = Interrupted();
+  ownToo.id = "feedf00d";
+  other.station = "st-03";
+  third.station = "st-04";
+  const struct {
+    const char* name;
+    std::vector<FoundRecord> offered;
+    std::vector<std::string> ended;  // ids and stations
+  } cases[] = {
+      {"this station's own and another's", {OnShare(other, 600), InSpool(own)}, {"0badcafe st-01"}},
+      {"two of its own", {InSpool(own), InSpool(ownToo)}, {"0badcafe st-01", "feedf00d st-01"}},
+      {"only other stations'", {OnShare(other, 600), OnShare(third, 600)}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> ended;
+    for (const FoundRecord& f : EndedByNewAttempt(c.offered)) ended.push_back(f.record.id + " " + f.record.station);
+    EXPECT_EQ(ended, c.ended) << c.name;
+  }
+}
+
 TEST(Continuation, TimeLeftIsTheTestsLimitAndTheExtraTimeLessTheTimeUsed) {
   const struct {
     const char* name;

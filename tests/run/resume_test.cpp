@@ -173,6 +173,8 @@ TEST_F(Resume, NewAttemptEndsTheOfferedOnesAndRegistersAsAlways) {
   dialogs.inputAnswers = {"Сидоров", "8Б"};
   Type("jw");
   Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  EXPECT_EQ(shownChoices[0].note, "«Новая попытка» завершит попытку этой станции: Петров (7А).");
   EXPECT_EQ(dialogs.inputPrompts, (std::vector<std::string>{"Введите фамилию", "Введите номер группы"}));
   EXPECT_EQ(form().Button1->Caption(), "Start");
   const records::Record ended = Kept();
@@ -276,6 +278,7 @@ TEST_F(Resume, OwnAttemptThatIsNotOfThisTestIsNotOfferedAndTheDialogSaysWhy) {
   ASSERT_EQ(shownChoices.size(), 1u);
   EXPECT_TRUE(shownChoices[0].rows.empty());
   EXPECT_EQ(shownChoices[0].note,
+            "«Новая попытка» не завершит ни одной попытки: попытки других станций останутся.\n"
             "Попытка со станции st-01 (Петров) не подходит к этому тесту: вопрос 1: ответ не совпадает с тестом.");
   EXPECT_EQ(form().Button1->Caption(), "Start");
   EXPECT_EQ(Kept(), other) << "left as it was";
