@@ -113,7 +113,9 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
   ASSERT_EQ(shownChoices.size(), 1u);
   EXPECT_EQ(shownChoices[0].title, "Прерванная попытка");
   EXPECT_EQ(shownChoices[0].rows,
-            (std::vector<std::vector<std::string>>{{"Петров", "7А", "st-01", "2026-12-15 09:41", "1 из 3", "15:00"}}));
+            (std::vector<std::vector<std::string>>{
+                {"st-01", "Петров", "7А", "2026-12-15 09:41", "вопрос 2 из 3", "15:00", "молчит меньше минуты"}}));
+  EXPECT_EQ(shownChoices[0].selected, 0) << "the station's own attempt";
   EXPECT_TRUE(dialogs.inputPrompts.empty()) << "no registration";
   EXPECT_EQ(form().Button1->Tag, rsTesting);
   EXPECT_EQ(form().Caption(), "Вопрос  2 из 3");
@@ -249,7 +251,7 @@ TEST_F(Resume, CountsGradeAndLimitOfTheRecordCountForNothing) {
   Press();
   ASSERT_EQ(shownChoices.size(), 1u);
   ASSERT_EQ(shownChoices[0].rows.size(), 1u);
-  EXPECT_EQ(shownChoices[0].rows[0].back(), "15:00");
+  EXPECT_EQ(shownChoices[0].rows[0][5], "15:00");
   EXPECT_EQ(form().Label2->Caption(), "До конца теста 15 00") << "the same figure as the dialog's";
   EXPECT_EQ(Total, 0);
   Choose(1);  // "one" of First scores 1
