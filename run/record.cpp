@@ -99,6 +99,10 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
     record.finished = true;
     record.endedBy = FirstTimeout ? "answers" : "timeout";
     GradeRecord(record, Total);
+  } else {
+    // A grade is given at the end only, whatever a record continued said.
+    record.grade.reset();
+    record.gradeText.reset();
   }
 }
 

@@ -254,6 +254,12 @@ TEST_F(Resume, CountsGradeAndLimitOfTheRecordCountForNothing) {
   EXPECT_EQ(shownChoices[0].rows[0][5], "15:00");
   EXPECT_EQ(form().Label2->Caption(), "До конца теста 15 00") << "the same figure as the dialog's";
   EXPECT_EQ(Total, 0);
+  const records::Record going = Kept();
+  EXPECT_EQ(going.right, 0);
+  EXPECT_EQ(going.wrong, 1);
+  EXPECT_EQ(going.grade, std::nullopt) << "no grade before the end";
+  EXPECT_EQ(going.gradeText, std::nullopt);
+  EXPECT_EQ(going.timeLimit, 20);
   Choose(1);  // "one" of First scores 1
   Press();
   Choose(2);  // "two" of Second scores 0
