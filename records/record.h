@@ -20,12 +20,18 @@ inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 inline constexpr int kMaxRecordedCount = 1000000;
 inline constexpr int kMaxRecordedItems = 1000;
 
-// The texts the program writes: a registration entry (surname, group) as the
-// input takes it, in characters, and any other text but the test's own, in
-// bytes (a path at its longest). A record with longer ones is none of the
+// What the program writes, well within what its reader and kvarel-results
+// take, and under the megabyte a copier carries even at its largest: texts of
+// at most 255 characters (a registration entry as its input takes it, a
+// station's name, a time), the test's path of at most 4096 bytes and the
+// test's own texts; at most 100 continuations of one attempt and 100 grants
+// of extra time, 6000 minutes in all. A record beyond them is none of the
 // program's.
-inline constexpr std::size_t kMaxEntryCharacters = 255;
-inline constexpr std::size_t kMaxTextBytes = 4096;
+inline constexpr std::size_t kMaxTextCharacters = 255;
+inline constexpr std::size_t kMaxPathBytes = 4096;
+inline constexpr int kMaxResumptions = 100;
+inline constexpr int kMaxExtraTimeGrants = 100;
+inline constexpr int kMaxGrantedMinutes = 6000;
 
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked

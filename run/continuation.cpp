@@ -37,25 +37,23 @@ std::size_t Characters(const std::string& utf8) {
 
 // Its texts are no longer than the program writes them.
 bool TextsWithinBounds(const records::Record& r) {
-  if (Characters(r.surname) > records::kMaxEntryCharacters || Characters(r.group) > records::kMaxEntryCharacters)
-    return false;
-  std::vector<const std::string*> texts{&r.id,      &r.program, &r.station, &r.account,  &r.testPath,
-                                        &r.testSha256, &r.started, &r.updated, &r.ended, &r.endedBy,
-                                        &r.timeLeft};
+  std::vector<const std::string*> texts{&r.id,      &r.program, &r.station, &r.account, &r.surname, &r.group,
+                                        &r.testSha256, &r.started, &r.updated, &r.ended,   &r.endedBy,  &r.timeLeft};
   if (r.gradeText) texts.push_back(&*r.gradeText);
   for (const records::Resumption& resumption : r.resumes) texts.insert(texts.end(), {&resumption.at, &resumption.station});
   for (const records::ExtraTime& grant : r.extraTime) texts.push_back(&grant.at);
-  return std::all_of(texts.begin(), texts.end(),
-                     [](const std::string* text) { return text->size() <= records::kMaxTextBytes; });
+  return r.testPath.size() <= records::kMaxPathBytes &&
+         std::all_of(texts.begin(), texts.end(),
+                     [](const std::string* text) { return Characters(*text) <= records::kMaxTextCharacters; });
 }
 
-// Written on once more, continued and given the most extra time, the record
-// stays within what a reader takes.
+// Continued once more, the record stays within what the program writes;
+// extra time is granted on only while there is room (GrantMinutes).
 bool RoomToWriteOn(const records::Record& r) {
   return r.version < records::kMaxRecordedCount && r.extraMinutes >= 0 &&
-         r.extraMinutes <= records::kMaxRecordedCount - kMaxExtraMinutes &&
-         static_cast<int>(r.resumes.size()) < records::kMaxRecordedItems &&
-         static_cast<int>(r.extraTime.size()) < records::kMaxRecordedItems;
+         r.extraMinutes <= records::kMaxGrantedMinutes &&
+         static_cast<int>(r.resumes.size()) < records::kMaxResumptions &&
+         static_cast<int>(r.extraTime.size()) <= records::kMaxExtraTimeGrants;
 }
 
 // The record holds a whole draw of this test and a question on screen whose
@@ -171,9 +169,18 @@ void NoteResumption(records::Record& record, const std::string& now, const std::
   record.resumes.push_back({now, station, record.secondsUsed});
 }
 
-void GrantMinutes(records::Record& record, const std::string& now, int minutes) {
+bool GrantMinutes(records::Record& record, const std::string& now, int minutes) {
+  if (minutes < 1 || minutes > kMaxExtraMinutes || static_cast<int>(record.extraTime.size()) >= records::kMaxExtraTimeGrants ||
+      record.extraMinutes > records::kMaxGrantedMinutes - minutes)
+    return false;
   record.extraTime.push_back({now, minutes});
   record.extraMinutes += minutes;
+  return true;
+}
+
+std::string GrantRefused() {
+  return "Время не добавлено: на одну попытку не больше " + std::to_string(records::kMaxExtraTimeGrants) +
+         " прибавок и " + std::to_string(records::kMaxGrantedMinutes) + " минут всего.";
 }
 
 }  // namespace test_

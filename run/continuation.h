@@ -93,7 +93,9 @@ void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit
 // The continuation of the attempt at now on station: its entry in resumes.
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station);
 
-// Minutes granted at now, added to the extra time.
-void GrantMinutes(records::Record& record, const std::string& now, int minutes);
+// Minutes granted at now, added to the extra time; refused, with nothing
+// granted, past the bounds of one attempt's grants, as GrantRefused says.
+bool GrantMinutes(records::Record& record, const std::string& now, int minutes);
+std::string GrantRefused();
 
 }  // namespace test_

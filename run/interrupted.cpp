@@ -35,13 +35,14 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
   Pos = shown + 1;
   f.Button1->SetCaption("OK");
   f.Button1->Tag = rsTesting;
-  ContinueRecord(found, extraMinutes);
+  const bool granted = ContinueRecord(found, extraMinutes);
   const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;
   f.Label2->SetCaption(CountdownText(RemainMin, RemainSec));
   f.Label2->Show();
   f.SetActiveControl(AnswerButtons[1]);
+  if (!granted) platform::ShowWarning(GrantRefused());
 }
 
 }  // namespace

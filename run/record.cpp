@@ -71,7 +71,8 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   // The test's figures, also over those of a record continued.
   record.askCount = AskCount;
   record.loadedCount = LoadedCount;
-  record.timeLimit = TimeLimit;
+  // A limit past what a reader takes is as good as none: written at the bound.
+  record.timeLimit = std::clamp(TimeLimit, -records::kMaxRecordedCount, records::kMaxRecordedCount);
   record.asked = AskCount;
   record.answered = Pos - 2;
   record.right = Total;

@@ -1,5 +1,6 @@
 #include "run/record_keeping.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -39,7 +40,9 @@ void Begin(std::time_t now) {
 // Writes the record as the run values have it now, the next version.
 void Write(bool firstWrite, std::time_t now) {
   UpdateRecord(Kept, Chosen, firstWrite, now);
-  ++Kept.version;
+  // A reader takes no version past its bound; none is near it but after
+  // months of heartbeats.
+  Kept.version = std::min(Kept.version + 1, records::kMaxRecordedCount);
   LastWrite = Elapsed;
   // The sync to disk would hold up the press; the writer's thread makes it.
   platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
@@ -161,27 +164,29 @@ void EndInterrupted(const std::vector<FoundRecord>& offered) {
   }
 }
 
-void ContinueRecord(const FoundRecord& found, int extraMinutes) {
+bool ContinueRecord(const FoundRecord& found, int extraMinutes) {
   Kept = found.record;
   KeptFile = Spool + "/" + found.fileName;
   Chosen = ChosenInRecord(Kept);
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   NoteResumption(Kept, now, platform::HostName());
-  if (extraMinutes > 0) GrantMinutes(Kept, now, extraMinutes);
+  const bool granted = extraMinutes <= 0 || GrantMinutes(Kept, now, extraMinutes);
   ExtraMinutes = Kept.extraMinutes;
   KeepRecord(Selected);
+  return granted;
 }
 
-void GrantExtraTime(int minutes) {
+bool GrantExtraTime(int minutes) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
-  GrantMinutes(Kept, now, minutes);
+  if (!GrantMinutes(Kept, now, minutes)) return false;
   ExtraMinutes = Kept.extraMinutes;
-  if (!Recording || KeptFile.empty() || Finished) return;
+  if (!Recording || KeptFile.empty() || Finished) return true;
   try {
     Write(false, std::time(nullptr));
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
+  return true;
 }
 
 void FinishRecords() {

@@ -39,12 +39,13 @@ void EndInterrupted(const std::vector<FoundRecord>& offered);
 
 // Goes on with the attempt of found in the same file under the same id, the
 // continuation noted, the extra minutes granted; the run values must already
-// come from it (RunFromRecord).
-void ContinueRecord(const FoundRecord& found, int extraMinutes);
+// come from it (RunFromRecord). False when the minutes were refused
+// (GrantMinutes).
+bool ContinueRecord(const FoundRecord& found, int extraMinutes);
 
 // The operator added minutes to the running test: written into the record
-// at once.
-void GrantExtraTime(int minutes);
+// at once. False, with nothing added, past the bounds of the grants.
+bool GrantExtraTime(int minutes);
 
 // Gives the spool's writer and the share a moment to take the last version
 // before the program ends.

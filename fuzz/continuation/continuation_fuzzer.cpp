@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != test_::TotalFromBank(*record)) __builtin_trap();
       test_::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
       test_::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", test_::kMaxExtraMinutes);
+      if (changed.extraMinutes > records::kMaxGrantedMinutes ||
+          static_cast<int>(changed.extraTime.size()) > records::kMaxExtraTimeGrants)
+        __builtin_trap();
       WrittenReadsBack(changed);
       changed = *record;
       test_::EndByOperator(changed, "2026-12-15T10:00:00+03:00");

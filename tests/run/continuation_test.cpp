@@ -118,9 +118,36 @@ TEST(Continuation, EachRecordFoundAlone) {
        Verdict::Unusable},
       {"a version a reader would refuse once written again",
        [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); }, Verdict::Unusable},
-      {"so many continuations that one more would be refused",
+      {"so many continuations that one more would pass the bound",
+       [&] { return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxResumptions, {"x", "y", 0}); })); },
+       Verdict::Unusable},
+      {"one continuation short of the bound",
        [&] {
-         return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxRecordedItems, {"x", "y", 0}); }));
+         return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxResumptions - 1, {"x", "y", 0}); }));
+       },
+       Verdict::Offered},
+      {"every grant made, to the last minute",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(records::kMaxExtraTimeGrants, {"x", records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants});
+           r.extraMinutes = records::kMaxGrantedMinutes;
+         }));
+       },
+       Verdict::Offered},
+      {"a grant more than the bound",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(records::kMaxExtraTimeGrants + 1, {"x", 1});
+           r.extraMinutes = records::kMaxExtraTimeGrants + 1;
+         }));
+       },
+       Verdict::Unusable},
+      {"more minutes than the bound",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(11, {"x", 600});
+           r.extraMinutes = 6600;
+         }));
        },
        Verdict::Unusable},
   };
@@ -198,6 +225,36 @@ TEST(Continuation, TimeLeftIsTheTestsLimitAndTheExtraTimeLessTheTimeUsed) {
   }
 }
 
+// Extra time is granted within the bounds every reader keeps: a grant past
+// them is refused whole, and nothing of it is written.
+TEST(Continuation, GrantsStopAtTheirBounds) {
+  const struct {
+    const char* name;
+    int grantsBefore, minutesEach, minutes;
+    bool granted;
+  } cases[] = {
+      {"the first grant", 0, 0, 600, true},
+      {"none", 0, 0, 0, false},
+      {"more than one dialog gives", 0, 0, 601, false},
+      {"the last grant there is room for", records::kMaxExtraTimeGrants - 1, 1, 600, true},
+      {"one grant too many", records::kMaxExtraTimeGrants, 1, 1, false},
+      {"to the last minute", 10, 540, 600, true},
+      {"a minute past the total", 10, 541, 600, false},
+  };
+  for (const auto& c : cases) {
+    records::Record r = Interrupted();
+    for (int i = 0; i < c.grantsBefore; ++i) ASSERT_TRUE(GrantMinutes(r, "t", c.minutesEach)) << c.name;
+    const records::Record before = r;
+    EXPECT_EQ(GrantMinutes(r, "t", c.minutes), c.granted) << c.name;
+    if (!c.granted) {
+      EXPECT_EQ(r, before) << c.name;
+    }
+    EXPECT_LE(r.extraMinutes, records::kMaxGrantedMinutes) << c.name;
+    EXPECT_EQ(JudgeRecords({InSpool(r)}, kHere), std::vector{Verdict::Offered}) << c.name << ": still continued";
+  }
+  EXPECT_EQ(GrantRefused(), "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего.");
+}
+
 // What the program writes for an attempt it ends, or continues, holds together
 // and is never offered again.
 TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
@@ -228,8 +285,8 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
 
   records::Record continued = Interrupted();
   NoteResumption(continued, now, "st-02");
-  GrantMinutes(continued, now, 5);
-  GrantMinutes(continued, now, 7);
+  EXPECT_TRUE(GrantMinutes(continued, now, 5));
+  EXPECT_TRUE(GrantMinutes(continued, now, 7));
   EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300}}));
   EXPECT_EQ(continued.extraMinutes, 12);
   EXPECT_EQ(records::Contradictions(continued), std::vector<std::string>{});

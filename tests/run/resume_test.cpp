@@ -331,6 +331,27 @@ TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
   EXPECT_EQ(kept.extraTime.size(), 2u);
 }
 
+TEST_F(Resume, GrantPastTheBoundsIsRefusedAndTheOperatorIsTold) {
+  Start();
+  grantAnswer = {true, "jw", 60};
+  for (int grant = 0; grant < records::kMaxExtraTimeGrants; ++grant) form().ExtraTimeKey(&form());
+  ASSERT_TRUE(dialogs.warnings.empty());
+  ASSERT_EQ(ExtraMinutes, 6000);
+  const std::string shown = form().Label2->Caption();
+  grantAnswer = {true, "jw", 1};
+  form().ExtraTimeKey(&form());
+  EXPECT_EQ(dialogs.warnings,
+            std::vector<std::string>{"Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего."});
+  EXPECT_EQ(ExtraMinutes, 6000);
+  EXPECT_EQ(form().Label2->Caption(), shown);
+  EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
+  std::ifstream in(RecordFile(), std::ios::binary);
+  std::string error;
+  const auto kept = records::ReadRecord(std::string{std::istreambuf_iterator<char>(in), {}}, error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_EQ(kept->extraTime.size(), 100u);
+}
+
 TEST_F(Resume, ExtraTimeKeyDoesNothingOutsideAQuestion) {
   form().ExtraTimeKey(&form());
   Login();
