@@ -146,7 +146,12 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
   Choose(2);
   Press();
   ASSERT_EQ(form().Button1->Tag, rsResults);
+  // The hours the station was off are not the student's: the results count
+  // the test time only.
+  EXPECT_NE(form().Label6->Caption().find("До конца теста осталось 14 : 59"), std::string::npos)
+      << form().Label6->Caption();
   kept = Kept();
+  EXPECT_EQ(kept.secondsUsed, 301);
   EXPECT_TRUE(kept.finished);
   EXPECT_EQ(kept.endedBy, "answers");
   EXPECT_EQ(kept.answered, 3);
