@@ -31,20 +31,24 @@ bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
 }
 
 std::size_t Characters(const std::string& utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // Its texts are no longer than the program writes them.
 bool TextsWithinBounds(const records::Record& r) {
-  std::vector<const std::string*> texts{&r.id,      &r.program, &r.station, &r.account, &r.surname, &r.group,
-                                        &r.testSha256, &r.started, &r.updated, &r.ended,   &r.endedBy,  &r.timeLeft};
+  std::vector<const std::string*> texts{&r.id,      &r.program, &r.station,    &r.account,
+                                        &r.surname, &r.group,   &r.testSha256, &r.started,
+                                        &r.updated, &r.ended,   &r.endedBy,    &r.timeLeft};
   if (r.gradeText) texts.push_back(&*r.gradeText);
-  for (const records::Resumption& resumption : r.resumes) texts.insert(texts.end(), {&resumption.at, &resumption.station});
+  for (const records::Resumption& resumption : r.resumes)
+    texts.insert(texts.end(), {&resumption.at, &resumption.station});
   for (const records::ExtraTime& grant : r.extraTime) texts.push_back(&grant.at);
   return r.testPath.size() <= records::kMaxPathBytes &&
-         std::all_of(texts.begin(), texts.end(),
-                     [](const std::string* text) { return Characters(*text) <= records::kMaxTextCharacters; });
+         std::all_of(texts.begin(), texts.end(), [](const std::string* text) {
+           return Characters(*text) <= records::kMaxTextCharacters;
+         });
 }
 
 // Continued once more, the record stays within what the program writes;
@@ -75,7 +79,8 @@ bool Usable(const records::Record& r, const Here& here) {
     if (grant.minutes < 1 || grant.minutes > kMaxExtraMinutes) return false;
     granted += grant.minutes;
   }
-  return granted == r.extraMinutes && r.secondsUsed >= 0 && RoomToWriteOn(r) && TextsWithinBounds(r);
+  return granted == r.extraMinutes && r.secondsUsed >= 0 && RoomToWriteOn(r) &&
+         TextsWithinBounds(r);
 }
 
 }  // namespace
@@ -159,8 +164,9 @@ void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit
   }
   record.wrong = record.answered - record.right;
   record.timeLeft = records::TimeLeftText(0, 0);
-  record.secondsUsed = static_cast<int>(std::clamp<std::int64_t>(
-      std::int64_t{GivenMinutes(timeLimit, record.extraMinutes)} * 60, 0, records::kMaxRecordedCount));
+  record.secondsUsed = static_cast<int>(
+      std::clamp<std::int64_t>(std::int64_t{GivenMinutes(timeLimit, record.extraMinutes)} * 60, 0,
+                               records::kMaxRecordedCount));
   record.onScreen = 0;
   ++record.version;
 }
@@ -170,7 +176,8 @@ void NoteResumption(records::Record& record, const std::string& now, const std::
 }
 
 bool GrantMinutes(records::Record& record, const std::string& now, int minutes) {
-  if (minutes < 1 || minutes > kMaxExtraMinutes || static_cast<int>(record.extraTime.size()) >= records::kMaxExtraTimeGrants ||
+  if (minutes < 1 || minutes > kMaxExtraMinutes ||
+      static_cast<int>(record.extraTime.size()) >= records::kMaxExtraTimeGrants ||
       record.extraMinutes > records::kMaxGrantedMinutes - minutes)
     return false;
   record.extraTime.push_back({now, minutes});
@@ -179,8 +186,9 @@ bool GrantMinutes(records::Record& record, const std::string& now, int minutes) 
 }
 
 std::string GrantRefused() {
-  return "Время не добавлено: на одну попытку не больше " + std::to_string(records::kMaxExtraTimeGrants) +
-         " прибавок и " + std::to_string(records::kMaxGrantedMinutes) + " минут всего.";
+  return "Время не добавлено: на одну попытку не больше " +
+         std::to_string(records::kMaxExtraTimeGrants) + " прибавок и " +
+         std::to_string(records::kMaxGrantedMinutes) + " минут всего.";
 }
 
 }  // namespace test_

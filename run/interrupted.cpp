@@ -54,7 +54,8 @@ Interrupted OfferInterrupted(TForm1& f) {
   const platform::ChoiceAnswer answer = platform::AskChoice(choice.dialog);
   switch (answer.action) {
     case platform::ChoiceAnswer::Chosen:
-      if (answer.row < 0 || answer.row >= static_cast<int>(choice.rows.size())) return Interrupted::Closed;
+      if (answer.row < 0 || answer.row >= static_cast<int>(choice.rows.size()))
+        return Interrupted::Closed;
       Continue(f, choice.rows[answer.row], std::clamp(answer.minutes, 0, kMaxExtraMinutes));
       return Interrupted::Continued;
     case platform::ChoiceAnswer::Other:

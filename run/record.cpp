@@ -116,19 +116,22 @@ void GradeRecord(records::Record& record, std::int32_t total) {
 std::optional<std::string> UnfitReason(const records::Record& record) {
   if (record.askCount != AskCount || record.asked != AskCount || record.loadedCount != LoadedCount)
     return "в ней другое число вопросов";
-  if (static_cast<int>(record.questions.size()) > record.answered + 1) return "в ней лишние вопросы";
+  if (static_cast<int>(record.questions.size()) > record.answered + 1)
+    return "в ней лишние вопросы";
   for (const records::RecordedQuestion& q : record.questions) {
     const std::string at = "вопрос " + std::to_string(q.position);
     if (q.position < 1 || q.position > static_cast<int>(record.order.size()) ||
         q.number != record.order[q.position - 1] || q.number < 1 || q.number > LoadedCount)
       return at + " не из этой выборки";
-    if (q.position > record.answered && q.position != record.onScreen) return at + " не из этой выборки";
+    if (q.position > record.answered && q.position != record.onScreen)
+      return at + " не из этой выборки";
     const TQuestion& question = Questions[q.number];
     if (q.text != TestText(question.Text.View())) return at + " не совпадает с тестом";
     // The question on screen has no answer yet.
     if (q.position > record.answered) continue;
     if (q.answer < 0 || q.answer > question.AnswerCount) return at + ": такого ответа нет в тесте";
-    const std::string answer = q.answer == 0 ? std::string() : TestText(question.Answers[q.answer].View());
+    const std::string answer =
+        q.answer == 0 ? std::string() : TestText(question.Answers[q.answer].View());
     if (q.answerText != answer) return at + ": ответ не совпадает с тестом";
   }
   return std::nullopt;
@@ -136,7 +139,8 @@ std::optional<std::string> UnfitReason(const records::Record& record) {
 
 std::int32_t TotalFromBank(const records::Record& record) {
   std::int32_t total = 0;
-  for (int position = 1; position <= record.answered && position <= static_cast<int>(record.questions.size());
+  for (int position = 1;
+       position <= record.answered && position <= static_cast<int>(record.questions.size());
        ++position) {
     const records::RecordedQuestion& q = record.questions[position - 1];
     total += AnswerScore(q.number, q.answer);

@@ -140,8 +140,8 @@ Interruptions FindInterrupted() {
                        file.unchangedSeconds});
     }
   }
-  const Here here{*TestSha256,          TestPath(),  platform::HostName(), platform::LoginName(),
-                  AskCount,             LoadedCount, TimeLimit,            UnfitReason};
+  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount,
+                  LoadedCount, TimeLimit,  UnfitReason};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
   Interruptions interruptions;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_::AskCount = 3;
   test_::LoadedCount = 5;
   test_::TimeLimit = record->timeLimit.value_or(0);
-  const test_::Here here{record->testSha256, record->testPath, "st-02", record->account, 3, 5,
+  const test_::Here here{record->testSha256, record->testPath,  "st-02", record->account, 3, 5,
                          test_::TimeLimit,   test_::UnfitReason};
   for (const auto place : {test_::FoundRecord::Spool, test_::FoundRecord::Share}) {
     const test_::FoundRecord found{*record, "x.json", place, 600};
@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::Record changed = *record;
     // The program ends only what it offers or finds timed out.
     if (verdict == test_::Verdict::Offered) {
-      if (test_::SecondsLeftOf(*record, test_::TimeLimit) <= 0 || record->order.size() != 3) __builtin_trap();
+      if (test_::SecondsLeftOf(*record, test_::TimeLimit) <= 0 || record->order.size() != 3)
+        __builtin_trap();
       test_::RunFromRecord(*record);
-      if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != test_::TotalFromBank(*record)) __builtin_trap();
+      if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != test_::TotalFromBank(*record))
+        __builtin_trap();
       test_::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
       test_::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", test_::kMaxExtraMinutes);
       if (changed.extraMinutes > records::kMaxGrantedMinutes ||

@@ -62,18 +62,24 @@ TEST(Continuation, EachRecordFoundAlone) {
     return r;
   };
   const Case cases[] = {
-      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
-      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
+      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); },
+       Verdict::Offered},
+      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); },
+       Verdict::Finished},
       {"of another test",
        [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },
        Verdict::OtherTest},
-      {"of a test that could not be read", [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); },
-       Verdict::OtherTest},
+      {"of a test that could not be read",
+       [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); }, Verdict::OtherTest},
       {"in the spool, of a copy of the test in another folder",
-       [&] { return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; })); },
+       [&] {
+         return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }));
+       },
        Verdict::OtherTest},
       {"on the share, of the test in another folder of its station",
-       [&] { return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60); },
+       [&] {
+         return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60);
+       },
        Verdict::Offered},
       {"its time used up", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = 1200; })); },
        Verdict::TimedOut},
@@ -86,18 +92,23 @@ TEST(Continuation, EachRecordFoundAlone) {
          }));
        },
        Verdict::Offered},
-      {"in the spool but of another account", [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); },
-       Verdict::NotOurs},
-      {"another station's record still changing", [] { return OnShare(Interrupted(), 59); }, Verdict::Changing},
+      {"in the spool but of another account",
+       [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); }, Verdict::NotOurs},
+      {"another station's record still changing", [] { return OnShare(Interrupted(), 59); },
+       Verdict::Changing},
       {"another station's record on a share whose clock could not be read",
        [] { return OnShare(Interrupted(), -1); }, Verdict::Changing},
-      {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); }, Verdict::Offered},
+      {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); },
+       Verdict::Offered},
       {"a stale share record of this very station",
-       [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); }, Verdict::NotOurs},
+       [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); },
+       Verdict::NotOurs},
       {"a still changing share record whose time is up",
-       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); }, Verdict::Changing},
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); },
+       Verdict::Changing},
       {"a stale share record whose time is up",
-       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); }, Verdict::TimedOut},
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); },
+       Verdict::TimedOut},
       {"of the first format, with no order",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -106,30 +117,43 @@ TEST(Continuation, EachRecordFoundAlone) {
          }));
        },
        Verdict::Unusable},
-      {"an order that asks one question twice", [&] { return InSpool(changed([](auto& r) { r.order = {2, 2, 1}; })); },
-       Verdict::Unusable},
-      {"an order beyond the questions loaded", [&] { return InSpool(changed([](auto& r) { r.order = {2, 3, 4}; })); },
-       Verdict::Unusable},
+      {"an order that asks one question twice",
+       [&] { return InSpool(changed([](auto& r) {
+               r.order = {2, 2, 1};
+             })); }, Verdict::Unusable},
+      {"an order beyond the questions loaded",
+       [&] { return InSpool(changed([](auto& r) {
+               r.order = {2, 3, 4};
+             })); }, Verdict::Unusable},
       {"a question on screen whose predecessor is unanswered",
        [&] { return InSpool(changed([](auto& r) { r.onScreen = 3; })); }, Verdict::Unusable},
       {"an answered question that is not the one drawn",
-       [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); }, Verdict::Unusable},
-      {"time used below zero", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); },
+       [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); },
        Verdict::Unusable},
+      {"time used below zero",
+       [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); }, Verdict::Unusable},
       {"a version a reader would refuse once written again",
-       [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); }, Verdict::Unusable},
+       [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); },
+       Verdict::Unusable},
       {"so many continuations that one more would pass the bound",
-       [&] { return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxResumptions, {"x", "y", 0}); })); },
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.resumes.resize(records::kMaxResumptions, {"x", "y", 0});
+         }));
+       },
        Verdict::Unusable},
       {"one continuation short of the bound",
        [&] {
-         return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxResumptions - 1, {"x", "y", 0}); }));
+         return InSpool(changed([](auto& r) {
+           r.resumes.resize(records::kMaxResumptions - 1, {"x", "y", 0});
+         }));
        },
        Verdict::Offered},
       {"every grant made, to the last minute",
        [&] {
          return InSpool(changed([](auto& r) {
-           r.extraTime.assign(records::kMaxExtraTimeGrants, {"x", records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants});
+           r.extraTime.assign(records::kMaxExtraTimeGrants,
+                              {"x", records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants});
            r.extraMinutes = records::kMaxGrantedMinutes;
          }));
        },
@@ -183,7 +207,8 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
 // "Новая попытка" on one station of a room: its own attempts end, every other
 // station's stays for that station to go on with.
 TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
-  records::Record own = Interrupted(), ownToo = Interrupted(), other = Interrupted(), third = Interrupted();
+  records::Record own = Interrupted(), ownToo = Interrupted(), other = Interrupted(),
+                  third = Interrupted();
   ownToo.id = "feedf00d";
   other.station = "st-03";
   third.station = "st-04";
@@ -198,7 +223,8 @@ TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> ended;
-    for (const FoundRecord& f : EndedByNewAttempt(c.offered)) ended.push_back(f.record.id + " " + f.record.station);
+    for (const FoundRecord& f : EndedByNewAttempt(c.offered))
+      ended.push_back(f.record.id + " " + f.record.station);
     EXPECT_EQ(ended, c.ended) << c.name;
   }
 }
@@ -243,16 +269,19 @@ TEST(Continuation, GrantsStopAtTheirBounds) {
   };
   for (const auto& c : cases) {
     records::Record r = Interrupted();
-    for (int i = 0; i < c.grantsBefore; ++i) ASSERT_TRUE(GrantMinutes(r, "t", c.minutesEach)) << c.name;
+    for (int i = 0; i < c.grantsBefore; ++i)
+      ASSERT_TRUE(GrantMinutes(r, "t", c.minutesEach)) << c.name;
     const records::Record before = r;
     EXPECT_EQ(GrantMinutes(r, "t", c.minutes), c.granted) << c.name;
     if (!c.granted) {
       EXPECT_EQ(r, before) << c.name;
     }
     EXPECT_LE(r.extraMinutes, records::kMaxGrantedMinutes) << c.name;
-    EXPECT_EQ(JudgeRecords({InSpool(r)}, kHere), std::vector{Verdict::Offered}) << c.name << ": still continued";
+    EXPECT_EQ(JudgeRecords({InSpool(r)}, kHere), std::vector{Verdict::Offered})
+        << c.name << ": still continued";
   }
-  EXPECT_EQ(GrantRefused(), "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего.");
+  EXPECT_EQ(GrantRefused(),
+            "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего.");
 }
 
 // What the program writes for an attempt it ends, or continues, holds together

@@ -43,15 +43,16 @@ TEST(InterruptedChoice, OwnAttemptsFirstThenOthersByStationAndSurname) {
     int selected;
   } cases[] = {
       {"a room with one own attempt",
-       {Other(Attempt("st-09", "Яковлев")), Other(Attempt("st-03", "Петров")), Own(Attempt("st-01", "Сидоров")),
-        Other(Attempt("st-03", "Архипов"))},
+       {Other(Attempt("st-09", "Яковлев")), Other(Attempt("st-03", "Петров")),
+        Own(Attempt("st-01", "Сидоров")), Other(Attempt("st-03", "Архипов"))},
        {"st-01 Сидоров", "st-03 Архипов", "st-03 Петров", "st-09 Яковлев"},
        0},
       {"none of its own: nothing chosen for Enter",
        {Other(Attempt("st-09", "Яковлев")), Other(Attempt("st-03", "Петров"))},
        {"st-03 Петров", "st-09 Яковлев"},
        -1},
-      {"two of its own, as found", {Own(Attempt("st-01", "Сидоров")), Own(Attempt("st-01", "Архипов"))},
+      {"two of its own, as found",
+       {Own(Attempt("st-01", "Сидоров")), Own(Attempt("st-01", "Архипов"))},
        {"st-01 Сидоров", "st-01 Архипов"},
        0},
   };
@@ -72,15 +73,15 @@ TEST(InterruptedChoice, ARowSaysWhereWhoWhichQuestionTimeLeftAndSilence) {
   continued.resumes = {{"2026-12-15T10:00:00+03:00", "st-05", 200}};
   records::Record huge = Attempt("st-02", std::string(1 << 20, 'x'));
   huge.group = std::string(300, '7');
-  const InterruptedChoice choice = MakeInterruptedChoice({{Own(Attempt("st-01", "Петров")), Other(continued),
-                                                           Other(huge)},
-                                                          {}},
-                                                         3, 20);
+  const InterruptedChoice choice = MakeInterruptedChoice(
+      {{Own(Attempt("st-01", "Петров")), Other(continued), Other(huge)}, {}}, 3, 20);
   ASSERT_EQ(choice.dialog.rows.size(), 3u);
   EXPECT_EQ(choice.dialog.columns,
-            (std::vector<std::string>{"Станция", "Фамилия", "Группа", "Начата", "Вопрос", "Осталось", "Молчит"}));
-  EXPECT_EQ(choice.dialog.rows[0], (std::vector<std::string>{"st-01", "Петров", "7А", "2026-12-15 09:41",
-                                                             "вопрос 2 из 3", "15:00", "молчит 12 мин"}));
+            (std::vector<std::string>{"Станция", "Фамилия", "Группа", "Начата", "Вопрос",
+                                      "Осталось", "Молчит"}));
+  EXPECT_EQ(choice.dialog.rows[0],
+            (std::vector<std::string>{"st-01", "Петров", "7А", "2026-12-15 09:41", "вопрос 2 из 3",
+                                      "15:00", "молчит 12 мин"}));
   EXPECT_EQ(choice.dialog.rows[2][0], "st-05") << "the station that went down last";
   EXPECT_EQ(choice.dialog.rows[1][1], std::string(59, 'x') + "…");
   EXPECT_EQ(choice.dialog.rows[1][2], std::string(59, '7') + "…");
@@ -107,16 +108,20 @@ TEST(InterruptedChoice, NoteSaysWhichAttemptsANewAttemptEnds) {
     Interruptions found;
     const char* note;
   } cases[] = {
-      {"one of its own", {{Own(Attempt("st-01", "Петров")), Other(Attempt("st-03", "Архипов"))}, {}},
+      {"one of its own",
+       {{Own(Attempt("st-01", "Петров")), Other(Attempt("st-03", "Архипов"))}, {}},
        "«Новая попытка» завершит попытку этой станции: Петров (7А)."},
-      {"two of its own", {{Own(Attempt("st-01", "Петров")), Own(Attempt("st-01", "Сидоров"))}, {}},
+      {"two of its own",
+       {{Own(Attempt("st-01", "Петров")), Own(Attempt("st-01", "Сидоров"))}, {}},
        "«Новая попытка» завершит попытки этой станции: Петров (7А), Сидоров (7А)."},
       {"others only, and one of its own that does not fit",
-       {{Other(Attempt("st-03", "Архипов"))}, {"Попытка со станции st-01 (Петров) не подходит к этому тесту: x."}},
+       {{Other(Attempt("st-03", "Архипов"))},
+        {"Попытка со станции st-01 (Петров) не подходит к этому тесту: x."}},
        "«Новая попытка» не завершит ни одной попытки: попытки других станций останутся.\n"
        "Попытка со станции st-01 (Петров) не подходит к этому тесту: x."},
   };
-  for (const auto& c : cases) EXPECT_EQ(MakeInterruptedChoice(c.found, 3, 20).dialog.note, c.note) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(MakeInterruptedChoice(c.found, 3, 20).dialog.note, c.note) << c.name;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace {
 
 const std::string kTest(64, 'f');
 
-void AddQuestion(int q, const std::string& text, std::initializer_list<std::pair<std::string, std::uint8_t>> answers) {
+void AddQuestion(int q, const std::string& text,
+                 std::initializer_list<std::pair<std::string, std::uint8_t>> answers) {
   Questions[q].Text = text;
   int i = 0;
   for (const auto& [answer, score] : answers) {
@@ -39,7 +40,8 @@ class RecordFit : public ::testing::Test {
     Thresholds[1] = 3;
     Thresholds[2] = 2;
     Thresholds[3] = 1;
-    for (int step = 1; step <= 4; ++step) ThresholdTexts[step] = "Grade " + std::to_string(6 - step);
+    for (int step = 1; step <= 4; ++step)
+      ThresholdTexts[step] = "Grade " + std::to_string(6 - step);
     AddQuestion(1, "First\r", {{"one\r", 1}, {"two\r", 0}, {"three\r", 0}});
     AddQuestion(2, "Second\r", {{"one\r", 1}, {"two\r", 0}});
     AddQuestion(3, "Third\r", {{"one\r", 0}, {"two\r", 1}});
@@ -66,7 +68,8 @@ class RecordFit : public ::testing::Test {
     r.right = 1;
     r.wrong = 1;
     r.timeLeft = "15:00";
-    r.questions = {{1, 3, "Third", 2, "two", 1}, {2, 1, "First", 2, "two", 0}, {3, 2, "Second", 0, "", 0}};
+    r.questions = {
+        {1, 3, "Third", 2, "two", 1}, {2, 1, "First", 2, "two", 0}, {3, 2, "Second", 0, "", 0}};
     r.order = {3, 1, 2};
     r.onScreen = 3;
     r.secondsUsed = 300;
@@ -75,7 +78,8 @@ class RecordFit : public ::testing::Test {
   }
 
   static Verdict Judge(const records::Record& r) {
-    const Here here{kTest, r.testPath, "st-02", "student", AskCount, LoadedCount, TimeLimit, UnfitReason};
+    const Here here{kTest,    r.testPath,  "st-02",   "student",
+                    AskCount, LoadedCount, TimeLimit, UnfitReason};
     return JudgeRecords({{r, "spool.json", FoundRecord::Spool, 0}}, here).at(0);
   }
 };
@@ -96,7 +100,8 @@ TEST_F(RecordFit, PlantedRecordsChangeNoResultOrAreNotOffered) {
        },
        Verdict::Offered},
       {"a grade forged", [](auto& r) { r.grade = 5, r.gradeText = "Отлично"; }, Verdict::Offered},
-      {"the score of a wrong answer forged", [](auto& r) { r.questions[1].score = 1; }, Verdict::Offered},
+      {"the score of a wrong answer forged", [](auto& r) { r.questions[1].score = 1; },
+       Verdict::Offered},
       {"a longer time limit forged, the test's own used up",
        [](auto& r) {
          r.timeLimit = 600;
@@ -105,21 +110,31 @@ TEST_F(RecordFit, PlantedRecordsChangeNoResultOrAreNotOffered) {
        Verdict::TimedOut},
       {"a shorter time limit forged", [](auto& r) { r.timeLimit = 1; }, Verdict::Offered},
       {"the time left forged", [](auto& r) { r.timeLeft = "599:00"; }, Verdict::Offered},
-      {"extra minutes the grants do not add up to", [](auto& r) { r.extraMinutes = 500; }, Verdict::Unusable},
-      {"an answered question of another draw", [](auto& r) { r.questions[0].number = 2; }, Verdict::Unusable},
-      {"a draw beyond the questions loaded", [](auto& r) { r.order = {3, 1, 4}; }, Verdict::Unusable},
+      {"extra minutes the grants do not add up to", [](auto& r) { r.extraMinutes = 500; },
+       Verdict::Unusable},
+      {"an answered question of another draw", [](auto& r) { r.questions[0].number = 2; },
+       Verdict::Unusable},
+      {"a draw beyond the questions loaded",
+       [](auto& r) {
+         r.order = {3, 1, 4};
+       },
+       Verdict::Unusable},
       {"more questions asked than the test asks", [](auto& r) { r.asked = 4; }, Verdict::Unfit},
       {"another number of questions loaded", [](auto& r) { r.loadedCount = 50; }, Verdict::Unfit},
       {"more answers than questions on screen", [](auto& r) { r.answered = 3; }, Verdict::Unusable},
       {"a question listed past the one on screen",
-       [](auto& r) { r.questions.push_back({4, 2, "Second", 0, "", 0}); }, Verdict::Unfit},
+       [](auto& r) {
+         r.questions.push_back({4, 2, "Second", 0, "", 0});
+       },
+       Verdict::Unfit},
       {"an answer beyond the question's answers",
        [](auto& r) {
          r.questions[0].answer = 3;
          r.questions[0].answerText = "";
        },
        Verdict::Unfit},
-      {"an answer beyond any question's", [](auto& r) { r.questions[0].answer = 9; }, Verdict::Unfit},
+      {"an answer beyond any question's", [](auto& r) { r.questions[0].answer = 9; },
+       Verdict::Unfit},
       {"an answer below none", [](auto& r) { r.questions[0].answer = -1; }, Verdict::Unfit},
       {"an answer whose text is not the test's", [](auto& r) { r.questions[0].answerText = "one"; },
        Verdict::Unfit},
@@ -129,15 +144,20 @@ TEST_F(RecordFit, PlantedRecordsChangeNoResultOrAreNotOffered) {
          r.questions[1].answerText = "two";
        },
        Verdict::Unfit},
-      {"a question whose text is not the test's", [](auto& r) { r.questions[0].text = "Другой вопрос"; },
+      {"a question whose text is not the test's",
+       [](auto& r) { r.questions[0].text = "Другой вопрос"; }, Verdict::Unfit},
+      {"the question on screen not the test's", [](auto& r) { r.questions[2].text = "Second?"; },
        Verdict::Unfit},
-      {"the question on screen not the test's", [](auto& r) { r.questions[2].text = "Second?"; }, Verdict::Unfit},
       {"a surname of a megabyte", [&](auto& r) { r.surname = text(1 << 20); }, Verdict::Unusable},
-      {"a group longer than the registration takes", [&](auto& r) { r.group = text(256); }, Verdict::Unusable},
-      {"a surname as long as the registration takes", [&](auto& r) { r.surname = std::string(255 * 2, '\xd0'); },
+      {"a group longer than the registration takes", [&](auto& r) { r.group = text(256); },
        Verdict::Unusable},
+      {"a surname as long as the registration takes",
+       [&](auto& r) { r.surname = std::string(255 * 2, '\xd0'); }, Verdict::Unusable},
       {"a station name of a megabyte in a continuation",
-       [&](auto& r) { r.resumes = {{"2026-12-15T10:00:00+03:00", text(1 << 20), 300}}; }, Verdict::Unusable},
+       [&](auto& r) {
+         r.resumes = {{"2026-12-15T10:00:00+03:00", text(1 << 20), 300}};
+       },
+       Verdict::Unusable},
   };
   for (const Case& c : cases) {
     records::Record r = Genuine();

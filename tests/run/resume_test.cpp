@@ -112,9 +112,10 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
   Press();
   ASSERT_EQ(shownChoices.size(), 1u);
   EXPECT_EQ(shownChoices[0].title, "Прерванная попытка");
-  EXPECT_EQ(shownChoices[0].rows,
-            (std::vector<std::vector<std::string>>{
-                {"st-01", "Петров", "7А", "2026-12-15 09:41", "вопрос 2 из 3", "15:00", "молчит меньше минуты"}}));
+  EXPECT_EQ(
+      shownChoices[0].rows,
+      (std::vector<std::vector<std::string>>{{"st-01", "Петров", "7А", "2026-12-15 09:41",
+                                              "вопрос 2 из 3", "15:00", "молчит меньше минуты"}}));
   EXPECT_EQ(shownChoices[0].selected, 0) << "the station's own attempt";
   EXPECT_TRUE(dialogs.inputPrompts.empty()) << "no registration";
   EXPECT_EQ(form().Button1->Tag, rsTesting);
@@ -270,7 +271,8 @@ TEST_F(Resume, CountsGradeAndLimitOfTheRecordCountForNothing) {
   Choose(2);  // "two" of Second scores 0
   Press();
   ASSERT_EQ(form().Button1->Tag, rsResults);
-  EXPECT_NE(form().Label6->Caption().find("Из них : 1 правильных и 2 неправильных"), std::string::npos)
+  EXPECT_NE(form().Label6->Caption().find("Из них : 1 правильных и 2 неправильных"),
+            std::string::npos)
       << form().Label6->Caption();
   const records::Record kept = Kept();
   EXPECT_EQ(kept.right, 1);
@@ -292,7 +294,8 @@ TEST_F(Resume, OwnAttemptThatIsNotOfThisTestIsNotOfferedAndTheDialogSaysWhy) {
   EXPECT_TRUE(shownChoices[0].rows.empty());
   EXPECT_EQ(shownChoices[0].note,
             "«Новая попытка» не завершит ни одной попытки: попытки других станций останутся.\n"
-            "Попытка со станции st-01 (Петров) не подходит к этому тесту: вопрос 1: ответ не совпадает с тестом.");
+            "Попытка со станции st-01 (Петров) не подходит к этому тесту: вопрос 1: ответ не "
+            "совпадает с тестом.");
   EXPECT_EQ(form().Button1->Caption(), "Start");
   EXPECT_EQ(Kept(), other) << "left as it was";
 }
@@ -346,7 +349,8 @@ TEST_F(Resume, GrantPastTheBoundsIsRefusedAndTheOperatorIsTold) {
   grantAnswer = {true, "jw", 1};
   form().ExtraTimeKey(&form());
   EXPECT_EQ(dialogs.warnings,
-            std::vector<std::string>{"Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего."});
+            std::vector<std::string>{
+                "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего."});
   EXPECT_EQ(ExtraMinutes, 6000);
   EXPECT_EQ(form().Label2->Caption(), shown);
   EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QPushButton>
-#include <QLabel>
-#include <QTableWidget>
-#include <QItemSelectionModel>
 #include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -247,7 +247,8 @@ TEST_F(DialogsTest, ChoiceTakesOnlyARowSelected) {
     const ChoiceAnswer answer = QtDialogService().choice(choice);
     EXPECT_EQ(answer.action, ChoiceAnswer::Chosen) << c.name;
     EXPECT_EQ(answer.row, c.row) << c.name;
-    EXPECT_TRUE(labels.contains(QStringLiteral("«Новая попытка» не завершит ни одной попытки."))) << c.name;
+    EXPECT_TRUE(labels.contains(QStringLiteral("«Новая попытка» не завершит ни одной попытки.")))
+        << c.name;
     if (c.selected < 0 || c.selected >= 2) {
       EXPECT_TRUE(stayedOpen) << c.name;
       EXPECT_TRUE(labels.contains(QStringLiteral("Выберите попытку"))) << c.name;

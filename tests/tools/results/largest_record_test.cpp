@@ -33,14 +33,17 @@ records::Record AtTheBounds() {
   r.wrong = r.answered - r.right;
   for (int position = 1; position <= kMaxQuestions; ++position) {
     r.order.push_back(position);
-    r.questions.push_back({position, position, Longest(kQuestionTextCapacity), position < kMaxQuestions ? kMaxAnswers : 0,
+    r.questions.push_back({position, position, Longest(kQuestionTextCapacity),
+                           position < kMaxQuestions ? kMaxAnswers : 0,
                            position < kMaxQuestions ? Longest(kAnswerTextCapacity) : "", 255});
   }
   r.onScreen = kMaxQuestions;
   r.secondsUsed = records::kMaxRecordedCount;
   r.version = records::kMaxRecordedCount - 2;
   r.resumes.assign(records::kMaxResumptions - 1, {text, text, records::kMaxRecordedCount});
-  for (int tries = 0; tries < 1000 && GrantMinutes(r, text, records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants);
+  for (int tries = 0;
+       tries < 1000 &&
+       GrantMinutes(r, text, records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants);
        ++tries) {
   }
   return r;
@@ -53,11 +56,19 @@ TEST(LargestRecord, ReadsBackInTheProgramAndInTheReport) {
   EXPECT_FALSE(GrantMinutes(r, "t", 1)) << "no grant past the bounds";
 
   // Still offered, and continued once more as the program does.
-  const Here here{r.testSha256, r.testPath, "st", r.account, kMaxQuestions, kMaxQuestions, records::kMaxRecordedCount};
-  ASSERT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here), std::vector{Verdict::Offered});
+  const Here here{r.testSha256,
+                  r.testPath,
+                  "st",
+                  r.account,
+                  kMaxQuestions,
+                  kMaxQuestions,
+                  records::kMaxRecordedCount};
+  ASSERT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here),
+            std::vector{Verdict::Offered});
   NoteResumption(r, Longest(records::kMaxTextCharacters), Longest(records::kMaxTextCharacters));
   ++r.version;
-  EXPECT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here), std::vector{Verdict::Unusable})
+  EXPECT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here),
+            std::vector{Verdict::Unusable})
       << "no continuation past the bound";
 
   const std::string json = records::RecordJson(r);
