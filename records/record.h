@@ -2,6 +2,7 @@
 // The record of one attempt, as the program keeps it and kvarel-results reads
 // it back: plain data, texts in UTF-8.
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,19 @@ inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 // a thousand items.
 inline constexpr int kMaxRecordedCount = 1000000;
 inline constexpr int kMaxRecordedItems = 1000;
+
+// What the program writes, well within what its reader and kvarel-results
+// take, and under the megabyte a copier carries even at its largest: texts of
+// at most 255 characters (a registration entry as its input takes it, a
+// station's name, a time), the test's path of at most 4096 bytes and the
+// test's own texts; at most 100 continuations of one attempt and 100 grants
+// of extra time, 6000 minutes in all. A record beyond them is none of the
+// program's.
+inline constexpr std::size_t kMaxTextCharacters = 255;
+inline constexpr std::size_t kMaxPathBytes = 4096;
+inline constexpr int kMaxResumptions = 100;
+inline constexpr int kMaxExtraTimeGrants = 100;
+inline constexpr int kMaxGrantedMinutes = 6000;
 
 struct RecordedQuestion {
   int position;  // 1, 2, ... in the order asked

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
@@ -29,13 +30,34 @@ bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
   return false;
 }
 
-// Written on once more, continued and given the most extra time, the record
-// stays within what a reader takes.
+std::size_t Characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Its texts are no longer than the program writes them.
+bool TextsWithinBounds(const records::Record& r) {
+  std::vector<const std::string*> texts{&r.id,      &r.program, &r.station,    &r.account,
+                                        &r.surname, &r.group,   &r.testSha256, &r.started,
+                                        &r.updated, &r.ended,   &r.endedBy,    &r.timeLeft};
+  if (r.gradeText) texts.push_back(&*r.gradeText);
+  for (const records::Resumption& resumption : r.resumes)
+    texts.insert(texts.end(), {&resumption.at, &resumption.station});
+  for (const records::ExtraTime& grant : r.extraTime) texts.push_back(&grant.at);
+  return r.testPath.size() <= records::kMaxPathBytes &&
+         std::all_of(texts.begin(), texts.end(), [](const std::string* text) {
+           return Characters(*text) <= records::kMaxTextCharacters;
+         });
+}
+
+// Continued once more, the record stays within what the program writes;
+// extra time is granted on only while there is room (GrantMinutes).
 bool RoomToWriteOn(const records::Record& r) {
   return r.version < records::kMaxRecordedCount && r.extraMinutes >= 0 &&
-         r.extraMinutes <= records::kMaxRecordedCount - kMaxExtraMinutes &&
-         static_cast<int>(r.resumes.size()) < records::kMaxRecordedItems &&
-         static_cast<int>(r.extraTime.size()) < records::kMaxRecordedItems;
+         r.extraMinutes <= records::kMaxGrantedMinutes &&
+         static_cast<int>(r.resumes.size()) < records::kMaxResumptions &&
+         static_cast<int>(r.extraTime.size()) <= records::kMaxExtraTimeGrants;
 }
 
 // The record holds a whole draw of this test and a question on screen whose
@@ -51,13 +73,40 @@ bool Usable(const records::Record& r, const Here& here) {
     const records::RecordedQuestion& q = r.questions[position - 1];
     if (q.position != position || q.number != r.order[position - 1]) return false;
   }
-  return r.secondsUsed >= 0 && r.timeLimit.has_value() && RoomToWriteOn(r);
+  // The minutes granted are those of the grants listed, each one of the dialog's.
+  std::int64_t granted = 0;
+  for (const records::ExtraTime& grant : r.extraTime) {
+    if (grant.minutes < 1 || grant.minutes > kMaxExtraMinutes) return false;
+    granted += grant.minutes;
+  }
+  return granted == r.extraMinutes && r.secondsUsed >= 0 && RoomToWriteOn(r) &&
+         TextsWithinBounds(r);
 }
 
 }  // namespace
 
-std::int64_t SecondsLeftOf(const records::Record& record) {
-  const std::int64_t given = GivenMinutes(record.timeLimit.value_or(0), record.extraMinutes);
+std::vector<FoundRecord> EndedByNewAttempt(const std::vector<FoundRecord>& offered) {
+  std::vector<FoundRecord> own;
+  for (const FoundRecord& found : offered)
+    if (found.place == FoundRecord::Spool) own.push_back(found);
+  return own;
+}
+
+std::string ShownText(const std::string& utf8) {
+  // A character begins at every byte that does not continue one.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < utf8.size() && starts.size() <= kShownTextLength; ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+  if (starts.size() <= kShownTextLength) return utf8;
+  return utf8.substr(0, starts[kShownTextLength - 1]) + "…";
+}
+
+std::string LastStation(const records::Record& record) {
+  return ShownText(record.resumes.empty() ? record.station : record.resumes.back().station);
+}
+
+std::int64_t SecondsLeftOf(const records::Record& record, int timeLimit) {
+  const std::int64_t given = GivenMinutes(timeLimit, record.extraMinutes);
   return std::max<std::int64_t>(0, given * 60 - record.secondsUsed);
 }
 
@@ -82,7 +131,9 @@ std::vector<Verdict> JudgeRecords(const std::vector<FoundRecord>& found, const H
       verdict = Verdict::Changing;
     else if (!Usable(r, here))
       verdict = Verdict::Unusable;
-    else if (SecondsLeftOf(r) <= 0)
+    else if (here.unfit && here.unfit(r))
+      verdict = Verdict::Unfit;
+    else if (SecondsLeftOf(r, here.timeLimit) <= 0)
       verdict = Verdict::TimedOut;
     verdicts.push_back(verdict);
   }
@@ -99,10 +150,11 @@ void EndByOperator(records::Record& record, const std::string& now) {
 
 // As the running program ends a time-out: the question on screen counts among
 // the answers, with none chosen.
-void EndAsTimeOut(records::Record& record, const std::string& now, int grade, const std::string& gradeText) {
+void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit) {
   record.updated = record.ended = now;
   record.finished = true;
   record.endedBy = "timeout";
+  record.timeLimit = timeLimit;
   if (record.onScreen >= 1 && record.onScreen <= static_cast<int>(record.questions.size())) {
     records::RecordedQuestion& q = record.questions[record.onScreen - 1];
     q.answer = 0;
@@ -113,10 +165,8 @@ void EndAsTimeOut(records::Record& record, const std::string& now, int grade, co
   record.wrong = record.answered - record.right;
   record.timeLeft = records::TimeLeftText(0, 0);
   record.secondsUsed = static_cast<int>(
-      std::clamp<std::int64_t>(std::int64_t{GivenMinutes(record.timeLimit.value_or(0), record.extraMinutes)} * 60,
-                               0, 1000000));
-  record.grade = grade;
-  record.gradeText = gradeText;
+      std::clamp<std::int64_t>(std::int64_t{GivenMinutes(timeLimit, record.extraMinutes)} * 60, 0,
+                               records::kMaxRecordedCount));
   record.onScreen = 0;
   ++record.version;
 }
@@ -125,9 +175,20 @@ void NoteResumption(records::Record& record, const std::string& now, const std::
   record.resumes.push_back({now, station, record.secondsUsed});
 }
 
-void GrantMinutes(records::Record& record, const std::string& now, int minutes) {
+bool GrantMinutes(records::Record& record, const std::string& now, int minutes) {
+  if (minutes < 1 || minutes > kMaxExtraMinutes ||
+      static_cast<int>(record.extraTime.size()) >= records::kMaxExtraTimeGrants ||
+      record.extraMinutes > records::kMaxGrantedMinutes - minutes)
+    return false;
   record.extraTime.push_back({now, minutes});
   record.extraMinutes += minutes;
+  return true;
+}
+
+std::string GrantRefused() {
+  return "Время не добавлено: на одну попытку не больше " +
+         std::to_string(records::kMaxExtraTimeGrants) + " прибавок и " +
+         std::to_string(records::kMaxGrantedMinutes) + " минут всего.";
 }
 
 }  // namespace test_

@@ -1,7 +1,10 @@
 #pragma once
 // Interrupted attempts: which records found after the operator's password
 // are offered to be continued, and what becomes of those that are not.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,14 @@ enum class Verdict {
   NotOurs,     // in the spool but of another account, or on the share from this station
   Changing,    // its station still writes it
   Unusable,    // says nothing a continuation could go on from
+  Unfit,       // its questions, answers or texts are not those of the test loaded
 };
 
 // What this program start runs: the test and where. On the station itself
 // an attempt of this test is one of the same file, bytes and place alike, so
 // that attempts left in the spool by a copy of the test elsewhere stay
 // apart; on the share the stations' folders may differ, and the bytes decide.
+// The test's own figures count, never the record's.
 struct Here {
   std::string testSha256;  // empty: no test was read
   std::string testPath;
@@ -47,24 +52,50 @@ struct Here {
   std::string account;
   int askCount = 0;
   int loadedCount = 0;
+  int timeLimit = 0;  // minutes
+  // Why a record does not fit the question bank loaded; nothing when it does.
+  std::function<std::optional<std::string>(const records::Record&)> unfit = {};
 };
+
+// What the look found after the operator's password: the attempts offered,
+// and of this station's own that do not fit the test, why, one line each.
+struct Interruptions {
+  std::vector<FoundRecord> offered;
+  std::vector<std::string> unfit;
+};
+
+// Of the attempts offered, those "Новая попытка" ends: this station's own,
+// found in its spool. Another station's attempt stays for its station.
+std::vector<FoundRecord> EndedByNewAttempt(const std::vector<FoundRecord>& offered);
+
+// A text of a record as the operator is shown it: at most this many
+// characters, a cut one ending in "…", so that no record can fill the screen.
+inline constexpr std::size_t kShownTextLength = 60;
+std::string ShownText(const std::string& utf8);
+
+// The station that wrote the attempt last: the one that went down.
+std::string LastStation(const records::Record& record);
 
 // One verdict for each record found, in the same order.
 std::vector<Verdict> JudgeRecords(const std::vector<FoundRecord>& found, const Here& here);
 
-// The test time that is left to the attempt, in seconds; none when the time is up.
-std::int64_t SecondsLeftOf(const records::Record& record);
+// The test time that is left to the attempt, in seconds: the test's limit and
+// the minutes granted, less the time used; none when the time is up.
+std::int64_t SecondsLeftOf(const records::Record& record, int timeLimit);
 
 // The record ended: by the operator who chose a new attempt, or as a time-out
-// with the answers it had. Its version grows, so that it replaces the
-// interrupted one wherever it is copied.
+// of a test of timeLimit minutes with the answers it had, their scores and
+// right already those of the bank. Its version grows, so that it replaces the
+// interrupted one wherever it is copied. A time-out is graded afterwards.
 void EndByOperator(records::Record& record, const std::string& now);
-void EndAsTimeOut(records::Record& record, const std::string& now, int grade, const std::string& gradeText);
+void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit);
 
 // The continuation of the attempt at now on station: its entry in resumes.
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station);
 
-// Minutes granted at now, added to the extra time.
-void GrantMinutes(records::Record& record, const std::string& now, int minutes);
+// Minutes granted at now, added to the extra time; refused, with nothing
+// granted, past the bounds of one attempt's grants, as GrantRefused says.
+bool GrantMinutes(records::Record& record, const std::string& now, int minutes);
+std::string GrantRefused();
 
 }  // namespace test_

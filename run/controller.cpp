@@ -2,6 +2,7 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
@@ -53,10 +54,7 @@ void WelcomePress(TForm1& f) {
 }
 
 // The score of the question on screen, at position Pos - 1, for the answer chosen.
-std::uint8_t ScoreOnScreen() {
-  const TQuestion& question = Questions[Order[Pos - 1]];
-  return Selected == 0 ? 0 : question.Scores[Selected];
-}
+std::uint8_t ScoreOnScreen() { return AnswerScore(Order[Pos - 1], Selected); }
 
 void EndOfTest(TForm1& f) {
   f.Label1->SetCaption("Введите пароль ");

@@ -46,7 +46,10 @@ void TForm1::ExtraTimeKey(platform::Control*, platform::PasswordWait& wait) {
   // The countdown ran on behind the dialog; time that ran out meanwhile is
   // not given back.
   if (Finished) return;
-  GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes));
+  if (!GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes))) {
+    platform::ShowWarning(GrantRefused());
+    return;
+  }
   const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;

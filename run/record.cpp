@@ -13,6 +13,8 @@
 #include "platform/runtime/version.h"
 #include "records/scores.h"
 #include "records/time_left.h"
+#include "run/answer_score.h"
+#include "run/continuation.h"
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
 #include "run/state.h"
@@ -38,7 +40,7 @@ records::RecordedQuestion QuestionAt(int position, const std::vector<std::int32_
     r.answer = chosen[position - 1];
     if (r.answer >= 1 && r.answer <= q.AnswerCount) {
       r.answerText = TestText(q.Answers[r.answer].View());
-      r.score = q.Scores[r.answer];
+      r.score = AnswerScore(number, r.answer);
     }
   }
   return r;
@@ -58,9 +60,6 @@ records::Record NewRecord(std::time_t now) {
   record.account = platform::LoginName();
   record.testPath = TestPath();
   record.testSha256 = TestSha256.value_or("");
-  record.askCount = AskCount;
-  record.loadedCount = LoadedCount;
-  record.timeLimit = TimeLimit;
   record.surname = Surname;
   record.group = Group;
   record.started = platform::IsoLocalTime(now);
@@ -70,6 +69,11 @@ records::Record NewRecord(std::time_t now) {
 void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
                   std::time_t now) {
   record.updated = platform::IsoLocalTime(now);
+  // The test's figures, also over those of a record continued.
+  record.askCount = AskCount;
+  record.loadedCount = LoadedCount;
+  // A limit past what a reader takes is as good as none: written at the bound.
+  record.timeLimit = std::clamp(TimeLimit, -records::kMaxRecordedCount, records::kMaxRecordedCount);
   record.asked = AskCount;
   record.answered = Pos - 2;
   record.right = Total;
@@ -100,6 +104,10 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
     record.finished = true;
     record.endedBy = FirstTimeout ? "answers" : "timeout";
     GradeRecord(record, Total);
+  } else {
+    // A grade is given at the end only, whatever a record continued said.
+    record.grade.reset();
+    record.gradeText.reset();
   }
 }
 
@@ -109,12 +117,56 @@ void GradeRecord(records::Record& record, std::int32_t total) {
   record.gradeText = TestText(ThresholdTexts[step]);
 }
 
+std::optional<std::string> UnfitReason(const records::Record& record) {
+  if (record.askCount != AskCount || record.asked != AskCount || record.loadedCount != LoadedCount)
+    return "в ней другое число вопросов";
+  if (static_cast<int>(record.questions.size()) > record.answered + 1)
+    return "в ней лишние вопросы";
+  for (const records::RecordedQuestion& q : record.questions) {
+    const std::string at = "вопрос " + std::to_string(q.position);
+    if (q.position < 1 || q.position > static_cast<int>(record.order.size()) ||
+        q.number != record.order[q.position - 1] || q.number < 1 || q.number > LoadedCount)
+      return at + " не из этой выборки";
+    if (q.position > record.answered && q.position != record.onScreen)
+      return at + " не из этой выборки";
+    const TQuestion& question = Questions[q.number];
+    if (q.text != TestText(question.Text.View())) return at + " не совпадает с тестом";
+    // The question on screen has no answer yet.
+    if (q.position > record.answered) continue;
+    if (q.answer < 0 || q.answer > question.AnswerCount) return at + ": такого ответа нет в тесте";
+    const std::string answer =
+        q.answer == 0 ? std::string() : TestText(question.Answers[q.answer].View());
+    if (q.answerText != answer) return at + ": ответ не совпадает с тестом";
+  }
+  return std::nullopt;
+}
+
+std::int32_t TotalFromBank(const records::Record& record) {
+  std::int32_t total = 0;
+  for (int position = 1;
+       position <= record.answered && position <= static_cast<int>(record.questions.size());
+       ++position) {
+    const records::RecordedQuestion& q = record.questions[position - 1];
+    total += AnswerScore(q.number, q.answer);
+  }
+  return total;
+}
+
+void EndTimedOut(records::Record& record, const std::string& now) {
+  for (records::RecordedQuestion& q : record.questions)
+    q.score = q.position <= record.answered ? AnswerScore(q.number, q.answer) : 0;
+  record.right = record.points = TotalFromBank(record);
+  EndAsTimeOut(record, now, TimeLimit);
+  record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
+  GradeRecord(record, record.right);
+}
+
 void RunFromRecord(const records::Record& record) {
   for (int position = 1; position <= static_cast<int>(record.order.size()); ++position)
     Order[position] = record.order[position - 1];
   Surname = record.surname;
   Group = record.group;
-  Total = record.points;
+  Total = TotalFromBank(record);
   Selected = 0;
   // The next press scores the question on screen and shows the one after it.
   Pos = record.onScreen + 1;

@@ -1,5 +1,6 @@
 #include "run/record_keeping.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -39,7 +40,9 @@ void Begin(std::time_t now) {
 // Writes the record as the run values have it now, the next version.
 void Write(bool firstWrite, std::time_t now) {
   UpdateRecord(Kept, Chosen, firstWrite, now);
-  ++Kept.version;
+  // A reader takes no version past its bound; none is near it but after
+  // months of heartbeats.
+  Kept.version = std::min(Kept.version + 1, records::kMaxRecordedCount);
   LastWrite = Elapsed;
   // The sync to disk would hold up the press; the writer's thread makes it.
   platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
@@ -67,6 +70,12 @@ std::optional<std::string> LastWriteFailure() {
   const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
   if (!outcome.finished) return std::string("диск не ответил вовремя, запись не закончена.");
   return outcome.failure;
+}
+
+// Said to the operator of this station's own attempt that cannot go on.
+std::string UnfitLine(const records::Record& record) {
+  return "Попытка со станции " + LastStation(record) + " (" + ShownText(record.surname) +
+         ") не подходит к этому тесту: " + UnfitReason(record).value_or("") + ".";
 }
 
 }  // namespace
@@ -114,7 +123,7 @@ void KeepRecordAlive() {
   }
 }
 
-std::vector<FoundRecord> FindInterrupted() {
+Interruptions FindInterrupted() {
   if (!Recording || !TestSha256) return {};
   std::vector<std::string> folders{Spool};
   const std::string share = platform::SharedFolder();
@@ -131,49 +140,53 @@ std::vector<FoundRecord> FindInterrupted() {
                        file.unchangedSeconds});
     }
   }
-  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount};
+  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount,
+                  LoadedCount, TimeLimit,  UnfitReason};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
-  std::vector<FoundRecord> offered;
+  Interruptions interruptions;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (verdicts[i] == Verdict::Offered) offered.push_back(found[i]);
+    if (verdicts[i] == Verdict::Offered) interruptions.offered.push_back(found[i]);
+    if (verdicts[i] == Verdict::Unfit && found[i].place == FoundRecord::Spool)
+      interruptions.unfit.push_back(UnfitLine(found[i].record));
     if (verdicts[i] != Verdict::TimedOut) continue;
-    GradeRecord(found[i].record, found[i].record.points);
-    EndAsTimeOut(found[i].record, now, *found[i].record.grade, found[i].record.gradeText.value_or(""));
+    EndTimedOut(found[i].record, now);
     WriteFound(found[i]);
   }
-  return offered;
+  return interruptions;
 }
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
-  for (FoundRecord found : offered) {
+  for (FoundRecord found : EndedByNewAttempt(offered)) {
     EndByOperator(found.record, now);
     WriteFound(found);
   }
 }
 
-void ContinueRecord(const FoundRecord& found, int extraMinutes) {
+bool ContinueRecord(const FoundRecord& found, int extraMinutes) {
   Kept = found.record;
   KeptFile = Spool + "/" + found.fileName;
   Chosen = ChosenInRecord(Kept);
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   NoteResumption(Kept, now, platform::HostName());
-  if (extraMinutes > 0) GrantMinutes(Kept, now, extraMinutes);
+  const bool granted = extraMinutes <= 0 || GrantMinutes(Kept, now, extraMinutes);
   ExtraMinutes = Kept.extraMinutes;
   KeepRecord(Selected);
+  return granted;
 }
 
-void GrantExtraTime(int minutes) {
+bool GrantExtraTime(int minutes) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
-  GrantMinutes(Kept, now, minutes);
+  if (!GrantMinutes(Kept, now, minutes)) return false;
   ExtraMinutes = Kept.extraMinutes;
-  if (!Recording || KeptFile.empty() || Finished) return;
+  if (!Recording || KeptFile.empty() || Finished) return true;
   try {
     Write(false, std::time(nullptr));
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
+  return true;
 }
 
 void FinishRecords() {

@@ -28,22 +28,24 @@ void KeepRecordAlive();
 
 // The interrupted attempts of the test loaded that the operator may continue:
 // this account's in the spool, other stations' on the share that have not
-// changed for a minute. Those whose time ran out meanwhile are ended as
+// changed for a minute; and of this station's own that do not fit the test,
+// why, one line each. Those whose time ran out meanwhile are ended as
 // time-outs here. Waits for the share at most a second.
-std::vector<FoundRecord> FindInterrupted();
+Interruptions FindInterrupted();
 
-// The operator chose a new attempt: the attempts offered end, never to be
-// offered again.
+// The operator chose a new attempt: of the attempts offered, this station's
+// own end, never to be offered again (EndedByNewAttempt).
 void EndInterrupted(const std::vector<FoundRecord>& offered);
 
 // Goes on with the attempt of found in the same file under the same id, the
 // continuation noted, the extra minutes granted; the run values must already
-// come from it (RunFromRecord).
-void ContinueRecord(const FoundRecord& found, int extraMinutes);
+// come from it (RunFromRecord). False when the minutes were refused
+// (GrantMinutes).
+bool ContinueRecord(const FoundRecord& found, int extraMinutes);
 
 // The operator added minutes to the running test: written into the record
-// at once.
-void GrantExtraTime(int minutes);
+// at once. False, with nothing added, past the bounds of the grants.
+bool GrantExtraTime(int minutes);
 
 // Gives the spool's writer and the share a moment to take the last version
 // before the program ends.

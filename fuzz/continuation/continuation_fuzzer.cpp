@@ -2,11 +2,13 @@
 // without a crash; one offered holds a draw this test can go on from and
 // time left, and puts the run where it stopped; one ended or continued is
 // written and reads back the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/codepage.h"
 #include "records/record_json.h"
 #include "run/continuation.h"
 #include "run/record.h"
@@ -14,6 +16,20 @@
 #include "testdata/bank.h"
 
 namespace {
+
+// The bank the record says it was written from, so that a genuine one fits
+// it and the way past the fit is fuzzed too.
+void BankOf(const records::Record& record) {
+  for (const records::RecordedQuestion& q : record.questions) {
+    if (q.number < 1 || q.number > test_::LoadedCount) continue;
+    test_::TQuestion& question = test_::Questions[q.number];
+    question.Text = platform::Utf8ToAnsi(q.text) + "\r";
+    if (q.answer < 1 || q.answer > test_::kMaxAnswers) continue;
+    question.Answers[q.answer] = platform::Utf8ToAnsi(q.answerText) + "\r";
+    question.Scores[q.answer] = static_cast<std::uint8_t>(q.score);
+    question.AnswerCount = std::max<std::uint8_t>(question.AnswerCount, static_cast<std::uint8_t>(q.answer));
+  }
+}
 
 void WrittenReadsBack(const records::Record& record) {
   std::string error;
@@ -32,24 +48,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_::AskCount = 3;
   test_::LoadedCount = 5;
   test_::TimeLimit = record->timeLimit.value_or(0);
-  const test_::Here here{record->testSha256, record->testPath, "st-02", record->account, 3, 5};
+  BankOf(*record);
+  const test_::Here here{record->testSha256, record->testPath,  "st-02", record->account, 3, 5,
+                         test_::TimeLimit,   test_::UnfitReason};
   for (const auto place : {test_::FoundRecord::Spool, test_::FoundRecord::Share}) {
     const test_::FoundRecord found{*record, "x.json", place, 600};
     const test_::Verdict verdict = test_::JudgeRecords({found}, here).at(0);
     records::Record changed = *record;
     // The program ends only what it offers or finds timed out.
     if (verdict == test_::Verdict::Offered) {
-      if (test_::SecondsLeftOf(*record) <= 0 || record->order.size() != 3) __builtin_trap();
+      if (test_::SecondsLeftOf(*record, test_::TimeLimit) <= 0 || record->order.size() != 3)
+        __builtin_trap();
       test_::RunFromRecord(*record);
-      if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != record->right) __builtin_trap();
+      if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != test_::TotalFromBank(*record))
+        __builtin_trap();
       test_::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
       test_::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", test_::kMaxExtraMinutes);
+      if (changed.extraMinutes > records::kMaxGrantedMinutes ||
+          static_cast<int>(changed.extraTime.size()) > records::kMaxExtraTimeGrants)
+        __builtin_trap();
       WrittenReadsBack(changed);
       changed = *record;
       test_::EndByOperator(changed, "2026-12-15T10:00:00+03:00");
       WrittenReadsBack(changed);
     } else if (verdict == test_::Verdict::TimedOut) {
-      test_::EndAsTimeOut(changed, "2026-12-15T10:00:00+03:00", 3, "Удовлетворительно");
+      test_::EndTimedOut(changed, "2026-12-15T10:00:00+03:00");
       WrittenReadsBack(changed);
     }
   }

@@ -16,7 +16,10 @@ struct ChoiceDialog {
   std::string prompt;
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
+  std::string note;          // lines under the list; none when empty
+  int selected = -1;         // the row selected at the start; none below 0
   std::string chooseButton;  // takes the selected row; the default button
+  std::string noneChosen;    // said in the dialog when it is pressed with no row selected
   std::string otherButton;
   std::string minutesLabel;  // the number field's caption
   int maxMinutes = 0;        // the field takes 0 to this

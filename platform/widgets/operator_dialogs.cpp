@@ -75,7 +75,12 @@ QTableWidget* Table(QDialog& dialog, const ChoiceDialog& choice) {
   table->setMinimumSize(width + 8, table->horizontalHeader()->sizeHint().height() +
                                        shown * table->verticalHeader()->defaultSectionSize() +
                                        table->frameWidth() * 2 + 4);
-  if (table->rowCount() > 0) table->selectRow(0);
+  // With no row chosen for the operator none is current either, so that
+  // neither Enter nor the first arrow key takes a row unseen.
+  if (choice.selected >= 0 && choice.selected < table->rowCount())
+    table->selectRow(choice.selected);
+  else
+    table->setCurrentIndex(QModelIndex());
   return table;
 }
 
@@ -90,6 +95,15 @@ ChoiceAnswer ShowChoice(const ChoiceDialog& choice) {
   QTableWidget* table = Table(dialog, choice);
   prompt->setBuddy(table);
   layout->addWidget(table);
+  if (!choice.note.empty()) {
+    auto* note = new QLabel(ToQString(choice.note), &dialog);
+    note->setAccessibleName(note->text());
+    layout->addWidget(note);
+  }
+  // Empty until the choice is pressed with no row selected; its line is kept.
+  auto* noneChosen = new QLabel(&dialog);
+  noneChosen->setMinimumHeight(noneChosen->fontMetrics().height());
+  layout->addWidget(noneChosen);
   QSpinBox* minutes = MinutesField(dialog, *layout, choice.minutesLabel, 0, choice.maxMinutes, 0);
 
   auto* buttons = new QDialogButtonBox(&dialog);
@@ -100,7 +114,16 @@ ChoiceAnswer ShowChoice(const ChoiceDialog& choice) {
   layout->addWidget(buttons);
 
   ChoiceAnswer answer;
+  const auto selectedRow = [table] {
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+  };
   QObject::connect(choose, &QPushButton::clicked, &dialog, [&] {
+    if (selectedRow() < 0) {
+      noneChosen->setText(ToQString(choice.noneChosen));
+      noneChosen->setAccessibleName(noneChosen->text());
+      return;
+    }
     answer.action = ChoiceAnswer::Chosen;
     dialog.accept();
   });
@@ -115,7 +138,7 @@ ChoiceAnswer ShowChoice(const ChoiceDialog& choice) {
   table->setFocus();
   FixSize(dialog);
   if (ExecActive(dialog) != QDialog::Accepted) return ChoiceAnswer{};
-  answer.row = table->currentRow();
+  answer.row = selectedRow();
   if (answer.action == ChoiceAnswer::Chosen && answer.row < 0) return ChoiceAnswer{};
   minutes->interpretText();
   answer.minutes = minutes->value();

@@ -83,12 +83,20 @@ def written_earlier(path):
     return record
 
 
-def continue_attempt(app):
-    """The operator's password, and "Продолжить" for the attempt listed first, with the keyboard."""
+def continue_attempt(app, own=True):
+    """The operator's password, and "Продолжить" for the attempt listed first, with the keyboard.
+
+    The station's own attempt is selected already; another station's is not, so
+    Enter alone takes nothing and says so, and the first arrow key selects it."""
     press_enter_in_field(app, "jw")
     app.focused("table", window="Прерванная попытка")
     for name in ("Продолжить", "Новая попытка"):
         app.find("push button", name)
+    if not own:
+        app.key("Return")
+        app.find("label", "Выберите попытку")
+        app.find("push button", "Продолжить")
+        app.key("Down")
     app.key("Return")
     app.gone("push button", "Продолжить")
 
@@ -165,7 +173,7 @@ def continued_on_another_station(kvarel):
         record = written_earlier(share / name)
 
         app = launch_on_station(session, kvarel, folder, "station-b", results_settings(str(second), share))
-        continue_attempt(app)
+        continue_attempt(app, own=False)
         app.wait_title("Вопрос  2 из 3")
         if question_on_screen(app) != question or marked(app):
             raise E2EFailure(f"{app.texts()!r} on screen, {marked(app)!r} marked")

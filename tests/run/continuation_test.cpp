@@ -44,7 +44,7 @@ records::Record Interrupted() {
   return r;
 }
 
-const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3};
+const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3, 20};
 
 FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
 FoundRecord OnShare(const records::Record& r, long unchanged) {
@@ -63,18 +63,24 @@ TEST(Continuation, EachRecordFoundAlone) {
     return r;
   };
   const Case cases[] = {
-      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
-      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
+      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); },
+       Verdict::Offered},
+      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); },
+       Verdict::Finished},
       {"of another test",
        [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },
        Verdict::OtherTest},
-      {"of a test that could not be read", [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); },
-       Verdict::OtherTest},
+      {"of a test that could not be read",
+       [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); }, Verdict::OtherTest},
       {"in the spool, of a copy of the test in another folder",
-       [&] { return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; })); },
+       [&] {
+         return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }));
+       },
        Verdict::OtherTest},
       {"on the share, of the test in another folder of its station",
-       [&] { return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60); },
+       [&] {
+         return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60);
+       },
        Verdict::Offered},
       {"its time used up", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = 1200; })); },
        Verdict::TimedOut},
@@ -87,18 +93,23 @@ TEST(Continuation, EachRecordFoundAlone) {
          }));
        },
        Verdict::Offered},
-      {"in the spool but of another account", [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); },
-       Verdict::NotOurs},
-      {"another station's record still changing", [] { return OnShare(Interrupted(), 59); }, Verdict::Changing},
+      {"in the spool but of another account",
+       [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); }, Verdict::NotOurs},
+      {"another station's record still changing", [] { return OnShare(Interrupted(), 59); },
+       Verdict::Changing},
       {"another station's record on a share whose clock could not be read",
        [] { return OnShare(Interrupted(), -1); }, Verdict::Changing},
-      {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); }, Verdict::Offered},
+      {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); },
+       Verdict::Offered},
       {"a stale share record of this very station",
-       [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); }, Verdict::NotOurs},
+       [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); },
+       Verdict::NotOurs},
       {"a still changing share record whose time is up",
-       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); }, Verdict::Changing},
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); },
+       Verdict::Changing},
       {"a stale share record whose time is up",
-       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); }, Verdict::TimedOut},
+       [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); },
+       Verdict::TimedOut},
       {"of the first format, with no order",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -107,21 +118,61 @@ TEST(Continuation, EachRecordFoundAlone) {
          }));
        },
        Verdict::Unusable},
-      {"an order that asks one question twice", [&] { return InSpool(changed([](auto& r) { r.order = {2, 2, 1}; })); },
-       Verdict::Unusable},
-      {"an order beyond the questions loaded", [&] { return InSpool(changed([](auto& r) { r.order = {2, 3, 4}; })); },
-       Verdict::Unusable},
+      {"an order that asks one question twice",
+       [&] { return InSpool(changed([](auto& r) {
+               r.order = {2, 2, 1};
+             })); }, Verdict::Unusable},
+      {"an order beyond the questions loaded",
+       [&] { return InSpool(changed([](auto& r) {
+               r.order = {2, 3, 4};
+             })); }, Verdict::Unusable},
       {"a question on screen whose predecessor is unanswered",
        [&] { return InSpool(changed([](auto& r) { r.onScreen = 3; })); }, Verdict::Unusable},
       {"an answered question that is not the one drawn",
-       [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); }, Verdict::Unusable},
-      {"time used below zero", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); },
+       [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); },
        Verdict::Unusable},
+      {"time used below zero",
+       [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); }, Verdict::Unusable},
       {"a version a reader would refuse once written again",
-       [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); }, Verdict::Unusable},
-      {"so many continuations that one more would be refused",
+       [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); },
+       Verdict::Unusable},
+      {"so many continuations that one more would pass the bound",
        [&] {
-         return InSpool(changed([](auto& r) { r.resumes.resize(records::kMaxRecordedItems, {"x", "y", 0}); }));
+         return InSpool(changed([](auto& r) {
+           r.resumes.resize(records::kMaxResumptions, {"x", "y", 0});
+         }));
+       },
+       Verdict::Unusable},
+      {"one continuation short of the bound",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.resumes.resize(records::kMaxResumptions - 1, {"x", "y", 0});
+         }));
+       },
+       Verdict::Offered},
+      {"every grant made, to the last minute",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(records::kMaxExtraTimeGrants,
+                              {"x", records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants});
+           r.extraMinutes = records::kMaxGrantedMinutes;
+         }));
+       },
+       Verdict::Offered},
+      {"a grant more than the bound",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(records::kMaxExtraTimeGrants + 1, {"x", 1});
+           r.extraMinutes = records::kMaxExtraTimeGrants + 1;
+         }));
+       },
+       Verdict::Unusable},
+      {"more minutes than the bound",
+       [&] {
+         return InSpool(changed([](auto& r) {
+           r.extraTime.assign(11, {"x", 600});
+           r.extraMinutes = 6600;
+         }));
        },
        Verdict::Unusable},
   };
@@ -154,7 +205,32 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   for (const auto& c : cases) EXPECT_EQ(JudgeRecords(c.found, kHere), c.verdicts) << c.name;
 }
 
-TEST(Continuation, TimeLeftIsTheLimitAndTheExtraTimeLessTheTimeUsed) {
+// "Новая попытка" on one station of a room: its own attempts end, every other
+// station's stays for that station to go on with.
+TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
+  records::Record own = Interrupted(), ownToo = Interrupted(), other = Interrupted(),
+                  third = Interrupted();
+  ownToo.id = "feedf00d";
+  other.station = "st-03";
+  third.station = "st-04";
+  const struct {
+    const char* name;
+    std::vector<FoundRecord> offered;
+    std::vector<std::string> ended;  // ids and stations
+  } cases[] = {
+      {"this station's own and another's", {OnShare(other, 600), InSpool(own)}, {"0badcafe st-01"}},
+      {"two of its own", {InSpool(own), InSpool(ownToo)}, {"0badcafe st-01", "feedf00d st-01"}},
+      {"only other stations'", {OnShare(other, 600), OnShare(third, 600)}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> ended;
+    for (const FoundRecord& f : EndedByNewAttempt(c.offered))
+      ended.push_back(f.record.id + " " + f.record.station);
+    EXPECT_EQ(ended, c.ended) << c.name;
+  }
+}
+
+TEST(Continuation, TimeLeftIsTheTestsLimitAndTheExtraTimeLessTheTimeUsed) {
   const struct {
     const char* name;
     int limit, extra, used;
@@ -168,11 +244,45 @@ TEST(Continuation, TimeLeftIsTheLimitAndTheExtraTimeLessTheTimeUsed) {
   };
   for (const auto& c : cases) {
     records::Record r = Interrupted();
-    r.timeLimit = c.limit;
+    // What the record says of the limit counts for nothing.
+    r.timeLimit = 600;
     r.extraMinutes = c.extra;
     r.secondsUsed = c.used;
-    EXPECT_EQ(SecondsLeftOf(r), c.left) << c.name;
+    EXPECT_EQ(SecondsLeftOf(r, c.limit), c.left) << c.name;
   }
+}
+
+// Extra time is granted within the bounds every reader keeps: a grant past
+// them is refused whole, and nothing of it is written.
+TEST(Continuation, GrantsStopAtTheirBounds) {
+  const struct {
+    const char* name;
+    int grantsBefore, minutesEach, minutes;
+    bool granted;
+  } cases[] = {
+      {"the first grant", 0, 0, 600, true},
+      {"none", 0, 0, 0, false},
+      {"more than one dialog gives", 0, 0, 601, false},
+      {"the last grant there is room for", records::kMaxExtraTimeGrants - 1, 1, 600, true},
+      {"one grant too many", records::kMaxExtraTimeGrants, 1, 1, false},
+      {"to the last minute", 10, 540, 600, true},
+      {"a minute past the total", 10, 541, 600, false},
+  };
+  for (const auto& c : cases) {
+    records::Record r = Interrupted();
+    for (int i = 0; i < c.grantsBefore; ++i)
+      ASSERT_TRUE(GrantMinutes(r, "t", c.minutesEach)) << c.name;
+    const records::Record before = r;
+    EXPECT_EQ(GrantMinutes(r, "t", c.minutes), c.granted) << c.name;
+    if (!c.granted) {
+      EXPECT_EQ(r, before) << c.name;
+    }
+    EXPECT_LE(r.extraMinutes, records::kMaxGrantedMinutes) << c.name;
+    EXPECT_EQ(JudgeRecords({InSpool(r)}, kHere), std::vector{Verdict::Offered})
+        << c.name << ": still continued";
+  }
+  EXPECT_EQ(GrantRefused(),
+            "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего.");
 }
 
 // What the program writes for an attempt it ends, or continues, holds together
@@ -189,20 +299,24 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
 
   records::Record timedOut = Interrupted();
   timedOut.secondsUsed = 1250;
-  EndAsTimeOut(timedOut, now, 4, "Хорошо");
+  timedOut.timeLimit = 600;
+  EndAsTimeOut(timedOut, now, 20);
+  timedOut.grade = 4;
+  timedOut.gradeText = "Хорошо";
   EXPECT_EQ(timedOut.endedBy, "timeout");
   EXPECT_EQ(timedOut.answered, 2) << "the question on screen counts, unanswered";
   EXPECT_EQ(timedOut.questions[1].score, 0);
   EXPECT_EQ(timedOut.wrong, 1);
   EXPECT_EQ(timedOut.timeLeft, "0:00");
-  EXPECT_EQ(timedOut.secondsUsed, 1200);
+  EXPECT_EQ(timedOut.secondsUsed, 1200) << "the test's limit, not the record's";
+  EXPECT_EQ(timedOut.timeLimit, 20);
   EXPECT_EQ(records::Contradictions(timedOut), std::vector<std::string>{});
   EXPECT_EQ(JudgeRecords({InSpool(timedOut)}, kHere), std::vector{Verdict::Finished});
 
   records::Record continued = Interrupted();
   NoteResumption(continued, now, "st-02");
-  GrantMinutes(continued, now, 5);
-  GrantMinutes(continued, now, 7);
+  EXPECT_TRUE(GrantMinutes(continued, now, 5));
+  EXPECT_TRUE(GrantMinutes(continued, now, 7));
   EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300}}));
   EXPECT_EQ(continued.extraMinutes, 12);
   EXPECT_EQ(records::Contradictions(continued), std::vector<std::string>{});

@@ -19,6 +19,7 @@
 #include "records/record_json.h"
 #include "run/record.h"
 #include "run/record_keeping.h"
+#include "run/results_text.h"
 #include "run_fixture.h"
 #include "tests/support/root_only_folder.h"
 
@@ -126,8 +127,11 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
   Press();
   ASSERT_EQ(shownChoices.size(), 1u);
   EXPECT_EQ(shownChoices[0].title, "Прерванная попытка");
-  EXPECT_EQ(shownChoices[0].rows,
-            (std::vector<std::vector<std::string>>{{"Петров", "7А", "st-01", "2026-12-15 09:41", "1 из 3", "15:00"}}));
+  EXPECT_EQ(
+      shownChoices[0].rows,
+      (std::vector<std::vector<std::string>>{{"st-01", "Петров", "7А", "2026-12-15 09:41",
+                                              "вопрос 2 из 3", "15:00", "молчит меньше минуты"}}));
+  EXPECT_EQ(shownChoices[0].selected, 0) << "the station's own attempt";
   EXPECT_TRUE(dialogs.inputPrompts.empty()) << "no registration";
   EXPECT_EQ(form().Button1->Tag, rsTesting);
   EXPECT_EQ(form().Caption(), "Вопрос  2 из 3");
@@ -158,7 +162,12 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
   Choose(2);
   Press();
   ASSERT_EQ(form().Button1->Tag, rsResults);
+  // The hours the station was off are not the student's: the results count
+  // the test time only.
+  EXPECT_NE(form().Label6->Caption().find("До конца теста осталось 14 : 59"), std::string::npos)
+      << form().Label6->Caption();
   kept = Kept();
+  EXPECT_EQ(kept.secondsUsed, 301);
   EXPECT_TRUE(kept.finished);
   EXPECT_EQ(kept.endedBy, "answers");
   EXPECT_EQ(kept.answered, 3);
@@ -187,6 +196,8 @@ TEST_F(Resume, NewAttemptEndsTheOfferedOnesAndRegistersAsAlways) {
   dialogs.inputAnswers = {"Сидоров", "8Б"};
   Type("jw");
   Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  EXPECT_EQ(shownChoices[0].note, "«Новая попытка» завершит попытку этой станции: Петров (7А).");
   EXPECT_EQ(dialogs.inputPrompts, (std::vector<std::string>{"Введите фамилию", "Введите номер группы"}));
   EXPECT_EQ(form().Button1->Caption(), "Start");
   const records::Record ended = Kept();
@@ -243,6 +254,65 @@ TEST_F(Resume, TimeUsedUpWhileDownEndsAsATimeOutAndIsNotOffered) {
   EXPECT_EQ(ended.answered, 2);
   EXPECT_EQ(ended.right, 1);
   ASSERT_TRUE(ended.grade);
+}
+
+// A record says more than the station needs to go on; what the test can tell,
+// the test says.
+TEST_F(Resume, CountsGradeAndLimitOfTheRecordCountForNothing) {
+  records::Record forged = Interrupted();
+  forged.questions[0] = {1, 3, "Third", 1, "one", 1};  // a wrong answer, scored as right
+  forged.right = 1000000;
+  forged.wrong = -999999;
+  forged.grade = 5;
+  forged.gradeText = "Отлично";
+  forged.timeLimit = 600;
+  Put(forged);
+  choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 0};
+  Type("jw");
+  Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  ASSERT_EQ(shownChoices[0].rows.size(), 1u);
+  EXPECT_EQ(shownChoices[0].rows[0][5], "15:00");
+  EXPECT_EQ(form().Label2->Caption(), "До конца теста 15 00") << "the same figure as the dialog's";
+  EXPECT_EQ(Total, 0);
+  const records::Record going = Kept();
+  EXPECT_EQ(going.right, 0);
+  EXPECT_EQ(going.wrong, 1);
+  EXPECT_EQ(going.grade, std::nullopt) << "no grade before the end";
+  EXPECT_EQ(going.gradeText, std::nullopt);
+  EXPECT_EQ(going.timeLimit, 20);
+  Choose(1);  // "one" of First scores 1
+  Press();
+  Choose(2);  // "two" of Second scores 0
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  EXPECT_NE(form().Label6->Caption().find("Из них : 1 правильных и 2 неправильных"),
+            std::string::npos)
+      << form().Label6->Caption();
+  const records::Record kept = Kept();
+  EXPECT_EQ(kept.right, 1);
+  EXPECT_EQ(kept.wrong, 2);
+  EXPECT_EQ(kept.grade, 6 - GradeStep(1, Thresholds));
+  EXPECT_EQ(kept.timeLimit, 20);
+  EXPECT_EQ(kept.questions[0].score, 0);
+}
+
+TEST_F(Resume, OwnAttemptThatIsNotOfThisTestIsNotOfferedAndTheDialogSaysWhy) {
+  records::Record other = Interrupted();
+  other.questions[0].answerText = "one";
+  Put(other);
+  choiceAnswer = {platform::ChoiceAnswer::Other, -1, 0};
+  dialogs.inputAnswers = {"Иванов", "101"};
+  Type("jw");
+  Press();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  EXPECT_TRUE(shownChoices[0].rows.empty());
+  EXPECT_EQ(shownChoices[0].note,
+            "«Новая попытка» не завершит ни одной попытки: попытки других станций останутся.\n"
+            "Попытка со станции st-01 (Петров) не подходит к этому тесту: вопрос 1: ответ не "
+            "совпадает с тестом.");
+  EXPECT_EQ(form().Button1->Caption(), "Start");
+  EXPECT_EQ(Kept(), other) << "left as it was";
 }
 
 TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
@@ -350,6 +420,31 @@ TEST_F(Resume, AWrongPasswordAfterTheTestEndedBehindTheDialogDoesNotBringItBack)
   EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Пароль неверен"});
   EXPECT_EQ(form().Button1->Tag, rsResults);
   EXPECT_EQ(ExtraMinutes, 0);
+}
+
+TEST_F(Resume, GrantPastTheBoundsIsRefusedAndTheOperatorIsTold) {
+  Start();
+  platform::PasswordWait wait;
+  for (int grant = 0; grant < records::kMaxExtraTimeGrants; ++grant) {
+    grantAnswers = {{true, "jw", 60}};
+    form().ExtraTimeKey(&form(), wait);
+  }
+  ASSERT_TRUE(dialogs.warnings.empty());
+  ASSERT_EQ(ExtraMinutes, 6000);
+  const std::string shown = form().Label2->Caption();
+  grantAnswers = {{true, "jw", 1}};
+  form().ExtraTimeKey(&form(), wait);
+  EXPECT_EQ(dialogs.warnings,
+            std::vector<std::string>{
+                "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего."});
+  EXPECT_EQ(ExtraMinutes, 6000);
+  EXPECT_EQ(form().Label2->Caption(), shown);
+  EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
+  std::ifstream in(RecordFile(), std::ios::binary);
+  std::string error;
+  const auto kept = records::ReadRecord(std::string{std::istreambuf_iterator<char>(in), {}}, error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_EQ(kept->extraTime.size(), 100u);
 }
 
 TEST_F(Resume, ExtraTimeKeyDoesNothingOutsideAQuestion) {

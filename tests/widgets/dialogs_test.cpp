@@ -6,11 +6,13 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QFontMetrics>
-#include <QPushButton>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 #include <cstdint>
@@ -284,6 +286,54 @@ TEST_F(DialogsTest, GrantCountsTheWaitDownAndTakesNoPasswordBeforeItEnds) {
   EXPECT_TRUE(answer.accepted) << "Enter at once after the wait";
   EXPECT_EQ(answer.password, "jw");
   EXPECT_EQ(answer.minutes, 5);
+}
+
+// The operator's list of interrupted attempts: a row chosen for the operator
+// is taken by Enter; with none chosen, Enter takes nothing and says so, and
+// the first arrow key selects the first row.
+TEST_F(DialogsTest, ChoiceTakesOnlyARowSelected) {
+  ChoiceDialog choice;
+  choice.title = "Прерванная попытка";
+  choice.prompt = "Выберите";
+  choice.columns = {"Станция", "Фамилия"};
+  choice.rows = {{"st-03", "Петров"}, {"st-04", "Сидоров"}};
+  choice.note = "«Новая попытка» не завершит ни одной попытки.";
+  choice.chooseButton = "Продолжить";
+  choice.otherButton = "Новая попытка";
+  choice.noneChosen = "Выберите попытку";
+  choice.minutesLabel = "Минут:";
+  choice.maxMinutes = 600;
+  const struct {
+    const char* name;
+    int selected;
+    int row;  // the row Enter takes in the end
+  } cases[] = {{"none chosen", -1, 0}, {"the second chosen", 1, 1}, {"beyond the rows", 5, 0}};
+  for (const auto& c : cases) {
+    choice.selected = c.selected;
+    bool stayedOpen = false;
+    QStringList labels;
+    WhenDialogOpens([&](QWidget* dialog) {
+      auto* table = dialog->findChild<QTableWidget*>();
+      ASSERT_NE(table, nullptr);
+      if (c.selected < 0 || c.selected >= 2) {
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty()) << c.name;
+        QTest::keyClick(table, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        QTest::keyClick(table, Qt::Key_Down);
+      }
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+      QTest::keyClick(table, Qt::Key_Return);
+    });
+    const ChoiceAnswer answer = QtDialogService().choice(choice);
+    EXPECT_EQ(answer.action, ChoiceAnswer::Chosen) << c.name;
+    EXPECT_EQ(answer.row, c.row) << c.name;
+    EXPECT_TRUE(labels.contains(QStringLiteral("«Новая попытка» не завершит ни одной попытки.")))
+        << c.name;
+    if (c.selected < 0 || c.selected >= 2) {
+      EXPECT_TRUE(stayedOpen) << c.name;
+      EXPECT_TRUE(labels.contains(QStringLiteral("Выберите попытку"))) << c.name;
+    }
+  }
 }
 
 }  // namespace

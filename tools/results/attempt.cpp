@@ -94,6 +94,14 @@ bool ContinuedOrExtended(const Attempt& attempt) {
 }
 
 std::optional<long> SecondsTaken(const Attempt& attempt) {
+  // The time a continued attempt stood still is not the student's, and its
+  // stations' clocks may disagree: the test time used says what was taken.
+  if (!attempt.resumes.empty())
+    return attempt.secondsUsed >= 0 ? std::optional<long>(attempt.secondsUsed) : std::nullopt;
+  return SecondsPassed(attempt);
+}
+
+std::optional<long> SecondsPassed(const Attempt& attempt) {
   const auto time = Time;
   const QDateTime start = time(attempt.started);
   const QDateTime end = time(attempt.ended.empty() ? attempt.updated : attempt.ended);

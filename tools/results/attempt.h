@@ -48,13 +48,20 @@ std::string TestName(const Attempt& attempt);
 // The attempt ended because the test's time was up.
 bool TimedOut(const Attempt& attempt);
 
-// From the start to the end, or to the last answer of an unfinished attempt;
-// nothing when the times cannot be read or the clock went back.
+// What the attempt took of the student: SecondsPassed, but of a continued
+// attempt the test time used, since the time its station was off is not the
+// student's.
 std::optional<long> SecondsTaken(const Attempt& attempt);
 
+// From the start to the end, or to the last answer of an unfinished attempt,
+// by the clock; nothing when the times cannot be read or the clock went back.
+std::optional<long> SecondsPassed(const Attempt& attempt);
+
 // How long the attempt stood still between its start and its last
-// continuation: the time passed less the test time used then. Nothing for an
-// attempt never continued, or when the times cannot be read.
+// continuation: the time passed less the test time used then, so measured
+// from the last write before each cut (up to a heartbeat before the cut
+// itself). Nothing for an attempt never continued, or when the times cannot
+// be read.
 std::optional<long> SecondsDown(const Attempt& attempt);
 
 // When the record was last written by its station's clock: its end, or its

@@ -41,7 +41,7 @@ const char* StateText(RoomState state) {
 
 bool EndedWhileOff(const Attempt& a) {
   if (!a.finished || a.endedBy != "timeout" || !a.timeLimit) return false;
-  const std::optional<long> taken = SecondsTaken(a);
+  const std::optional<long> taken = SecondsPassed(a);
   if (!taken) return false;
   const long given = (long{*a.timeLimit} + a.extraMinutes) * 60;
   return *taken - given - SecondsDown(a).value_or(0) > kOffMarginSeconds;

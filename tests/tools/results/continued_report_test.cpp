@@ -69,6 +69,8 @@ TEST(ContinuedReport, CopiesCountOnceAsTheLastWithoutDoubt) {
   EXPECT_EQ(once[0].doubts, std::vector<std::string>{});
   EXPECT_EQ(once[0].version, 12);
   EXPECT_EQ(SecondsDown(once[0]), 300) << "ten minutes passed, five of them test time";
+  EXPECT_EQ(SecondsTaken(once[0]), 600)
+      << "the test time used, not the quarter of an hour since the start";
 }
 
 TEST(ContinuedReport, TableCsvAndHtmlSayItWasContinuedAndExtended) {
@@ -83,6 +85,8 @@ TEST(ContinuedReport, TableCsvAndHtmlSayItWasContinuedAndExtended) {
   const std::string row = table.substr(header.size() + 1);
   EXPECT_TRUE(row.ends_with("  1           0:05:00  5\n")) << table;
   EXPECT_NE(AttemptCsv(once).find(";1;0:05:00;5\r\n"), std::string::npos) << AttemptCsv(once);
+  EXPECT_NE(AttemptCsv(once).find(";да;0:10:00;"), std::string::npos)
+      << "Затрачено: " << AttemptCsv(once);
 }
 
 TEST(ContinuedReport, AReportWithoutContinuationsKeepsItsColumns) {

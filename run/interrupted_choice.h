@@ -1,0 +1,24 @@
+#pragma once
+// The dialog "Прерванная попытка" made from what the look found: this
+// station's own attempts first, then the others by station and surname; a
+// row of another station's is never chosen for the operator.
+#include <string>
+#include <vector>
+
+#include "platform/runtime/dialogs.h"
+#include "run/continuation.h"
+
+namespace test_ {
+
+struct InterruptedChoice {
+  platform::ChoiceDialog dialog;
+  std::vector<FoundRecord> rows;  // the attempt of each row, in the dialog's order
+};
+
+// askCount and timeLimit are the test's own.
+InterruptedChoice MakeInterruptedChoice(const Interruptions& found, int askCount, int timeLimit);
+
+// How long a record has not been written, as a row says it: "молчит 12 мин".
+std::string SilenceText(long seconds);
+
+}  // namespace test_
