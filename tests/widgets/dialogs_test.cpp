@@ -155,6 +155,86 @@ TEST_F(DialogsTest, KeysTypedWhileDialogsOpenAndCloseReachTheDialogs) {
   EXPECT_EQ(edit->Text(), "") << "no key reached the window below";
 }
 
+// Every dialog the program opens, as the program opens it.
+const struct {
+  const char* name;
+  std::function<void()> show;
+} kEveryDialog[] = {
+    {"count message", [] { QtDialogService().message("КОЛИЧЕСТВА вопросов не совпадают !!!"); }},
+    {"warning", [] { QtDialogService().warning("Пароль введен неверно"); }},
+    {"error box", [] { QtDialogService().error("Invalid numeric input."); }},
+    {"registration",
+     [] {
+       std::string value;
+       QtDialogService().input("Регистрация", "Введите фамилию", value);
+     }},
+    {"continuation",
+     [] {
+       QtDialogService().choice({"Прерванная попытка", "Попытки", {"Фамилия"}, {{"Иванов"}}, "Продолжить",
+                                 "Начать заново", "Дополнительное время, минут:", 60});
+     }},
+    {"extra time",
+     [] {
+       QtDialogService().grant({"Дополнительное время", "Пароль:", "Минут:", 1, 60, "Отмена"});
+     }},
+};
+
+// A press and release where the display server puts them: on the window
+// under the pointer, through the window system's own path.
+void ClickThroughWindow(QWidget* control) {
+  QWidget* window = control->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
+  auto* panel = new Panel(form.get());
+  panel->SetBounds(8, 400, 641, 46);
+  auto* edit = new Edit(panel);
+  edit->SetBounds(232, 8, 65, 24);
+  auto* exit = new BitBtn(panel);
+  exit->SetBounds(536, 8, 89, 28);
+  exit->SetCaption("Выход");
+  auto* button = new Button(form.get());
+  button->SetBounds(21, 409, 82, 28);
+  button->SetCaption("OK");
+  int clicks = 0;
+  exit->OnClick = button->OnClick = [&clicks](Control*) { ++clicks; };
+  form->SetActiveControl(edit);
+  ShowForm();
+
+  const struct {
+    const char* name;
+    Control* clicked;
+    Control* focused;  // holds the keyboard before, during and after
+  } controls[] = {{"Выход", exit, edit}, {"Button1", button, edit}, {"Edit1", edit, button}};
+  for (const auto& dialog : kEveryDialog) {
+    for (const auto& control : controls) {
+      SCOPED_TRACE(std::string(dialog.name) + ", click on " + control.name);
+      control.focused->SetFocus();
+      QWidget* focusBefore = WidgetOf(form.get())->focusWidget();
+      ASSERT_EQ(focusBefore, WidgetOf(control.focused));
+      WhenDialogOpens([&](QWidget* open) {
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000));
+        ClickThroughWindow(WidgetOf(control.clicked));
+        EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore) << "the click moved the focus";
+        // Without a window manager the X11 platform activates the window a press
+        // lands on; the dialog takes the keyboard straight back.
+        WidgetOf(form.get())->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000))
+            << "the dialog lost the keyboard to the window below";
+        EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore);
+        QTest::keyClick(open, Qt::Key_Escape);
+      });
+      dialog.show();
+      EXPECT_EQ(clicks, 0);
+      EXPECT_EQ(edit->Text(), "");
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return WidgetOf(form.get())->isActiveWindow() && control.focused->Focused(); }, 2000))
+          << "the keyboard is not back where it was";
+    }
+  }
+}
+
 TEST_F(DialogsTest, EachBoxHasItsTitleIconTextAndOneButton) {
   const struct {
     const char* name;
