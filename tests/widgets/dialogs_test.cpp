@@ -219,7 +219,13 @@ TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
         EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore) << "the click moved the focus";
         // Without a window manager the X11 platform activates the window a press
         // lands on; the dialog takes the keyboard straight back.
-        WidgetOf(form.get())->windowHandle()->requestActivate();
+        QWindow* below = WidgetOf(form.get())->windowHandle();
+        bool belowActivated = false;
+        const QMetaObject::Connection seen = QObject::connect(
+            qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* window) { belowActivated |= window == below; });
+        below->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return belowActivated; }, 2000));
+        QObject::disconnect(seen);
         EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000))
             << "the dialog lost the keyboard to the window below";
         EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore);
