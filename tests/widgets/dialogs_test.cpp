@@ -1,5 +1,6 @@
-// The real modal boxes: their titles, icons and buttons, and the input dialog's
-// OK, Cancel and length limit. Each test answers the dialog once it is open.
+// The real modal boxes: their titles, icons and buttons, the input dialog's
+// OK, Cancel and length limit, and the window below kept from the keyboard and
+// the mouse while one is open. Each test answers the dialog once it is open.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -170,12 +171,13 @@ const struct {
      }},
     {"continuation",
      [] {
-       QtDialogService().choice({"Прерванная попытка", "Попытки", {"Фамилия"}, {{"Иванов"}}, "Продолжить",
-                                 "Начать заново", "Дополнительное время, минут:", 60});
+       QtDialogService().choice({"Прерванная попытка", "Выберите попытку", {"Фамилия", "Группа"},
+                                 {{"Иванов", "101"}}, "Продолжить", "Новая попытка",
+                                 "Дополнительное время, минут:", 60});
      }},
     {"extra time",
      [] {
-       QtDialogService().grant({"Дополнительное время", "Пароль:", "Минут:", 1, 60, "Отмена"});
+       QtDialogService().grant({"Дополнительное время", "Пароль оператора:", "Добавить минут:", 1, 60, "Отмена"});
      }},
 };
 
