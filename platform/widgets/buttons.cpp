@@ -1,12 +1,13 @@
 // Push buttons, with and without a glyph. A button hands typed characters to
 // its key-press handler first; an Enter the handler lets through presses it, as
-// Space does.
+// Space does. While a dialog is open, nothing but the program presses them.
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -40,7 +41,11 @@ Button::Button(Control* parent) : Button(parent, new ButtonWidget(WidgetOf(paren
 Button::Button(Control* parent, QWidget* widget) : Control(parent, widget) {
   auto* button = static_cast<ButtonWidget*>(widget);
   button->resize(75, 25);
-  QObject::connect(button, &QAbstractButton::clicked, button, [this] { Click(); });
+  // The pointer and the keys are kept from the window below a dialog, but
+  // assistive technology presses a button itself.
+  QObject::connect(button, &QAbstractButton::clicked, button, [this] {
+    if (!DialogKeys::AnyOpen()) Click();
+  });
   button->owner = this;
 }
 

@@ -2,11 +2,15 @@
 // click handler runs each time it becomes checked, whether clicked or set. For
 // the keyboard the group is one stop: Tab enters it at the checked button (or
 // the first shown), the arrow keys move the check among the shown buttons.
+// While a dialog is open, only the program checks or unchecks them.
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <utility>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -23,6 +27,9 @@ class RadioWidget : public QRadioButton {
     ownGroup->setExclusive(false);
     ownGroup->addButton(this);
   }
+
+  // Set while the program itself checks or unchecks the button.
+  bool fromCode = false;
 
   // The group's buttons on the parent, in the order they were made.
   QList<RadioWidget*> Group() const {
@@ -101,11 +108,21 @@ RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(Widg
   auto* radio = static_cast<RadioWidget*>(Widget());
   radio->resize(113, 17);
   QObject::connect(radio, &QAbstractButton::toggled, radio, [this, radio](bool checked) {
+    // The pointer and the keys are kept from the window below a dialog, but
+    // assistive technology toggles a button itself: the toggle is taken back.
+    if (!std::exchange(radio->fromCode, false) && DialogKeys::AnyOpen()) {
+      const QSignalBlocker quiet(radio);
+      radio->setChecked(!checked);
+      return;
+    }
     if (!checked) {
       radio->UpdateTabStop();
       return;
     }
+    // Quietly: under a dialog their handlers would take the change for an
+    // outsider's. The group's tab stop is brought up to date below.
     for (auto* sibling : radio->Group()) {
+      const QSignalBlocker quiet(sibling);
       if (sibling != radio) sibling->setChecked(false);
     }
     radio->UpdateTabStop();
@@ -117,7 +134,12 @@ RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(Widg
 
 bool RadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
 
-void RadioButton::SetChecked(bool checked) { static_cast<QRadioButton*>(Widget())->setChecked(checked); }
+void RadioButton::SetChecked(bool checked) {
+  auto* radio = static_cast<RadioWidget*>(Widget());
+  radio->fromCode = true;
+  radio->setChecked(checked);
+  radio->fromCode = false;
+}
 
 void RadioButton::SetAccessibleName(const std::string& name) { Widget()->setAccessibleName(ToQString(name)); }
 

@@ -1,6 +1,9 @@
 // The real modal boxes: their titles, icons and buttons, the input dialog's
 // OK, Cancel and length limit, and the window below kept from the keyboard and
 // the mouse while one is open. Each test answers the dialog once it is open.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -188,20 +191,47 @@ void ClickThroughWindow(QWidget* control) {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
 }
 
-TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
-  auto* panel = new Panel(form.get());
-  panel->SetBounds(8, 400, 641, 46);
-  auto* edit = new Edit(panel);
-  edit->SetBounds(232, 8, 65, 24);
-  auto* exit = new BitBtn(panel);
-  exit->SetBounds(536, 8, 89, 28);
-  exit->SetCaption("Выход");
-  auto* button = new Button(form.get());
-  button->SetBounds(21, 409, 82, 28);
-  button->SetCaption("OK");
+// The main window's controls where the program puts them, counting what
+// reaches their handlers.
+struct MainWindow {
+  explicit MainWindow(Form* form)
+      : panel(new Panel(form)),
+        edit(new Edit(panel)),
+        exit(new BitBtn(panel)),
+        button(new Button(form)),
+        answers{new RadioButton(form), new RadioButton(form)} {
+    panel->SetBounds(8, 400, 641, 46);
+    edit->SetBounds(232, 8, 65, 24);
+    edit->SetPasswordChar(U'*');
+    exit->SetBounds(536, 8, 89, 28);
+    exit->SetCaption("Выход");
+    button->SetBounds(21, 409, 82, 28);
+    button->SetCaption("OK");
+    for (int i = 0; i < 2; ++i) {
+      answers[i]->SetBounds(16, 100 + 30 * i, 17, 17);
+      answers[i]->OnClick = [this](Control*) { ++selections; };
+    }
+    exit->OnClick = button->OnClick = [this](Control*) { ++clicks; };
+    edit->OnChange = [this](Control*) { ++changes; };
+    form->SetActiveControl(edit);
+  }
+
+  Panel* panel;
+  Edit* edit;
+  BitBtn* exit;
+  Button* button;
+  RadioButton* answers[2];
   int clicks = 0;
-  exit->OnClick = button->OnClick = [&clicks](Control*) { ++clicks; };
-  form->SetActiveControl(edit);
+  int selections = 0;
+  int changes = 0;
+};
+
+TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  Edit* edit = below.edit;
+  Control* exit = below.exit;
+  Control* button = below.button;
+  const int& clicks = below.clicks;
   ShowForm();
 
   const struct {
@@ -240,6 +270,101 @@ TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
           [&] { return WidgetOf(form.get())->isActiveWindow() && control.focused->Focused(); }, 2000))
           << "the keyboard is not back where it was";
     }
+  }
+}
+
+QAccessibleInterface* Accessible(const Control* control) {
+  return QAccessible::queryAccessibleInterface(WidgetOf(control));
+}
+
+// An action as the accessibility bus hands it to a button: a press is
+// animated, and clicks once the button comes up.
+void DoAction(const Control* control, const QString& action) {
+  Accessible(control)->actionInterface()->doAction(action);
+  auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
+  EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }, 2000));
+}
+
+TEST_F(DialogsTest, MainWindowTakesNoAccessibilityInputWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  ShowForm();
+  const auto press = QAccessibleActionInterface::pressAction();
+  const auto toggle = QAccessibleActionInterface::toggleAction();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } actions[] = {
+      {"press Выход", [&] { DoAction(below.exit, press); }},
+      {"press Button1", [&] { DoAction(below.button, press); }},
+      {"press an answer", [&] { DoAction(below.answers[1], press); }},
+      {"toggle an answer", [&] { DoAction(below.answers[1], toggle); }},
+      {"toggle the chosen answer", [&] { DoAction(below.answers[0], toggle); }},
+      {"set Edit1's text", [&] { Accessible(below.edit)->setText(QAccessible::Value, QStringLiteral("jw")); }},
+      {"insert into Edit1", [&] { Accessible(below.edit)->editableTextInterface()->insertText(1, QStringLiteral("jw")); }},
+      {"replace in Edit1",
+       [&] { Accessible(below.edit)->editableTextInterface()->replaceText(0, 1, QStringLiteral("jw")); }},
+      {"delete from Edit1", [&] { Accessible(below.edit)->editableTextInterface()->deleteText(0, 1); }},
+  };
+  // What the program itself put there: the first answer chosen, a password begun.
+  const auto setUp = [&] {
+    below.answers[0]->SetChecked(true);
+    below.edit->SetText("ab");
+    below.clicks = below.selections = below.changes = 0;
+  };
+  const auto expectUnchanged = [&] {
+    EXPECT_EQ(below.clicks, 0);
+    EXPECT_EQ(below.selections, 0);
+    EXPECT_EQ(below.changes, 0);
+    EXPECT_TRUE(below.answers[0]->Checked());
+    EXPECT_FALSE(below.answers[1]->Checked());
+    EXPECT_EQ(below.edit->Text(), "ab");
+  };
+  for (const auto& dialog : kEveryDialog) {
+    for (const auto& action : actions) {
+      SCOPED_TRACE(std::string(dialog.name) + ", " + action.name);
+      setUp();
+      WhenDialogOpens([&](QWidget* open) {
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000));
+        action.act();
+        expectUnchanged();
+        QTest::keyClick(open, Qt::Key_Escape);
+      });
+      dialog.show();
+      expectUnchanged();
+    }
+  }
+  // Once the dialogs are gone, the same actions reach the window again.
+  setUp();
+  DoAction(below.button, press);
+  Accessible(below.edit)->setText(QAccessible::Value, QStringLiteral("jw"));
+  EXPECT_EQ(below.clicks, 1);
+  EXPECT_EQ(below.changes, 1);
+  EXPECT_EQ(below.edit->Text(), "jw");
+}
+
+// The program's own presses and choices go on while a dialog is open: the
+// time limit presses Button1 under the extra-time dialog.
+TEST_F(DialogsTest, ProgramStillPressesAndSetsWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  ShowForm();
+  for (const auto& dialog : kEveryDialog) {
+    SCOPED_TRACE(dialog.name);
+    below.answers[0]->SetChecked(true);
+    below.edit->SetText("ab");
+    below.clicks = below.selections = below.changes = 0;
+    WhenDialogOpens([&](QWidget* open) {
+      below.button->Click();
+      below.answers[1]->SetChecked(true);
+      below.edit->SetText("");
+      QTest::keyClick(open, Qt::Key_Escape);
+    });
+    dialog.show();
+    EXPECT_EQ(below.clicks, 1);
+    EXPECT_EQ(below.selections, 1);
+    EXPECT_EQ(below.changes, 1);
+    EXPECT_FALSE(below.answers[0]->Checked());
+    EXPECT_TRUE(below.answers[1]->Checked());
+    EXPECT_EQ(below.edit->Text(), "");
   }
 }
 
