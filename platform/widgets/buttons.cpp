@@ -20,6 +20,8 @@ class ButtonWidget : public QPushButton {
     setDefault(false);
   }
   Button* owner = nullptr;
+  // The press that the next click ends began while a dialog was open.
+  bool pressedUnderDialog = false;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -42,9 +44,12 @@ Button::Button(Control* parent, QWidget* widget) : Control(parent, widget) {
   auto* button = static_cast<ButtonWidget*>(widget);
   button->resize(75, 25);
   // The pointer and the keys are kept from the window below a dialog, but
-  // assistive technology presses a button itself.
-  QObject::connect(button, &QAbstractButton::clicked, button, [this] {
-    if (!DialogKeys::AnyOpen()) Click();
+  // assistive technology presses a button itself, and its press clicks a moment
+  // later, perhaps once the dialog is gone.
+  QObject::connect(button, &QAbstractButton::pressed, button,
+                   [button] { button->pressedUnderDialog = DialogKeys::AnyOpen(); });
+  QObject::connect(button, &QAbstractButton::clicked, button, [this, button] {
+    if (!button->pressedUnderDialog && !DialogKeys::AnyOpen()) Click();
   });
   button->owner = this;
 }

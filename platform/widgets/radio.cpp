@@ -30,6 +30,8 @@ class RadioWidget : public QRadioButton {
 
   // Set while the program itself checks or unchecks the button.
   bool fromCode = false;
+  // The press under way began while a dialog was open.
+  bool pressedUnderDialog = false;
 
   // The group's buttons on the parent, in the order they were made.
   QList<RadioWidget*> Group() const {
@@ -107,10 +109,15 @@ class RadioWidget : public QRadioButton {
 RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(WidgetOf(parent))) {
   auto* radio = static_cast<RadioWidget*>(Widget());
   radio->resize(113, 17);
+  // The pointer and the keys are kept from the window below a dialog, but
+  // assistive technology toggles a button itself, or presses it, which checks
+  // it a moment later, perhaps once the dialog is gone: the change is taken back.
+  QObject::connect(radio, &QAbstractButton::pressed, radio,
+                   [radio] { radio->pressedUnderDialog = DialogKeys::AnyOpen(); });
+  QObject::connect(radio, &QAbstractButton::released, radio, [radio] { radio->pressedUnderDialog = false; });
   QObject::connect(radio, &QAbstractButton::toggled, radio, [this, radio](bool checked) {
-    // The pointer and the keys are kept from the window below a dialog, but
-    // assistive technology toggles a button itself: the toggle is taken back.
-    if (!std::exchange(radio->fromCode, false) && DialogKeys::AnyOpen()) {
+    const bool fromCode = std::exchange(radio->fromCode, false);
+    if (!fromCode && (radio->pressedUnderDialog || DialogKeys::AnyOpen())) {
       const QSignalBlocker quiet(radio);
       radio->setChecked(!checked);
       return;

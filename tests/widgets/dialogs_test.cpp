@@ -277,12 +277,17 @@ QAccessibleInterface* Accessible(const Control* control) {
   return QAccessible::queryAccessibleInterface(WidgetOf(control));
 }
 
-// An action as the accessibility bus hands it to a button: a press is
-// animated, and clicks once the button comes up.
-void DoAction(const Control* control, const QString& action) {
-  Accessible(control)->actionInterface()->doAction(action);
+// A press through the accessibility bus is animated: it clicks once the
+// button comes up.
+void WaitUntilUp(const Control* control) {
   auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
   EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }, 2000));
+}
+
+// An action as the accessibility bus hands it to a button, to its end.
+void DoAction(const Control* control, const QString& action) {
+  Accessible(control)->actionInterface()->doAction(action);
+  WaitUntilUp(control);
 }
 
 TEST_F(DialogsTest, MainWindowTakesNoAccessibilityInputWhileADialogIsOpen) {
@@ -332,6 +337,18 @@ TEST_F(DialogsTest, MainWindowTakesNoAccessibilityInputWhileADialogIsOpen) {
       dialog.show();
       expectUnchanged();
     }
+  }
+  // A press begun under a dialog that is closed before the press clicks.
+  for (Control* pressed : {static_cast<Control*>(below.exit), static_cast<Control*>(below.answers[1])}) {
+    SCOPED_TRACE(std::string("the dialog closed while pressed: ") + (pressed == below.exit ? "Выход" : "an answer"));
+    setUp();
+    WhenDialogOpens([&](QWidget* open) {
+      Accessible(pressed)->actionInterface()->doAction(press);
+      QTest::keyClick(open, Qt::Key_Escape);
+    });
+    kEveryDialog[0].show();
+    WaitUntilUp(pressed);
+    expectUnchanged();
   }
   // Once the dialogs are gone, the same actions reach the window again.
   setUp();
