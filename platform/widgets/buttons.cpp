@@ -1,12 +1,13 @@
 // Push buttons, with and without a glyph. A button hands typed characters to
 // its key-press handler first; an Enter the handler lets through presses it, as
-// Space does.
+// Space does. While a dialog is open, nothing but the program presses them.
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ class ButtonWidget : public QPushButton {
     setDefault(false);
   }
   Button* owner = nullptr;
+  // The press that the next click ends began while a dialog was open.
+  bool pressedUnderDialog = false;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -40,7 +43,14 @@ Button::Button(Control* parent) : Button(parent, new ButtonWidget(WidgetOf(paren
 Button::Button(Control* parent, QWidget* widget) : Control(parent, widget) {
   auto* button = static_cast<ButtonWidget*>(widget);
   button->resize(75, 25);
-  QObject::connect(button, &QAbstractButton::clicked, button, [this] { Click(); });
+  // The pointer and the keys are kept from the window below a dialog, but
+  // assistive technology presses a button itself, and its press clicks a moment
+  // later, perhaps once the dialog is gone.
+  QObject::connect(button, &QAbstractButton::pressed, button,
+                   [button] { button->pressedUnderDialog = DialogKeys::AnyOpen(); });
+  QObject::connect(button, &QAbstractButton::clicked, button, [this, button] {
+    if (!button->pressedUnderDialog && !DialogKeys::AnyOpen()) Click();
+  });
   button->owner = this;
 }
 

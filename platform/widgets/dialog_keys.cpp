@@ -27,6 +27,28 @@ std::unique_ptr<QKeyEvent> Copy(const QKeyEvent& key) {
 
 bool IsPopup(const QWidget* window) { return (window->windowType() & Qt::Popup) == Qt::Popup; }
 
+// The pointer's events: moving over a control shows its hint, so a move is
+// input too.
+bool IsPointer(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The control that would have the focus in the dialog: before the dialog is
 // active it may have none yet.
 QWidget* KeyTarget(QDialog& dialog) {
@@ -86,6 +108,13 @@ DialogKeys::DialogKeys(QDialog& dialog) : dialog_(dialog) {
   WatchKeysOfClosedWindows();
   Open.push_back(this);
   qApp->installEventFilter(this);
+  // A press on a window below makes the X11 platform, or a window manager,
+  // activate that window; the dialog takes the keyboard straight back.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+    if (window == nullptr || done_ || Open.back() != this || IsOurs(window)) return;
+    KeyboardTo(dialog_);
+    dialog_.activateWindow();
+  });
 }
 
 DialogKeys::~DialogKeys() {
@@ -114,10 +143,19 @@ void DialogKeys::KeyboardTo(QWidget& window) {
   xcb_flush(connection);
 }
 
+bool DialogKeys::IsOurs(const QWindow* window) const {
+  return window == dialog_.windowHandle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip;
+}
+
 bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
   // The innermost dialog alone decides where input goes.
-  if (widget == nullptr || Open.empty() || Open.back() != this) return false;
+  if (Open.empty() || Open.back() != this) return false;
+  // The pointer is stopped at the window it hits, before the window hands a
+  // press to a control: a control that takes the focus on a click takes it
+  // there, however the press ends.
+  if (auto* window = qobject_cast<QWindow*>(watched)) return IsPointer(event->type()) && !IsOurs(window);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
   const QWidget* window = widget->window();
   const bool ours = window == &dialog_ || IsPopup(window);
   switch (event->type()) {
@@ -135,17 +173,8 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::ShortcutOverride:
       return done_ || !ours;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return !ours;
     default:
-      return false;
+      return IsPointer(event->type()) && !ours;
   }
 }
 

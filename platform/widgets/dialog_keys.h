@@ -10,13 +10,16 @@
 class QDialog;
 class QEvent;
 class QWidget;
+class QWindow;
 
 namespace platform {
 
 // While it lives, dialog gets what modality would give it without losing a
 // key: a key meant for another of the program's windows goes to the dialog, a
-// click on another window goes nowhere. Keys typed after the dialog is done
-// wait for the next dialog, or go to the focused control when none follows.
+// click on another window goes nowhere and leaves the focus where it was, and
+// the dialog keeps the keyboard when another window is activated. Keys typed
+// after the dialog is done wait for the next dialog, or go to the focused
+// control when none follows.
 // The dialog must be shown without Qt's own modality.
 class DialogKeys : public QObject {
  public:
@@ -42,6 +45,9 @@ class DialogKeys : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The dialog's own window, or one that opens from it (a list, a hint).
+  bool IsOurs(const QWindow* window) const;
+
   QDialog& dialog_;
   bool done_ = false;
 };

@@ -1,10 +1,14 @@
 // The edit field: one line of text, typed characters offered to the key-press
-// handler first, every change of the text reported.
+// handler first, every change of the text reported. While a dialog is open,
+// only the program changes the text.
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QSignalBlocker>
+#include <utility>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -14,6 +18,10 @@ class EditWidget : public QLineEdit {
  public:
   explicit EditWidget(QWidget* parent) : QLineEdit(parent) {}
   Edit* owner = nullptr;
+  // Set while the program itself sets the text.
+  bool fromCode = false;
+  // The text the change handler last saw.
+  QString reported;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -43,7 +51,15 @@ Edit::Edit(Control* parent) : Control(parent, new EditWidget(WidgetOf(parent))) 
   auto* edit = static_cast<EditWidget*>(Widget());
   edit->owner = this;
   edit->resize(121, 21);
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit](const QString& text) {
+    // The pointer and the keys are kept from the window below a dialog, but
+    // assistive technology sets the text itself: the change is taken back.
+    if (!std::exchange(edit->fromCode, false) && DialogKeys::AnyOpen()) {
+      const QSignalBlocker quiet(edit);
+      edit->setText(edit->reported);
+      return;
+    }
+    edit->reported = text;
     Guarded([this] {
       if (OnChange) OnChange(this);
     });
@@ -52,7 +68,12 @@ Edit::Edit(Control* parent) : Control(parent, new EditWidget(WidgetOf(parent))) 
 
 std::string Edit::Text() const { return FromQString(static_cast<QLineEdit*>(Widget())->text()); }
 
-void Edit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(ToQString(text)); }
+void Edit::SetText(const std::string& text) {
+  auto* edit = static_cast<EditWidget*>(Widget());
+  edit->fromCode = true;
+  edit->setText(ToQString(text));
+  edit->fromCode = false;
+}
 
 void Edit::SetPasswordChar(char32_t passwordChar) {
   auto* edit = static_cast<QLineEdit*>(Widget());

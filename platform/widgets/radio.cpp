@@ -2,11 +2,15 @@
 // click handler runs each time it becomes checked, whether clicked or set. For
 // the keyboard the group is one stop: Tab enters it at the checked button (or
 // the first shown), the arrow keys move the check among the shown buttons.
+// While a dialog is open, only the program checks or unchecks them.
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <utility>
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialog_keys.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -23,6 +27,11 @@ class RadioWidget : public QRadioButton {
     ownGroup->setExclusive(false);
     ownGroup->addButton(this);
   }
+
+  // Set while the program itself checks or unchecks the button.
+  bool fromCode = false;
+  // The press under way began while a dialog was open.
+  bool pressedUnderDialog = false;
 
   // The group's buttons on the parent, in the order they were made.
   QList<RadioWidget*> Group() const {
@@ -100,12 +109,27 @@ class RadioWidget : public QRadioButton {
 RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(WidgetOf(parent))) {
   auto* radio = static_cast<RadioWidget*>(Widget());
   radio->resize(113, 17);
+  // The pointer and the keys are kept from the window below a dialog, but
+  // assistive technology toggles a button itself, or presses it, which checks
+  // it a moment later, perhaps once the dialog is gone: the change is taken back.
+  QObject::connect(radio, &QAbstractButton::pressed, radio,
+                   [radio] { radio->pressedUnderDialog = DialogKeys::AnyOpen(); });
+  QObject::connect(radio, &QAbstractButton::released, radio, [radio] { radio->pressedUnderDialog = false; });
   QObject::connect(radio, &QAbstractButton::toggled, radio, [this, radio](bool checked) {
+    const bool fromCode = std::exchange(radio->fromCode, false);
+    if (!fromCode && (radio->pressedUnderDialog || DialogKeys::AnyOpen())) {
+      const QSignalBlocker quiet(radio);
+      radio->setChecked(!checked);
+      return;
+    }
     if (!checked) {
       radio->UpdateTabStop();
       return;
     }
+    // Quietly: under a dialog their handlers would take the change for an
+    // outsider's. The group's tab stop is brought up to date below.
     for (auto* sibling : radio->Group()) {
+      const QSignalBlocker quiet(sibling);
       if (sibling != radio) sibling->setChecked(false);
     }
     radio->UpdateTabStop();
@@ -117,7 +141,12 @@ RadioButton::RadioButton(Control* parent) : Control(parent, new RadioWidget(Widg
 
 bool RadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
 
-void RadioButton::SetChecked(bool checked) { static_cast<QRadioButton*>(Widget())->setChecked(checked); }
+void RadioButton::SetChecked(bool checked) {
+  auto* radio = static_cast<RadioWidget*>(Widget());
+  radio->fromCode = true;
+  radio->setChecked(checked);
+  radio->fromCode = false;
+}
 
 void RadioButton::SetAccessibleName(const std::string& name) { Widget()->setAccessibleName(ToQString(name)); }
 

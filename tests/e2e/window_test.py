@@ -4,7 +4,11 @@ is 652 x 449, the window is centred by its frame, and no close request of the
 window manager closes it; typed keys land in the password field; on a bare
 display without a window manager the program still loads its test (the count
 message appears), the main window and its password field take the keyboard back
-after each dialog, and Tab and Enter on "Выход" end the program.
+after each dialog, and Tab and Enter on "Выход" end the program. A click on
+"Выход" while the count message is open does nothing, nor do a press of
+"Выход" and a text put in the password field through the accessibility bus:
+the box keeps the keyboard, and once it is closed the password typed opens the
+test.
 
 Usage: window_test.py KVAREL
 """
@@ -18,6 +22,7 @@ TEST = "\r\n".join([
     "Введение", ".", ".", "Время", "10", "Сколько", "{ask}", "Вопросы",
     "Вопрос один", ".", "Да", ",1", "Нет", ".0",
     "Вопрос два", ".", "Да", ",1", "Нет", ".0",
+    "Вопрос три", ".", "Да", ",1", "Нет", ".0",
 ]) + "\r\n"
 
 
@@ -121,7 +126,40 @@ def without_window_manager(kvarel):
             raise E2EFailure(f"exit code {code}")
 
 
-SCENARIOS = {"with_window_manager": with_window_manager, "without_window_manager": without_window_manager}
+def input_behind_count_message(window_manager):
+    """A test of three questions that asks five: the count message opens at start-up. A click on the
+    main window's "Выход" behind it goes nowhere, and so do a press of it and a text for the password
+    field through the accessibility bus, so the operator's Enter, password and Enter open the test
+    instead of ending the program."""
+    def scenario(kvarel):
+        with tempfile.TemporaryDirectory() as folder, Session(window_manager=window_manager) as session:
+            write_test(folder, 5)
+            app = session.launch(kvarel, folder)
+            app.find("label", "КОЛИЧЕСТВА вопросов не совпадают !!!")
+            app.focused("push button", "OK", window="Kvarel")
+            exit_button = app.find("push button", "Выход")
+            app.click(exit_button)
+            app.focused("push button", "OK", window="Kvarel")
+            exit_button.queryAction().doAction(0)
+            password_field(app).queryEditableText().setTextContents("x")
+            if app.field_length(password_field(app)) != 0:
+                raise E2EFailure("the accessibility bus put a text in the password field")
+            app.focused("push button", "OK", window="Kvarel")
+            app.key("Return")
+            app.gone("label", "КОЛИЧЕСТВА вопросов не совпадают !!!")
+            keyboard_back_in_password_field(session, app, main_window(session, app))
+            app.type("jw")
+            app.key("Return")
+            app.focused("text", "Введите фамилию", window="Регистрация")
+            wait_for(lambda: any("Вопросов в тесте: 3" in text for text in app.texts()), 10, "the intro")
+            if not app.running():
+                raise E2EFailure("the program ended")
+    return scenario
+
+
+SCENARIOS = {"with_window_manager": with_window_manager, "without_window_manager": without_window_manager,
+             "input_behind_count_message": input_behind_count_message(window_manager=False),
+             "input_behind_count_message_under_a_window_manager": input_behind_count_message(window_manager=True)}
 
 
 def main():

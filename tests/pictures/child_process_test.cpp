@@ -141,7 +141,10 @@ TEST(HelperProgram, GetsNoDescriptorDisplayBusNorPrivilegesOfTheCaller) {
     const char* script;
     const char* expected;
   } cases[] = {
-      {"only its three standard descriptors", "ls /proc/$$/fd | tr '\\n' ' '", "0 1 2 "},
+      // The shell holds its pipe's ends while it forks a command: its own
+      // built-ins look.
+      {"only its three standard descriptors",
+       "fd=0; while [ $fd -lt 64 ]; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; fd=$((fd + 1)); done", "0 1 2 "},
       {"standard error goes nowhere", "readlink /proc/$$/fd/2", "/dev/null\n"},
       {"no display, no session bus", "echo \"[$DISPLAY$DBUS_SESSION_BUS_ADDRESS]\"", "[]\n"},
       {"no new privileges", "grep NoNewPrivs /proc/$$/status", "NoNewPrivs:\t1\n"},

@@ -126,6 +126,9 @@ TEST(ProcessRunner, GivesTheProgramWhatTheCallerAsksFor) {
 
 // Whatever this process has open or ignores, the program starts as a fresh
 // one would: nothing open but its standard files, no signal ignored or held.
+// The shell holds every signal, and the ends of its pipes, while it forks a
+// command: its files are looked at by its own built-ins, and its signals by the
+// command that it becomes.
 TEST(ProcessRunner, TheProgramStartsFreshWhateverTheCallerHolds) {
   const int inherited = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
   ASSERT_GE(inherited, 3);
@@ -139,11 +142,12 @@ TEST(ProcessRunner, TheProgramStartsFreshWhateverTheCallerHolds) {
   ::sigaddset(&held, SIGTERM);
   ::pthread_sigmask(SIG_BLOCK, &held, &previous);
   const Case cases[] = {
-      {"only its standard files", kAsIs, "ls /proc/$$/fd | tr '\\n' ' '", ProcessResult::Ended, 0,
-       "0 1 2 "},
-      {"no signal ignored", kAsIs, "grep SigIgn /proc/$$/status", ProcessResult::Ended, 0,
+      {"only its standard files", kAsIs,
+       "fd=0; while [ $fd -lt 256 ]; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; fd=$((fd + 1)); done",
+       ProcessResult::Ended, 0, "0 1 2 "},
+      {"no signal ignored", kAsIs, "exec grep SigIgn /proc/self/status", ProcessResult::Ended, 0,
        "SigIgn:\t0000000000000000\n"},
-      {"no signal held", kAsIs, "grep SigBlk /proc/$$/status", ProcessResult::Ended, 0,
+      {"no signal held", kAsIs, "exec grep SigBlk /proc/self/status", ProcessResult::Ended, 0,
        "SigBlk:\t0000000000000000\n"},
   };
   for (const Case& c : cases) Check(c);

@@ -1,5 +1,7 @@
-// The real modal boxes: their titles, icons and buttons, and the input dialog's
-// OK, Cancel and length limit. Each test answers the dialog once it is open.
+// The real modal boxes: their titles, icons and buttons, the input dialog's
+// OK, Cancel and length limit, and the window below kept from the keyboard and
+// the mouse while one is open. Each test answers the dialog once it is open.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -162,6 +164,244 @@ TEST_F(DialogsTest, KeysTypedWhileDialogsOpenAndCloseReachTheDialogs) {
   EXPECT_EQ(surname, "Ivanov");
   EXPECT_EQ(group, "101");
   EXPECT_EQ(edit->Text(), "") << "no key reached the window below";
+}
+
+// Every dialog the program opens, as the program opens it.
+const struct {
+  const char* name;
+  std::function<void()> show;
+} kEveryDialog[] = {
+    {"count message", [] { QtDialogService().message("КОЛИЧЕСТВА вопросов не совпадают !!!"); }},
+    {"warning", [] { QtDialogService().warning("Пароль введен неверно"); }},
+    {"error box", [] { QtDialogService().error("Invalid numeric input."); }},
+    {"registration",
+     [] {
+       std::string value;
+       QtDialogService().input("Регистрация", "Введите фамилию", value);
+     }},
+    {"continuation",
+     [] {
+       QtDialogService().choice({.title = "Прерванная попытка",
+                                 .prompt = "Выберите попытку",
+                                 .columns = {"Фамилия", "Группа"},
+                                 .rows = {{"Иванов", "101"}},
+                                 .note = {},
+                                 .chooseButton = "Продолжить",
+                                 .noneChosen = "Выберите попытку",
+                                 .otherButton = "Новая попытка",
+                                 .minutesLabel = "Дополнительное время, минут:",
+                                 .maxMinutes = 60});
+     }},
+    {"extra time",
+     [] {
+       QtDialogService().grant({.title = "Дополнительное время",
+                                .passwordLabel = "Пароль оператора:",
+                                .minutesLabel = "Добавить минут:",
+                                .minMinutes = 1,
+                                .maxMinutes = 60,
+                                .cancelButton = "Отмена"});
+     }},
+};
+
+// A press and release where the display server puts them: on the window
+// under the pointer, through the window system's own path.
+void ClickThroughWindow(QWidget* control) {
+  QWidget* window = control->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+// The main window's controls where the program puts them, counting what
+// reaches their handlers.
+struct MainWindow {
+  explicit MainWindow(Form* form)
+      : panel(new Panel(form)),
+        edit(new Edit(panel)),
+        exit(new BitBtn(panel)),
+        button(new Button(form)),
+        answers{new RadioButton(form), new RadioButton(form)} {
+    panel->SetBounds(8, 400, 641, 46);
+    edit->SetBounds(232, 8, 65, 24);
+    edit->SetPasswordChar(U'*');
+    exit->SetBounds(536, 8, 89, 28);
+    exit->SetCaption("Выход");
+    button->SetBounds(21, 409, 82, 28);
+    button->SetCaption("OK");
+    for (int i = 0; i < 2; ++i) {
+      answers[i]->SetBounds(16, 100 + 30 * i, 17, 17);
+      answers[i]->OnClick = [this](Control*) { ++selections; };
+    }
+    exit->OnClick = button->OnClick = [this](Control*) { ++clicks; };
+    edit->OnChange = [this](Control*) { ++changes; };
+    form->SetActiveControl(edit);
+  }
+
+  Panel* panel;
+  Edit* edit;
+  BitBtn* exit;
+  Button* button;
+  RadioButton* answers[2];
+  int clicks = 0;
+  int selections = 0;
+  int changes = 0;
+};
+
+TEST_F(DialogsTest, MainWindowTakesNoClickWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  Edit* edit = below.edit;
+  Control* exit = below.exit;
+  Control* button = below.button;
+  const int& clicks = below.clicks;
+  ShowForm();
+
+  const struct {
+    const char* name;
+    Control* clicked;
+    Control* focused;  // holds the keyboard before, during and after
+  } controls[] = {{"Выход", exit, edit}, {"Button1", button, edit}, {"Edit1", edit, button}};
+  for (const auto& dialog : kEveryDialog) {
+    for (const auto& control : controls) {
+      SCOPED_TRACE(std::string(dialog.name) + ", click on " + control.name);
+      control.focused->SetFocus();
+      QWidget* focusBefore = WidgetOf(form.get())->focusWidget();
+      ASSERT_EQ(focusBefore, WidgetOf(control.focused));
+      WhenDialogOpens([&](QWidget* open) {
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000));
+        ClickThroughWindow(WidgetOf(control.clicked));
+        EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore) << "the click moved the focus";
+        // Without a window manager the X11 platform activates the window a press
+        // lands on; the dialog takes the keyboard straight back.
+        QWindow* below = WidgetOf(form.get())->windowHandle();
+        bool belowActivated = false;
+        const QMetaObject::Connection seen = QObject::connect(
+            qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* window) { belowActivated |= window == below; });
+        below->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return belowActivated; }, 2000));
+        QObject::disconnect(seen);
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000))
+            << "the dialog lost the keyboard to the window below";
+        EXPECT_EQ(WidgetOf(form.get())->focusWidget(), focusBefore);
+        QTest::keyClick(open, Qt::Key_Escape);
+      });
+      dialog.show();
+      EXPECT_EQ(clicks, 0);
+      EXPECT_EQ(edit->Text(), "");
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return WidgetOf(form.get())->isActiveWindow() && control.focused->Focused(); }, 2000))
+          << "the keyboard is not back where it was";
+    }
+  }
+}
+
+QAccessibleInterface* Accessible(const Control* control) {
+  return QAccessible::queryAccessibleInterface(WidgetOf(control));
+}
+
+// A press through the accessibility bus is animated: it clicks once the
+// button comes up.
+void WaitUntilUp(const Control* control) {
+  auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
+  EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }, 2000));
+}
+
+// An action as the accessibility bus hands it to a button, to its end.
+void DoAction(const Control* control, const QString& action) {
+  Accessible(control)->actionInterface()->doAction(action);
+  WaitUntilUp(control);
+}
+
+TEST_F(DialogsTest, MainWindowTakesNoAccessibilityInputWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  ShowForm();
+  const auto press = QAccessibleActionInterface::pressAction();
+  const auto toggle = QAccessibleActionInterface::toggleAction();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } actions[] = {
+      {"press Выход", [&] { DoAction(below.exit, press); }},
+      {"press Button1", [&] { DoAction(below.button, press); }},
+      {"press an answer", [&] { DoAction(below.answers[1], press); }},
+      {"toggle an answer", [&] { DoAction(below.answers[1], toggle); }},
+      {"toggle the chosen answer", [&] { DoAction(below.answers[0], toggle); }},
+      {"set Edit1's text", [&] { Accessible(below.edit)->setText(QAccessible::Value, QStringLiteral("jw")); }},
+      {"insert into Edit1", [&] { Accessible(below.edit)->editableTextInterface()->insertText(1, QStringLiteral("jw")); }},
+      {"replace in Edit1",
+       [&] { Accessible(below.edit)->editableTextInterface()->replaceText(0, 1, QStringLiteral("jw")); }},
+      {"delete from Edit1", [&] { Accessible(below.edit)->editableTextInterface()->deleteText(0, 1); }},
+  };
+  // What the program itself put there: the first answer chosen, a password begun.
+  const auto setUp = [&] {
+    below.answers[0]->SetChecked(true);
+    below.edit->SetText("ab");
+    below.clicks = below.selections = below.changes = 0;
+  };
+  const auto expectUnchanged = [&] {
+    EXPECT_EQ(below.clicks, 0);
+    EXPECT_EQ(below.selections, 0);
+    EXPECT_EQ(below.changes, 0);
+    EXPECT_TRUE(below.answers[0]->Checked());
+    EXPECT_FALSE(below.answers[1]->Checked());
+    EXPECT_EQ(below.edit->Text(), "ab");
+  };
+  for (const auto& dialog : kEveryDialog) {
+    for (const auto& action : actions) {
+      SCOPED_TRACE(std::string(dialog.name) + ", " + action.name);
+      setUp();
+      WhenDialogOpens([&](QWidget* open) {
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isActiveWindow(); }, 2000));
+        action.act();
+        expectUnchanged();
+        QTest::keyClick(open, Qt::Key_Escape);
+      });
+      dialog.show();
+      expectUnchanged();
+    }
+  }
+  // A press begun under a dialog that is closed before the press clicks.
+  for (Control* pressed : {static_cast<Control*>(below.exit), static_cast<Control*>(below.answers[1])}) {
+    SCOPED_TRACE(std::string("the dialog closed while pressed: ") + (pressed == below.exit ? "Выход" : "an answer"));
+    setUp();
+    WhenDialogOpens([&](QWidget* open) {
+      Accessible(pressed)->actionInterface()->doAction(press);
+      QTest::keyClick(open, Qt::Key_Escape);
+    });
+    kEveryDialog[0].show();
+    WaitUntilUp(pressed);
+    expectUnchanged();
+  }
+  // Once the dialogs are gone, the same actions reach the window again.
+  setUp();
+  DoAction(below.button, press);
+  Accessible(below.edit)->setText(QAccessible::Value, QStringLiteral("jw"));
+  EXPECT_EQ(below.clicks, 1);
+  EXPECT_EQ(below.changes, 1);
+  EXPECT_EQ(below.edit->Text(), "jw");
+}
+
+// The program's own presses and choices go on while a dialog is open: the
+// time limit presses Button1 under the extra-time dialog.
+TEST_F(DialogsTest, ProgramStillPressesAndSetsWhileADialogIsOpen) {
+  MainWindow below(form.get());
+  ShowForm();
+  for (const auto& dialog : kEveryDialog) {
+    SCOPED_TRACE(dialog.name);
+    below.answers[0]->SetChecked(true);
+    below.edit->SetText("ab");
+    below.clicks = below.selections = below.changes = 0;
+    WhenDialogOpens([&](QWidget* open) {
+      below.button->Click();
+      below.answers[1]->SetChecked(true);
+      below.edit->SetText("");
+      QTest::keyClick(open, Qt::Key_Escape);
+    });
+    dialog.show();
+    EXPECT_EQ(below.clicks, 1);
+    EXPECT_EQ(below.selections, 1);
+    EXPECT_EQ(below.changes, 1);
+    EXPECT_FALSE(below.answers[0]->Checked());
+    EXPECT_TRUE(below.answers[1]->Checked());
+    EXPECT_EQ(below.edit->Text(), "");
+  }
 }
 
 TEST_F(DialogsTest, EachBoxHasItsTitleIconTextAndOneButton) {
