@@ -3,28 +3,25 @@
 #include <algorithm>
 #include <set>
 
+#include "records/claims.h"
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
 
 namespace test_ {
 namespace {
 
-// The same attempt wherever it lies: its station and id, as kvarel-results
-// pairs copies.
-bool SameAttempt(const records::Record& x, const records::Record& y) {
-  return !x.id.empty() && x.id == y.id && x.station == y.station && x.started == y.started;
-}
-
-// A later version of the same attempt lies elsewhere; of two equal ones the
+// The copy that counts of the same attempt lies elsewhere (a finished one,
+// else the higher claim, else the later version); of two equal ones the
 // spool's stands.
 bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
   for (std::size_t j = 0; j < found.size(); ++j) {
-    if (j == i || !SameAttempt(found[i].record, found[j].record)) continue;
-    const int mine = found[i].record.version, theirs = found[j].record.version;
-    if (theirs > mine) return true;
-    if (theirs == mine && (found[j].place == FoundRecord::Spool) != (found[i].place == FoundRecord::Spool))
+    if (j == i || !records::SameAttempt(found[i].record, found[j].record)) continue;
+    const records::Record &mine = found[i].record, &theirs = found[j].record;
+    if (records::CountsOver(theirs, mine)) return true;
+    if (records::CountsOver(mine, theirs)) continue;
+    if ((found[j].place == FoundRecord::Spool) != (found[i].place == FoundRecord::Spool))
       return found[j].place == FoundRecord::Spool;
-    if (theirs == mine && found[j].place == found[i].place && j < i) return true;
+    if (found[j].place == found[i].place && j < i) return true;
   }
   return false;
 }
@@ -32,7 +29,8 @@ bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
 // Written on once more, continued and given the most extra time, the record
 // stays within what a reader takes.
 bool RoomToWriteOn(const records::Record& r) {
-  return r.version < records::kMaxRecordedCount && r.extraMinutes >= 0 &&
+  return r.version < records::kMaxRecordedCount && r.claim >= 0 &&
+         r.claim < records::kMaxRecordedCount - records::kMaxClaimsProbed - 1 && r.extraMinutes >= 0 &&
          r.extraMinutes <= records::kMaxRecordedCount - kMaxExtraMinutes &&
          static_cast<int>(r.resumes.size()) < records::kMaxRecordedItems &&
          static_cast<int>(r.extraTime.size()) < records::kMaxRecordedItems;
@@ -122,7 +120,7 @@ void EndAsTimeOut(records::Record& record, const std::string& now, int grade, co
 }
 
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station) {
-  record.resumes.push_back({now, station, record.secondsUsed});
+  record.resumes.push_back({now, station, record.secondsUsed, record.version});
 }
 
 void GrantMinutes(records::Record& record, const std::string& now, int minutes) {

@@ -61,7 +61,8 @@ std::int64_t SecondsLeftOf(const records::Record& record);
 void EndByOperator(records::Record& record, const std::string& now);
 void EndAsTimeOut(records::Record& record, const std::string& now, int grade, const std::string& gradeText);
 
-// The continuation of the attempt at now on station: its entry in resumes.
+// The continuation of the attempt at now on station, from the version it
+// has: its entry in resumes.
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station);
 
 // Minutes granted at now, added to the extra time.

@@ -1,6 +1,7 @@
 #include "run/interrupted.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,16 @@ Interrupted OfferInterrupted(TForm1& f) {
   switch (answer.action) {
     case platform::ChoiceAnswer::Chosen:
       if (answer.row < 0 || answer.row >= static_cast<int>(offered.size())) return Interrupted::Closed;
-      Continue(f, offered[answer.row], std::clamp(answer.minutes, 0, kMaxExtraMinutes));
+    {
+      FoundRecord chosen = offered[answer.row];
+      // Another station has it, or the share cannot say: no question of it here.
+      if (const std::optional<std::string> refused = ClaimInterrupted(chosen)) {
+        platform::ShowWarning(*refused);
+        return Interrupted::Closed;
+      }
+      Continue(f, chosen, std::clamp(answer.minutes, 0, kMaxExtraMinutes));
       return Interrupted::Continued;
+    }
     case platform::ChoiceAnswer::Other:
       EndInterrupted(offered);
       return Interrupted::NewAttempt;

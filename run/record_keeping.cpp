@@ -9,6 +9,7 @@
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
+#include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
 #include "run/record.h"
@@ -62,6 +63,9 @@ constexpr std::chrono::milliseconds EndWait(900);
 // The program ends within two seconds of the operator's password, whatever
 // the share does.
 constexpr std::chrono::milliseconds ShareEndWait(1000);
+
+// 2026-12-15T10:42:07+03:00 as 10:42.
+std::string ClockOf(const std::string& iso) { return iso.size() >= 16 ? iso.substr(11, 5) : iso; }
 
 std::optional<std::string> LastWriteFailure() {
   const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
@@ -143,6 +147,31 @@ std::vector<FoundRecord> FindInterrupted() {
     WriteFound(found[i]);
   }
   return offered;
+}
+
+std::optional<std::string> ClaimInterrupted(FoundRecord& found) {
+  const std::string share = platform::SharedFolder();
+  if (share.empty()) return std::nullopt;
+  const std::optional<std::string> said = platform::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
+  const std::optional<records::ClaimAnswer> answer =
+      said ? records::ReadClaimAnswer(*said) : std::optional<records::ClaimAnswer>();
+  if (!answer) {
+    // The spool's own attempt goes on unclaimed; the copier keeps it beside
+    // whatever a claim made meanwhile wrote on the share.
+    if (found.place == FoundRecord::Spool) return std::nullopt;
+    return std::string("Общая папка не ответила вовремя: попытку из неё здесь не продолжить.");
+  }
+  switch (answer->outcome) {
+    case records::ClaimAnswer::Claimed:
+      found.record.claim = answer->claim.number;
+      return std::nullopt;
+    case records::ClaimAnswer::Finished:
+      return "Эту попытку уже завершили на " + answer->claim.station + " в " + ClockOf(answer->claim.at) + ".";
+    case records::ClaimAnswer::Taken:
+    case records::ClaimAnswer::Failed:
+      break;
+  }
+  return "Эту попытку уже продолжили на " + answer->claim.station + " в " + ClockOf(answer->claim.at) + ".";
 }
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {

@@ -48,4 +48,10 @@ std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(
     const std::vector<std::string>& folders, const std::string& testSha256, std::chrono::milliseconds limit,
     const std::string& copier = ShareCopierPath());
 
+// The copier's answer to a claim of the attempt recorded under recordName on
+// the share (see records/claims.h), asked as `copier --claim SHARE NAME CLAIM`;
+// nothing when the share could not take it or did not answer within limit.
+std::optional<std::string> AskToClaim(const std::string& share, const std::string& recordName, int recordClaim,
+                                      std::chrono::milliseconds limit, const std::string& copier = ShareCopierPath());
+
 }  // namespace platform

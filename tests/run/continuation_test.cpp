@@ -202,7 +202,8 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
   NoteResumption(continued, now, "st-02");
   GrantMinutes(continued, now, 5);
   GrantMinutes(continued, now, 7);
-  EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300}}));
+  EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300, 7}}))
+      << "the version it went on from";
   EXPECT_EQ(continued.extraMinutes, 12);
   EXPECT_EQ(records::Contradictions(continued), std::vector<std::string>{});
 }

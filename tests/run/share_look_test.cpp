@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/runtime/share_copy.h"
+#include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
 #include "share_pass.h"
@@ -124,6 +125,42 @@ TEST_F(ShareLook, CopierLeavesALaterVersionOnTheShareAlone) {
     EXPECT_TRUE(CopyRecords((dir / "spool").string(), (dir / "share").string())) << c.name;
     EXPECT_EQ(Read(dir / "share" / NameOf(ours)).version, c.kept) << c.name;
   }
+}
+
+// The claim as the program asks the copier for it: an exclusive creation on
+// the share, refused when another station made it first; a share that hangs
+// answers nothing within the wait.
+TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
+  const fs::path share = dir / "share";
+  records::Record r = Attempt("0badcafe");
+  r.claim = 1;
+  Put(share, r, 120);
+  const auto ask = [&](int claim) -> std::optional<records::ClaimAnswer> {
+    const auto said = platform::AskToClaim(share.string(), NameOf(r), claim, 5s);
+    if (!said) return std::nullopt;
+    return records::ReadClaimAnswer(*said);
+  };
+  std::ofstream(share / records::ClaimFileName(NameOf(r), 2)) << "st14\n2026-12-15T10:42:07+03:00\n";
+  const auto lost = ask(1);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->outcome, records::ClaimAnswer::Taken);
+  EXPECT_EQ(lost->claim.station, "st14");
+  EXPECT_EQ(lost->claim.number, 2);
+  EXPECT_FALSE(fs::exists(share / records::ClaimFileName(NameOf(r), 3))) << "no claim above the one lost";
+
+  fs::remove(share / records::ClaimFileName(NameOf(r), 2));
+  const auto won = ask(1);
+  ASSERT_TRUE(won);
+  EXPECT_EQ(won->outcome, records::ClaimAnswer::Claimed);
+  EXPECT_EQ(won->claim.number, 2);
+  EXPECT_TRUE(fs::exists(share / records::ClaimFileName(NameOf(r), 2)));
+  EXPECT_FALSE(platform::AskToClaim(share.string(), "../" + NameOf(r), 1, 5s)) << "no record's name";
+
+  HangingShare hanging(dir / "hanging");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::AskToClaim(hanging.Share(), NameOf(r), 1, 300ms, hanging.Copier()));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  hanging.Release();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
+#include "records/claims.h"
 #include "records/record_json.h"
 #include "spool_record.h"
 
@@ -19,17 +20,42 @@ namespace {
 
 using platform::Descriptor;
 
-// Whether the share's copy under name leaves nothing to copy: it holds these
-// very bytes, or a later version of the attempt, which another station that
-// continued it wrote and this station's older one must not overwrite.
-bool ShareHasIt(int share, const std::string& name, const std::string& bytes) {
-  const std::optional<FolderRecord> there = ReadFolderRecord(share, name, false);
-  if (!there) return false;
-  if (there->bytes == bytes) return true;
+// Copies one record of the spool, by the one rule of records/claims.h: a
+// copy replaces the share's only on its own line of writes or under a higher
+// claim, never a finished one; one that may not is kept beside it, as a fork.
+void CopyRecord(int share, const std::string& folder, const std::string& name, const std::string& bytes) {
   std::string error;
-  const std::optional<records::Record> theirs = records::ReadRecord(there->bytes, error);
   const std::optional<records::Record> ours = records::ReadRecord(bytes, error);
-  return theirs && ours && theirs->id == ours->id && theirs->version > ours->version;
+  records::ShareCopy there;
+  const std::optional<FolderRecord> found = ReadFolderRecord(share, name, false);
+  struct stat info {};
+  there.exists = found || ::fstatat(share, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  // What an older program left, too old to be read, goes only where nothing is.
+  if (!ours) {
+    if (!there.exists) platform::WriteFileDurably(folder + "/" + name, bytes);
+    return;
+  }
+  there.sameBytes = found && found->bytes == bytes;
+  if (found) there.record = records::ReadRecord(found->bytes, error);
+  there.nextClaimExists =
+      ::fstatat(share, records::ClaimFileName(name, ours->claim + 1).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  const auto beside = [&](const std::string& forkName, const std::string& forkBytes) {
+    const std::optional<FolderRecord> kept = ReadFolderRecord(share, forkName, false);
+    if (!kept || kept->bytes != forkBytes) platform::WriteFileDurably(folder + "/" + forkName, forkBytes);
+  };
+  switch (records::DecideCopy(*ours, there)) {
+    case records::CopyStep::Nothing:
+      return;
+    case records::CopyStep::Beside:
+      return beside(records::ForkFileName(name, *ours), bytes);
+    case records::CopyStep::SaveThenWrite:
+      beside(records::ForkFileName(name, *there.record), found->bytes);
+      [[fallthrough]];
+    case records::CopyStep::Write:
+      // The copy takes the share's own time of writing, never the station's:
+      // a look at the share judges every copy's age by one clock.
+      platform::WriteFileDurably(folder + "/" + name, bytes);
+  }
 }
 
 }  // namespace
@@ -51,11 +77,9 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
   for (const std::string& name : RecordNames(folder.get())) {
     ::alarm(kFileSeconds);
     const std::optional<FolderRecord> record = ReadFolderRecord(folder.get(), name, true);
-    if (!record || ShareHasIt(shared.get(), name, record->bytes)) continue;
-    // The copy takes the share's own time of writing, never the station's:
-    // a look at the share judges every copy's age by one clock.
+    if (!record) continue;
     try {
-      platform::WriteFileDurably(share + "/" + name, record->bytes);
+      CopyRecord(shared.get(), share, name, record->bytes);
     } catch (const std::exception&) {
       complete = false;  // stays in the spool for the next pass
     }
