@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/regular_file.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
@@ -46,9 +47,22 @@ void Write(bool firstWrite, std::time_t now) {
   platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
 }
 
+// Whether the spool's file under name may take record: nothing is there yet,
+// or an unfinished copy of the same attempt. A finished result is final, and
+// a name that another attempt holds is never overwritten.
+bool SpoolMayTake(const std::string& name, const records::Record& record) {
+  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, std::uint64_t{4} << 20);
+  if (there.outcome == platform::FileContents::Missing) return true;
+  std::string error;
+  const std::optional<records::Record> theirs =
+      there.outcome == platform::FileContents::Read ? records::ReadRecord(there.bytes, error) : std::nullopt;
+  return theirs && records::SameAttempt(*theirs, record) && !theirs->finished;
+}
+
 // A record found elsewhere, written into the spool under its own name; the
 // copier takes it to the share from there.
 void WriteFound(const FoundRecord& found) {
+  if (!SpoolMayTake(found.fileName, found.record)) return;
   platform::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), platform::ShareSoon);
 }
 
@@ -150,6 +164,9 @@ std::vector<FoundRecord> FindInterrupted() {
 }
 
 std::optional<std::string> ClaimInterrupted(FoundRecord& found) {
+  if (!SpoolMayTake(found.fileName, found.record))
+    return std::string("Эту попытку здесь не продолжить: её запись в папке результатов станции уже завершена "
+                       "или принадлежит другой попытке.");
   const std::string share = platform::SharedFolder();
   if (share.empty()) return std::nullopt;
   const std::optional<std::string> said = platform::AskToClaim(share, found.fileName, found.record.claim, kLookWait);

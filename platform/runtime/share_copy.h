@@ -33,7 +33,7 @@ bool WaitForShare(std::chrono::milliseconds limit);
 // The share that StartSharing was given; empty when nothing is shared.
 std::string SharedFolder();
 
-// An unfinished record the copier found in a folder.
+// A record the copier found in a folder, finished or not.
 struct FolderRecord {
   std::string name;
   // Since it last changed, by the folder's own clock; negative when unknown.
@@ -41,7 +41,7 @@ struct FolderRecord {
   std::string bytes;
 };
 
-// The unfinished records of the test in each folder, looked at by copiers of
+// The records of the test in each folder, finished ones too, looked at by copiers of
 // their own, all at once. A folder that does not answer within limit (a share
 // that hangs) gives nothing; its copier is left to end on its own.
 std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(

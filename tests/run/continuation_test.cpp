@@ -132,6 +132,12 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   later.version = 9;
   records::Record finished = later;
   finished.finished = true;
+  // The spool went on alone, the share silent, past a copy finished elsewhere.
+  records::Record spoolOn = Interrupted();
+  spoolOn.version = 30;
+  records::Record claimed = Interrupted();
+  claimed.claim = 1;
+  claimed.version = 8;
   const struct {
     const char* name;
     std::vector<FoundRecord> found;
@@ -143,6 +149,10 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
        {Verdict::Superseded, Verdict::Offered}},
       {"continued and finished elsewhere", {InSpool(Interrupted()), OnShare(finished, 300)},
        {Verdict::Superseded, Verdict::Finished}},
+      {"finished elsewhere at a lower version than the spool's", {InSpool(spoolOn), OnShare(finished, 300)},
+       {Verdict::Superseded, Verdict::Finished}},
+      {"continued elsewhere under a claim, the spool's version higher", {InSpool(spoolOn), OnShare(claimed, 300)},
+       {Verdict::Superseded, Verdict::Offered}},
       {"another attempt of the same student", {InSpool(Interrupted()), InSpool([] {
                                                   records::Record r = Interrupted();
                                                   r.id = "feedf00d";

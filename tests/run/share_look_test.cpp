@@ -68,7 +68,7 @@ class ShareLook : public ::testing::Test {
   const fs::path dir = fs::temp_directory_path() / ("kvarel_look_" + std::to_string(::getpid()));
 };
 
-TEST_F(ShareLook, TakesTheUnfinishedRecordsOfTheTestWithTheirAgeByTheFoldersClock) {
+TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersClock) {
   const fs::path share = dir / "share";
   Put(share, Attempt("00000001"), 120);
   Put(share, Attempt("00000002"));
@@ -91,7 +91,8 @@ TEST_F(ShareLook, TakesTheUnfinishedRecordsOfTheTestWithTheirAgeByTheFoldersCloc
     EXPECT_TRUE(records::ReadRecord(found.bytes, error)) << found.name << ": " << error;
     ages[found.name] = found.unchangedSeconds;
   }
-  ASSERT_EQ(ages.size(), 2u) << "the unfinished records of the test, no link, no pipe";
+  ASSERT_EQ(ages.size(), 3u) << "the records of the test, the finished one too, no link, no pipe";
+  EXPECT_NEAR(ages[NameOf(finished)], 300, 5);
   EXPECT_NEAR(ages[NameOf(Attempt("00000001"))], 120, 5);
   EXPECT_NEAR(ages[NameOf(Attempt("00000002"))], 0, 5);
 }

@@ -3,7 +3,7 @@
 // does not wait for it to end: a share that hangs holds up this copier only.
 // Exits 0 when the share holds every record, 1 when some wait for the next
 // pass, 2 when called wrongly.
-// kvarel-share-copy --look FOLDER SHA256: the unfinished records of that test
+// kvarel-share-copy --look FOLDER SHA256: the records of that test, finished or not,
 // in the folder, for the program to offer to continue (see look.h); exits 1
 // when the folder cannot be read.
 // kvarel-share-copy --claim SHARE NAME CLAIM: claims the attempt of the record
