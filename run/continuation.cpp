@@ -4,6 +4,7 @@
 #include <set>
 
 #include "records/claims.h"
+#include "records/file_name.h"
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
 
@@ -68,6 +69,9 @@ std::vector<Verdict> JudgeRecords(const std::vector<FoundRecord>& found, const H
     Verdict verdict = Verdict::Offered;
     if (here.testSha256.empty() || r.testSha256 != here.testSha256 || (!fromShare && r.testPath != here.testPath))
       verdict = Verdict::OtherTest;
+    // Written under its name, a record would overwrite whatever attempt the name is another's.
+    else if (f.fileName != records::OwnFileName(r))
+      verdict = Verdict::Misnamed;
     else if (Superseded(found, i))
       verdict = Verdict::Superseded;
     else if (r.finished)

@@ -34,6 +34,7 @@ enum class Verdict {
   NotOurs,     // in the spool but of another account, or on the share from this station
   Changing,    // its station still writes it
   Unusable,    // says nothing a continuation could go on from
+  Misnamed,    // under a file name the program does not give it: never continued nor ended
 };
 
 // What this program start runs: the test and where. On the station itself

@@ -32,9 +32,14 @@ bool Warned = false;
 // The countdown's Elapsed at the last write.
 std::int32_t LastWrite = 0;
 
+// A name that another attempt's file holds is never taken: a new id makes a new name.
 void Begin(std::time_t now) {
-  Kept = NewRecord(now);
-  KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
+  constexpr int kNamesTried = 16;
+  for (int tried = 0; tried < kNamesTried; ++tried) {
+    Kept = NewRecord(now);
+    KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
+    if (platform::ReadRegularFile(KeptFile, 0).outcome == platform::FileContents::Missing) break;
+  }
   Chosen.clear();
 }
 
@@ -95,6 +100,7 @@ void ReadResultsSettings(const std::string& file) {
       !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, platform::kResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
+  if (Recording) platform::RemoveSpoolLeftovers(Spool);
   const auto share = platform::ReadTextSetting(file, platform::kResultsFolderKey);
   if (Recording && share && !share->empty()) platform::StartSharing(Spool, *share);
 }

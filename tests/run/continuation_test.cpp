@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/doubts.h"
+#include "records/file_name.h"
 
 namespace test_::testing {
 namespace {
@@ -45,9 +46,9 @@ records::Record Interrupted() {
 
 const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3};
 
-FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
+FoundRecord InSpool(const records::Record& r) { return {r, records::OwnFileName(r), FoundRecord::Spool, 0}; }
 FoundRecord OnShare(const records::Record& r, long unchanged) {
-  return {r, "share.json", FoundRecord::Share, unchanged};
+  return {r, records::OwnFileName(r), FoundRecord::Share, unchanged};
 }
 
 TEST(Continuation, EachRecordFoundAlone) {
@@ -63,6 +64,20 @@ TEST(Continuation, EachRecordFoundAlone) {
   };
   const Case cases[] = {
       {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
+      {"under the name of another attempt's file",
+       [] {
+         FoundRecord f = InSpool(Interrupted());
+         f.fileName = "2026-12-15_09-41-07_st-01_Петров_7А_9f3c01aa.json";
+         return f;
+       },
+       Verdict::Misnamed},
+      {"on the share under a name of its own started another second",
+       [] {
+         FoundRecord f = OnShare(Interrupted(), 300);
+         f.fileName = "2026-12-15_09-41-08_st-01_Петров_7А_0badcafe.json";
+         return f;
+       },
+       Verdict::Misnamed},
       {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
       {"of another test",
        [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },

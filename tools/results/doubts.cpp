@@ -59,14 +59,7 @@ std::string ForkDoubt(const Attempt& branch, const Attempt& counted) {
          "ветвь " + records::BranchStation(counted) + ", " + why;
 }
 
-std::string ProgramsFileName(const Attempt& attempt) {
-  // The program takes the file's time from the same moment as "started":
-  // 2026-12-15T09:41:07+03:00 names 2026-12-15_09-41-07.
-  std::string time = attempt.started.substr(0, 19);
-  std::replace(time.begin(), time.end(), 'T', '_');
-  std::replace(time.begin(), time.end(), ':', '-');
-  return records::RecordFileName(time, attempt);
-}
+std::string ProgramsFileName(const Attempt& attempt) { return records::OwnFileName(attempt); }
 
 std::vector<std::string> RecordDoubts(const Attempt& a) {
   std::vector<std::string> doubts = records::Contradictions(a);

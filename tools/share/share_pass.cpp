@@ -12,13 +12,27 @@
 
 #include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
+#include "platform/runtime/station.h"
 #include "records/claims.h"
+#include "records/file_name.h"
 #include "records/record_json.h"
 #include "spool_record.h"
 
 namespace {
 
 using platform::Descriptor;
+
+// This station's and account's own, so that a copier removes only what a
+// copier of its own left on a share every station writes to.
+const std::string& TemporaryPrefix() {
+  static const std::string prefix =
+      ".kvarel-copy-" + records::SafeFileNamePart(platform::HostName()) + "-" + std::to_string(::geteuid()) + "-";
+  return prefix;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  platform::WriteFileDurably(path, bytes, platform::kPrivateFiles, TemporaryPrefix());
+}
 
 // Copies one record of the spool, by the one rule of records/claims.h: a
 // copy replaces the share's only on its own line of writes or under a higher
@@ -32,7 +46,7 @@ void CopyRecord(int share, const std::string& folder, const std::string& name, c
   there.exists = found || ::fstatat(share, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   // What an older program left, too old to be read, goes only where nothing is.
   if (!ours) {
-    if (!there.exists) platform::WriteFileDurably(folder + "/" + name, bytes);
+    if (!there.exists) Write(folder + "/" + name, bytes);
     return;
   }
   there.sameBytes = found && found->bytes == bytes;
@@ -41,7 +55,7 @@ void CopyRecord(int share, const std::string& folder, const std::string& name, c
       ::fstatat(share, records::ClaimFileName(name, ours->claim + 1).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   const auto beside = [&](const std::string& forkName, const std::string& forkBytes) {
     const std::optional<FolderRecord> kept = ReadFolderRecord(share, forkName, false);
-    if (!kept || kept->bytes != forkBytes) platform::WriteFileDurably(folder + "/" + forkName, forkBytes);
+    if (!kept || kept->bytes != forkBytes) Write(folder + "/" + forkName, forkBytes);
   };
   switch (records::DecideCopy(*ours, there)) {
     case records::CopyStep::Nothing:
@@ -54,7 +68,7 @@ void CopyRecord(int share, const std::string& folder, const std::string& name, c
     case records::CopyStep::Write:
       // The copy takes the share's own time of writing, never the station's:
       // a look at the share judges every copy's age by one clock.
-      platform::WriteFileDurably(folder + "/" + name, bytes);
+      Write(folder + "/" + name, bytes);
   }
 }
 
@@ -73,6 +87,8 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
   if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return false;
   const Descriptor shared(::open(share.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (shared.get() < 0) return false;
+  // Under the lock no other copier of this spool writes: what is left was cut off.
+  platform::RemoveTemporaries(shared.get(), TemporaryPrefix());
   bool complete = true;
   for (const std::string& name : RecordNames(folder.get())) {
     ::alarm(kFileSeconds);
