@@ -72,6 +72,13 @@ CopyStep DecideCopy(const Record& ours, const ShareCopy& there) {
   return ours.claim > theirs.claim ? CopyStep::SaveThenWrite : CopyStep::Beside;
 }
 
+bool MayWriteOver(const std::optional<std::string>& there, const Record& record) {
+  if (!there) return true;
+  std::string error;
+  const std::optional<Record> theirs = ReadRecord(*there, error);
+  return theirs && SameAttempt(*theirs, record) && !theirs->finished;
+}
+
 std::string ClaimFileName(const std::string& recordName, int number) {
   return recordName + ".claim-" + std::to_string(number);
 }

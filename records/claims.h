@@ -53,6 +53,12 @@ enum class CopyStep {
 // What the copier does with ours, one record of the spool, against there.
 CopyStep DecideCopy(const Record& ours, const ShareCopy& there);
 
+// Whether a station's own folder may take record under a name whose file
+// holds there (nothing when there is none): only over an unfinished copy of
+// the same attempt. A finished result is final, and a name that another
+// attempt holds is never overwritten.
+bool MayWriteOver(const std::optional<std::string>& there, const Record& record);
+
 // <record name>.claim-<number>.
 std::string ClaimFileName(const std::string& recordName, int number);
 

@@ -52,16 +52,11 @@ void Write(bool firstWrite, std::time_t now) {
   platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
 }
 
-// Whether the spool's file under name may take record: nothing is there yet,
-// or an unfinished copy of the same attempt. A finished result is final, and
-// a name that another attempt holds is never overwritten.
+// Whether the spool's file under name may take record (records/claims.h).
 bool SpoolMayTake(const std::string& name, const records::Record& record) {
   const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, std::uint64_t{4} << 20);
   if (there.outcome == platform::FileContents::Missing) return true;
-  std::string error;
-  const std::optional<records::Record> theirs =
-      there.outcome == platform::FileContents::Read ? records::ReadRecord(there.bytes, error) : std::nullopt;
-  return theirs && records::SameAttempt(*theirs, record) && !theirs->finished;
+  return there.outcome == platform::FileContents::Read && records::MayWriteOver(there.bytes, record);
 }
 
 // A record found elsewhere, written into the spool under its own name; the
