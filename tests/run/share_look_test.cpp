@@ -108,23 +108,35 @@ TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
   hanging.Release();
 }
 
-TEST_F(ShareLook, CopierLeavesALaterVersionOnTheShareAlone) {
+TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOwnBeside) {
   const struct {
     const char* name;
-    int spool, share;
-    int kept;  // the version the share holds after the pass
+    int spool, spoolClaim, share, shareClaim;
+    int kept;   // the version the share holds after the pass
+    bool fork;  // the spool's copy kept beside
   } cases[] = {
-      {"another station continued it", 5, 9, 9},
-      {"the spool's is the later", 9, 5, 9},
+      {"another station continued it", 5, 0, 9, 0, 9, false},
+      {"the spool's is the later", 9, 0, 5, 0, 9, false},
+      {"a higher claim stays, though the spool's version is higher", 30, 0, 9, 1, 9, true},
   };
   for (const auto& c : cases) {
+    fs::remove_all(dir / "share");
+    fs::create_directories(dir / "share");
     records::Record ours = Attempt("0badcafe"), theirs = Attempt("0badcafe");
     ours.version = c.spool;
+    ours.claim = c.spoolClaim;
     theirs.version = c.share;
+    theirs.claim = c.shareClaim;
+    if (c.shareClaim > 0) theirs.resumes = {{"2026-12-15T10:42:07+03:00", "st14", 0, 3}};
     Put(dir / "share", theirs, 60);
     Put(dir / "spool", ours);
     EXPECT_TRUE(CopyRecords((dir / "spool").string(), (dir / "share").string())) << c.name;
     EXPECT_EQ(Read(dir / "share" / NameOf(ours)).version, c.kept) << c.name;
+    const fs::path fork = dir / "share" / records::ForkFileName(NameOf(ours), ours);
+    EXPECT_EQ(fs::exists(fork), c.fork) << c.name;
+    if (c.fork) {
+      EXPECT_EQ(Read(fork), ours) << c.name;
+    }
   }
 }
 
