@@ -120,7 +120,9 @@ ClaimAnswer ClaimNext(const ClaimFolder& folder, const std::string& recordName, 
   // claim, since the record this station offered was read.
   if (const std::optional<std::string> bytes = folder.read(recordName)) {
     std::string error;
-    const std::optional<Record> there = ReadRecord(*bytes, error);
+    std::optional<Record> there = ReadRecord(*bytes, error);
+    // A record planted under the name is not the attempt's: it takes nothing from it.
+    if (there && OwnFileName(*there) != recordName) there.reset();
     if (there && there->finished) return {ClaimAnswer::Finished, HolderOf(*there)};
     if (there && there->claim > recordClaim) return {ClaimAnswer::Taken, HolderOf(*there)};
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "records/file_name.h"
 #include "records/record_json.h"
 #include "sample_records.h"
 
@@ -110,7 +111,7 @@ struct MemoryShare {
 };
 
 TEST(Claims, TheClaimIsTheNextNumbersExclusiveCreation) {
-  const std::string name = "2026-12-15_09-41-07_st12_Петров_7А_9f3c01aa.json";
+  const std::string name = OwnFileName(Line0(5));
   const Claim st14{1, "st14", "2026-12-15T10:42:07+03:00"};
   const struct {
     const char* name;
@@ -144,6 +145,13 @@ TEST(Claims, TheClaimIsTheNextNumbersExclusiveCreation) {
       {"written on under a higher claim since it was offered",
        [&](MemoryShare& s) { s.files[name] = RecordJson(Continued(Line0(5), "st14", 1, 8)); }, 0,
        ClaimAnswer::Taken, 1, "st14"},
+      {"a finished record planted under the name takes nothing",
+       [&](MemoryShare& s) {
+         Record r = Finished(Line0(5));
+         r.id = "0badf00d";
+         s.files[name] = RecordJson(r);
+       },
+       0, ClaimAnswer::Claimed, 1, "st13"},
       {"a share that refuses to create", [](MemoryShare& s) { s.refuse = EACCES; }, 0, ClaimAnswer::Failed, 0,
        ""},
   };
