@@ -80,9 +80,8 @@ Interrupted OfferInterrupted(TForm1& f) {
   dialog.maxMinutes = kMaxExtraMinutes;
   const platform::ChoiceAnswer answer = platform::AskChoice(dialog);
   switch (answer.action) {
-    case platform::ChoiceAnswer::Chosen:
+    case platform::ChoiceAnswer::Chosen: {
       if (answer.row < 0 || answer.row >= static_cast<int>(offered.size())) return Interrupted::Closed;
-    {
       FoundRecord chosen = offered[answer.row];
       // Another station has it, or the share cannot say: no question of it here.
       if (const std::optional<std::string> refused = ClaimInterrupted(chosen)) {
