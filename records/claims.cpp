@@ -54,6 +54,10 @@ bool GoesOnFrom(const Record& later, const Record& earlier) {
   return TookAtLeast(later.resumes[earlier.resumes.size()], earlier);
 }
 
+bool OnOneBranch(const Record& x, const Record& y) {
+  return SameAttempt(x, y) && x.claim == y.claim && x.resumes == y.resumes;
+}
+
 bool CountsOver(const Record& x, const Record& y) {
   return std::tie(x.finished, x.claim, x.version) > std::tie(y.finished, y.claim, y.version);
 }
@@ -68,7 +72,9 @@ CopyStep DecideCopy(const Record& ours, const ShareCopy& there) {
   if (GoesOnFrom(theirs, ours)) return CopyStep::Nothing;
   // A finished result is final; a later claim, taken or written, is fenced off.
   if (theirs.finished || ours.claim < theirs.claim || there.nextClaimExists) return CopyStep::Beside;
-  if (GoesOnFrom(ours, theirs)) return CopyStep::Write;
+  // Records of the first format have no versions: of one line, the spool's is the later.
+  const bool unversioned = ours.version == 0 && theirs.version == 0 && OnOneBranch(ours, theirs);
+  if (GoesOnFrom(ours, theirs) || unversioned) return CopyStep::Write;
   return ours.claim > theirs.claim ? CopyStep::SaveThenWrite : CopyStep::Beside;
 }
 

@@ -31,6 +31,10 @@ const std::string& BranchStation(const Record& record);
 // since earlier went on from it. A finished record has nothing after it.
 bool GoesOnFrom(const Record& later, const Record& earlier);
 
+// x and y were written by one writer under one claim, with the same
+// continuations: whatever else differs, they are no two branches.
+bool OnOneBranch(const Record& x, const Record& y);
+
 // Of two copies of one attempt, the one that counts: a finished one, then
 // the higher claim, then the later version.
 bool CountsOver(const Record& x, const Record& y);

@@ -79,6 +79,16 @@ TEST(Claims, TheReplaceRule) {
       {"another attempt under the name is never overwritten", v7, Holding(other), CopyStep::Beside},
       {"something that is no record under the name", v7, {true, std::nullopt, false, false}, CopyStep::Beside},
       {"the same claim, two branches", Continued(v5, "st12", 1, 8), Holding(st14), CopyStep::Beside},
+      {"one version written two ways", [&] {
+         Record r = v5;
+         r.right = 0;
+         return r;
+       }(), Holding(v5), CopyStep::Beside},
+      {"records of the first format, without versions: the spool's", [&] {
+         Record r = Line0(0);
+         r.right = 0;
+         return r;
+       }(), Holding(Line0(0)), CopyStep::Write},
   };
   for (const auto& c : cases) EXPECT_EQ(DecideCopy(c.ours, c.there), c.step) << c.name;
 }

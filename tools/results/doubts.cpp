@@ -97,7 +97,8 @@ std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
       const auto why = i + 1 < versions.size() ? Disagreement(versions[i], latest) : std::nullopt;
       if (why) AddOnce(conflicts, *why);
       // Two stations wrote the attempt on, each its own way: both are named.
-      const bool fork = i + 1 < versions.size() && !records::GoesOnFrom(latest, versions[i]);
+      const bool fork = i + 1 < versions.size() && !records::OnOneBranch(latest, versions[i]) &&
+                        !records::GoesOnFrom(latest, versions[i]);
       if (fork) AddOnce(conflicts, ForkDoubt(versions[i], latest));
       own[i] = RecordDoubts(versions[i]);
       shown[i] = shown[i] || why || fork || !own[i].empty();
