@@ -17,6 +17,7 @@
 #include "records/file_name.h"
 #include "records/record_json.h"
 #include "share_pass.h"
+#include "spool_record.h"
 #include "tests/support/hanging_share.h"
 
 namespace test_::testing {
@@ -136,6 +137,7 @@ TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOw
     EXPECT_EQ(fs::exists(fork), c.fork) << c.name;
     if (c.fork) {
       EXPECT_EQ(Read(fork), ours) << c.name;
+      EXPECT_FALSE(IsRecordFileName(fork.filename().string())) << "a fork is never looked at nor copied again";
     }
   }
 }
