@@ -44,7 +44,9 @@ struct ShareCopy {
   bool exists = false;
   std::optional<Record> record;    // nothing when it is no record of ours
   bool sameBytes = false;          // it holds the very bytes of ours
-  bool nextClaimExists = false;    // <name>.claim-<ours' claim + 1> is there
+  // <name>.claim-<ours' claim + 1> is there, made by another station (one
+  // this station made and lost the answer to fences nothing of its own).
+  bool nextClaimExists = false;
 };
 
 enum class CopyStep {

@@ -195,7 +195,9 @@ struct Model {
       }
       // A file opened is read as it is now (close-to-open), but a name
       // looked up may be remembered missing for a while (NFS caches that).
-      there.nextClaimExists = s.seen.count(records::ClaimFileName(name, ours->claim + 1)) > 0;
+      const auto claim = s.seen.find(records::ClaimFileName(name, ours->claim + 1));
+      there.nextClaimExists =
+          claim != s.seen.end() && records::ReadClaimText(0, claim->second.bytes).station != s.name;
       const auto write = [&](const std::string& to, const std::string& what) {
         if (!Chance(10)) Put(share, "share", to, what);  // else lost: tried again at the next pass
       };
@@ -256,8 +258,10 @@ struct Model {
             chosen.record))
       return;
     if (s.shareAnswers) {
-      const records::ClaimAnswer answer =
+      records::ClaimAnswer answer =
           records::ClaimNext(ClaimsOf(s), chosen.fileName, chosen.record.claim, s.name, At(s));
+      // The copier made the claim but its answer came too late: no claim, as far as the program knows.
+      if (Chance(10)) answer.outcome = records::ClaimAnswer::Failed;
       if (answer.outcome == records::ClaimAnswer::Claimed) {
         holders.emplace(std::make_pair(chosen.record.id, answer.claim.number), s.name);
         chosen.record.claim = answer.claim.number;

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/runtime/share_copy.h"
+#include "platform/runtime/station.h"
 #include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
@@ -115,10 +116,14 @@ TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOw
     int spool, spoolClaim, share, shareClaim;
     int kept;   // the version the share holds after the pass
     bool fork;  // the spool's copy kept beside
+    std::string nextClaimBy = "";  // who made the claim above the spool's, not yet written under
   } cases[] = {
       {"another station continued it", 5, 0, 9, 0, 9, false},
       {"the spool's is the later", 9, 0, 5, 0, 9, false},
       {"a higher claim stays, though the spool's version is higher", 30, 0, 9, 1, 9, true},
+      {"a claim another station made fences the spool's copy off", 9, 0, 5, 0, 5, true, "st14"},
+      {"a claim this station made and lost the answer to fences nothing", 9, 0, 5, 0, 9, false,
+       platform::HostName()},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir / "share");
@@ -131,6 +136,8 @@ TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOw
     if (c.shareClaim > 0) theirs.resumes = {{"2026-12-15T10:42:07+03:00", "st14", 0, 3}};
     Put(dir / "share", theirs, 60);
     Put(dir / "spool", ours);
+    if (!c.nextClaimBy.empty())
+      std::ofstream(dir / "share" / records::ClaimFileName(NameOf(ours), 1)) << c.nextClaimBy << "\nx\n";
     EXPECT_TRUE(CopyRecords((dir / "spool").string(), (dir / "share").string())) << c.name;
     EXPECT_EQ(Read(dir / "share" / NameOf(ours)).version, c.kept) << c.name;
     const fs::path fork = dir / "share" / records::ForkFileName(NameOf(ours), ours);

@@ -34,6 +34,17 @@ void Write(const std::string& path, const std::string& bytes) {
   platform::WriteFileDurably(path, bytes, platform::kPrivateFiles, TemporaryPrefix());
 }
 
+// Whether the claim file is there and another station's. One that cannot
+// be read fences all the same.
+bool TakenByAnother(int share, const std::string& claimName) {
+  const Descriptor file(::openat(share, claimName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return errno != ENOENT;
+  char bytes[512];
+  const ssize_t n = ::read(file.get(), bytes, sizeof bytes);
+  if (n < 0) return true;
+  return records::ReadClaimText(0, std::string(bytes, static_cast<std::size_t>(n))).station != platform::HostName();
+}
+
 // Copies one record of the spool, by the one rule of records/claims.h: a
 // copy replaces the share's only on its own line of writes or under a higher
 // claim, never a finished one; one that may not is kept beside it, as a fork.
@@ -51,8 +62,7 @@ void CopyRecord(int share, const std::string& folder, const std::string& name, c
   }
   there.sameBytes = found && found->bytes == bytes;
   if (found) there.record = records::ReadRecord(found->bytes, error);
-  there.nextClaimExists =
-      ::fstatat(share, records::ClaimFileName(name, ours->claim + 1).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  there.nextClaimExists = TakenByAnother(share, records::ClaimFileName(name, ours->claim + 1));
   const auto beside = [&](const std::string& forkName, const std::string& forkBytes) {
     const std::optional<FolderRecord> kept = ReadFolderRecord(share, forkName, false);
     if (!kept || kept->bytes != forkBytes) Write(folder + "/" + forkName, forkBytes);
