@@ -1,5 +1,6 @@
 #include "records/file_name.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace records {
@@ -27,6 +28,13 @@ std::string RecordFileName(const std::string& fileTime, const Record& record) {
   return SafeFileNamePart(fileTime) + "_" + SafeFileNamePart(record.station) + "_" +
          SafeFileNamePart(record.surname) + "_" + SafeFileNamePart(record.group) + "_" +
          SafeFileNamePart(record.id) + ".json";
+}
+
+std::string OwnFileName(const Record& record) {
+  std::string time = record.started.substr(0, 19);
+  std::replace(time.begin(), time.end(), 'T', '_');
+  std::replace(time.begin(), time.end(), ':', '-');
+  return RecordFileName(time, record);
 }
 
 }  // namespace records

@@ -15,4 +15,10 @@ std::string SafeFileNamePart(const std::string& utf8);
 // start as 2026-12-15_09-41-07.
 std::string RecordFileName(const std::string& fileTime, const Record& record);
 
+// The name the program gives the file of this record: its start, as the
+// program takes the file's time from the same moment as "started"
+// (2026-12-15T09:41:07+03:00 names 2026-12-15_09-41-07). A record and its
+// file name make one attempt's: the program writes no record under another.
+std::string OwnFileName(const Record& record);
+
 }  // namespace records

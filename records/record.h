@@ -48,6 +48,7 @@ struct Resumption {
   std::string at;  // local time of the continuation
   std::string station;
   int secondsUsed;  // test time used when it was continued
+  int fromVersion = 0;  // the version it went on from; 0 in a record that did not say
   auto operator<=>(const Resumption&) const = default;
 };
 
@@ -98,6 +99,7 @@ struct Record {
   int onScreen = 0;        // the position on screen, 0 before the first and after the end
   int secondsUsed = 0;     // test time used, as the countdown counts it
   int version = 0;         // grows with every write of the attempt
+  int claim = 0;           // the claim it is written under: 0, then one more at each continuation
   std::vector<Resumption> resumes;
   int extraMinutes = 0;  // the sum of the grants
   std::vector<ExtraTime> extraTime;

@@ -107,8 +107,10 @@ void ReadContinuation(const Reader& r, Record& a) {
   a.onScreen = r.Number("onScreen");
   a.secondsUsed = r.Number("secondsUsed");
   a.version = r.Number("version");
+  // Records written before claims were made have none: the first writer's.
+  a.claim = r.AnyNumber("claim");
   a.resumes = Objects<Resumption>(r, "resumes", [](const Reader& o) {
-    return Resumption{o.Text("at"), o.Text("station"), o.Number("secondsUsed")};
+    return Resumption{o.Text("at"), o.Text("station"), o.Number("secondsUsed"), o.AnyNumber("version")};
   });
   a.extraMinutes = r.Number("extraMinutes");
   a.extraTime = Objects<ExtraTime>(

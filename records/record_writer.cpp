@@ -55,6 +55,7 @@ std::string ResumptionJson(const Resumption& r) {
   o.Add("at", JsonString(r.at));
   o.Add("station", JsonString(r.station));
   o.Add("secondsUsed", std::to_string(r.secondsUsed));
+  o.Add("version", std::to_string(r.fromVersion));
   return o.Close();
 }
 
@@ -102,6 +103,7 @@ std::string RecordJson(const Record& r) {
   o.Add("onScreen", std::to_string(r.onScreen));
   o.Add("secondsUsed", std::to_string(r.secondsUsed));
   o.Add("version", std::to_string(r.version));
+  o.Add("claim", std::to_string(r.claim));
   o.Add("resumes", List(r.resumes, ResumptionJson));
   o.Add("extraMinutes", std::to_string(r.extraMinutes));
   o.Add("extraTime", List(r.extraTime, ExtraTimeJson));

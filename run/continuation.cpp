@@ -4,28 +4,26 @@
 #include <set>
 #include <vector>
 
+#include "records/claims.h"
+#include "records/file_name.h"
 #include "records/time_left.h"
 #include "run/countdown_figures.h"
 
 namespace test_ {
 namespace {
 
-// The same attempt wherever it lies: its station and id, as kvarel-results
-// pairs copies.
-bool SameAttempt(const records::Record& x, const records::Record& y) {
-  return !x.id.empty() && x.id == y.id && x.station == y.station && x.started == y.started;
-}
-
-// A later version of the same attempt lies elsewhere; of two equal ones the
+// The copy that counts of the same attempt lies elsewhere (a finished one,
+// else the higher claim, else the later version); of two equal ones the
 // spool's stands.
 bool Superseded(const std::vector<FoundRecord>& found, std::size_t i) {
   for (std::size_t j = 0; j < found.size(); ++j) {
-    if (j == i || !SameAttempt(found[i].record, found[j].record)) continue;
-    const int mine = found[i].record.version, theirs = found[j].record.version;
-    if (theirs > mine) return true;
-    if (theirs == mine && (found[j].place == FoundRecord::Spool) != (found[i].place == FoundRecord::Spool))
+    if (j == i || !records::SameAttempt(found[i].record, found[j].record)) continue;
+    const records::Record &mine = found[i].record, &theirs = found[j].record;
+    if (records::CountsOver(theirs, mine)) return true;
+    if (records::CountsOver(mine, theirs)) continue;
+    if ((found[j].place == FoundRecord::Spool) != (found[i].place == FoundRecord::Spool))
       return found[j].place == FoundRecord::Spool;
-    if (theirs == mine && found[j].place == found[i].place && j < i) return true;
+    if (found[j].place == found[i].place && j < i) return true;
   }
   return false;
 }
@@ -54,7 +52,8 @@ bool TextsWithinBounds(const records::Record& r) {
 // Continued once more, the record stays within what the program writes;
 // extra time is granted on only while there is room (GrantMinutes).
 bool RoomToWriteOn(const records::Record& r) {
-  return r.version < records::kMaxRecordedCount && r.extraMinutes >= 0 &&
+  return r.version < records::kMaxRecordedCount && r.claim >= 0 &&
+         r.claim < records::kMaxRecordedCount - records::kMaxClaimsProbed - 1 && r.extraMinutes >= 0 &&
          r.extraMinutes <= records::kMaxGrantedMinutes &&
          static_cast<int>(r.resumes.size()) < records::kMaxResumptions &&
          static_cast<int>(r.extraTime.size()) <= records::kMaxExtraTimeGrants;
@@ -119,6 +118,9 @@ std::vector<Verdict> JudgeRecords(const std::vector<FoundRecord>& found, const H
     Verdict verdict = Verdict::Offered;
     if (here.testSha256.empty() || r.testSha256 != here.testSha256 || (!fromShare && r.testPath != here.testPath))
       verdict = Verdict::OtherTest;
+    // Written under its name, a record would overwrite whatever attempt the name is another's.
+    else if (f.fileName != records::OwnFileName(r))
+      verdict = Verdict::Misnamed;
     else if (Superseded(found, i))
       verdict = Verdict::Superseded;
     else if (r.finished)
@@ -172,7 +174,7 @@ void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit
 }
 
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station) {
-  record.resumes.push_back({now, station, record.secondsUsed});
+  record.resumes.push_back({now, station, record.secondsUsed, record.version});
 }
 
 bool GrantMinutes(records::Record& record, const std::string& now, int minutes) {

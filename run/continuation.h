@@ -38,6 +38,7 @@ enum class Verdict {
   Changing,    // its station still writes it
   Unusable,    // says nothing a continuation could go on from
   Unfit,       // its questions, answers or texts are not those of the test loaded
+  Misnamed,    // under a file name the program does not give it: never continued nor ended
 };
 
 // What this program start runs: the test and where. On the station itself
@@ -90,7 +91,8 @@ std::int64_t SecondsLeftOf(const records::Record& record, int timeLimit);
 void EndByOperator(records::Record& record, const std::string& now);
 void EndAsTimeOut(records::Record& record, const std::string& now, int timeLimit);
 
-// The continuation of the attempt at now on station: its entry in resumes.
+// The continuation of the attempt at now on station, from the version it
+// has: its entry in resumes.
 void NoteResumption(records::Record& record, const std::string& now, const std::string& station);
 
 // Minutes granted at now, added to the extra time; refused, with nothing

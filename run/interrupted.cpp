@@ -1,6 +1,7 @@
 #include "run/interrupted.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,17 @@ Interrupted OfferInterrupted(TForm1& f) {
   const InterruptedChoice choice = MakeInterruptedChoice(found, AskCount, TimeLimit);
   const platform::ChoiceAnswer answer = platform::AskChoice(choice.dialog);
   switch (answer.action) {
-    case platform::ChoiceAnswer::Chosen:
-      if (answer.row < 0 || answer.row >= static_cast<int>(choice.rows.size()))
+    case platform::ChoiceAnswer::Chosen: {
+      if (answer.row < 0 || answer.row >= static_cast<int>(choice.rows.size())) return Interrupted::Closed;
+      FoundRecord chosen = choice.rows[answer.row];
+      // Another station has it, or the share cannot say: no question of it here.
+      if (const std::optional<std::string> refused = ClaimInterrupted(chosen)) {
+        platform::ShowWarning(*refused);
         return Interrupted::Closed;
-      Continue(f, choice.rows[answer.row], std::clamp(answer.minutes, 0, kMaxExtraMinutes));
+      }
+      Continue(f, chosen, std::clamp(answer.minutes, 0, kMaxExtraMinutes));
       return Interrupted::Continued;
+    }
     case platform::ChoiceAnswer::Other:
       EndInterrupted(choice.rows);
       return Interrupted::NewAttempt;

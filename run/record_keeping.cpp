@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/regular_file.h"
 #include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
+#include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
 #include "run/record.h"
@@ -31,9 +33,14 @@ bool Warned = false;
 // The countdown's Elapsed at the last write.
 std::int32_t LastWrite = 0;
 
+// A name that another attempt's file holds is never taken: a new id makes a new name.
 void Begin(std::time_t now) {
-  Kept = NewRecord(now);
-  KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
+  constexpr int kNamesTried = 16;
+  for (int tried = 0; tried < kNamesTried; ++tried) {
+    Kept = NewRecord(now);
+    KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
+    if (platform::ReadRegularFile(KeptFile, 0).outcome == platform::FileContents::Missing) break;
+  }
   Chosen.clear();
 }
 
@@ -48,9 +55,17 @@ void Write(bool firstWrite, std::time_t now) {
   platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
 }
 
+// Whether the spool's file under name may take record (records/claims.h).
+bool SpoolMayTake(const std::string& name, const records::Record& record) {
+  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, std::uint64_t{4} << 20);
+  if (there.outcome == platform::FileContents::Missing) return true;
+  return there.outcome == platform::FileContents::Read && records::MayWriteOver(there.bytes, record);
+}
+
 // A record found elsewhere, written into the spool under its own name; the
 // copier takes it to the share from there.
 void WriteFound(const FoundRecord& found) {
+  if (!SpoolMayTake(found.fileName, found.record)) return;
   platform::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), platform::ShareSoon);
 }
 
@@ -65,6 +80,9 @@ constexpr std::chrono::milliseconds EndWait(900);
 // The program ends within two seconds of the operator's password, whatever
 // the share does.
 constexpr std::chrono::milliseconds ShareEndWait(1000);
+
+// 2026-12-15T10:42:07+03:00 as 10:42.
+std::string ClockOf(const std::string& iso) { return iso.size() >= 16 ? iso.substr(11, 5) : iso; }
 
 std::optional<std::string> LastWriteFailure() {
   const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
@@ -86,6 +104,7 @@ void ReadResultsSettings(const std::string& file) {
       !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, platform::kResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
+  if (Recording) platform::RemoveSpoolLeftovers(Spool);
   const auto share = platform::ReadTextSetting(file, platform::kResultsFolderKey);
   if (Recording && share && !share->empty()) platform::StartSharing(Spool, *share);
 }
@@ -154,6 +173,34 @@ Interruptions FindInterrupted() {
     WriteFound(found[i]);
   }
   return interruptions;
+}
+
+std::optional<std::string> ClaimInterrupted(FoundRecord& found) {
+  if (!SpoolMayTake(found.fileName, found.record))
+    return std::string("Эту попытку здесь не продолжить: её запись в папке результатов станции уже завершена "
+                       "или принадлежит другой попытке.");
+  const std::string share = platform::SharedFolder();
+  if (share.empty()) return std::nullopt;
+  const std::optional<std::string> said = platform::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
+  const std::optional<records::ClaimAnswer> answer =
+      said ? records::ReadClaimAnswer(*said) : std::optional<records::ClaimAnswer>();
+  if (!answer) {
+    // The spool's own attempt goes on unclaimed; the copier keeps it beside
+    // whatever a claim made meanwhile wrote on the share.
+    if (found.place == FoundRecord::Spool) return std::nullopt;
+    return std::string("Общая папка не ответила вовремя: попытку из неё здесь не продолжить.");
+  }
+  switch (answer->outcome) {
+    case records::ClaimAnswer::Claimed:
+      found.record.claim = answer->claim.number;
+      return std::nullopt;
+    case records::ClaimAnswer::Finished:
+      return "Эту попытку уже завершили на " + answer->claim.station + " в " + ClockOf(answer->claim.at) + ".";
+    case records::ClaimAnswer::Taken:
+    case records::ClaimAnswer::Failed:
+      break;
+  }
+  return "Эту попытку уже продолжили на " + answer->claim.station + " в " + ClockOf(answer->claim.at) + ".";
 }
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {

@@ -3,6 +3,7 @@
 // at the Start press, after every accepted answer and at the end, and copied
 // into the room's share. Only a spool that cannot be written is ever shown.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ Interruptions FindInterrupted();
 // The operator chose a new attempt: of the attempts offered, this station's
 // own end, never to be offered again (EndedByNewAttempt).
 void EndInterrupted(const std::vector<FoundRecord>& offered);
+
+// Claims the attempt of found on the share before it is continued here, its
+// claim then the one found's record is written under. Without a share the
+// spool alone decides. What to tell the operator when it may not be
+// continued here: another station has it, or the share did not answer in
+// time for an attempt found there. Waits for the share at most a second.
+std::optional<std::string> ClaimInterrupted(FoundRecord& found);
 
 // Goes on with the attempt of found in the same file under the same id, the
 // continuation noted, the extra minutes granted; the run values must already

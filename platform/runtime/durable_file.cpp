@@ -1,12 +1,15 @@
 #include "platform/runtime/durable_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/runtime/descriptor.h"
 
@@ -77,10 +80,10 @@ void RefuseAllButAFile(const std::string& path) {
 // Writes bytes under a temporary name in path's folder, then renames it over
 // path. The temporary name is hidden, so that nothing that reads the folder
 // takes a scrap for a file.
-void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes) {
+void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes, std::string_view prefix) {
   if (modes.refuseLink) RefuseAllButAFile(path);
   const std::string folder = FolderOf(path);
-  std::string temporary = folder + "/.kvarel-XXXXXX";
+  std::string temporary = folder + "/" + std::string(prefix) + "XXXXXX";
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) Fail(folder, errno);
   try {
@@ -126,8 +129,33 @@ void CheckPrivateFolder(int fd, const std::string& folder) {
     throw EWriteError("в папку " + Quoted(folder) + " могут писать и другие учётные записи.");
 }
 
-void WriteFileDurably(const std::string& path, std::string_view bytes, const FileModes& modes) {
-  ReplaceFile(path, bytes, modes);
+void WriteFileDurably(const std::string& path, std::string_view bytes, const FileModes& modes,
+                      std::string_view temporaryPrefix) {
+  ReplaceFile(path, bytes, modes, temporaryPrefix);
+}
+
+void RemoveTemporaries(int folder, std::string_view temporaryPrefix) {
+  DIR* listing = ::fdopendir(::dup(folder));
+  if (!listing) return;
+  // The copy shares the folder's offset, which an earlier listing may have left at its end.
+  ::rewinddir(listing);
+  const auto letterOrDigit = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != temporaryPrefix.size() + 6 || !name.starts_with(temporaryPrefix)) continue;
+    const std::string_view tail = name.substr(temporaryPrefix.size());
+    if (std::all_of(tail.begin(), tail.end(), letterOrDigit)) left.emplace_back(name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : left) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid())
+      ::unlinkat(folder, name.c_str(), 0);
+  }
 }
 
 }  // namespace platform

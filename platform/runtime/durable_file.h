@@ -42,9 +42,18 @@ void MakePrivateFolder(const std::string& folder);
 // write to.
 void CheckPrivateFolder(int fd, const std::string& folder);
 
+// The start of the hidden name a file is written under before it is renamed
+// over its own; mkostemp adds six letters and digits.
+inline constexpr std::string_view kTemporaryPrefix = ".kvarel-";
+
 // Replaces path with bytes atomically and durably, the file with modes.file.
 // The folder must be there already.
 void WriteFileDurably(const std::string& path, std::string_view bytes,
-                      const FileModes& modes = kPrivateFiles);
+                      const FileModes& modes = kPrivateFiles, std::string_view temporaryPrefix = kTemporaryPrefix);
+
+// Removes from the open folder what a write under temporaryPrefix left when
+// it was killed: regular files of this account named the prefix and six
+// letters or digits, and nothing else. Called where no such write runs.
+void RemoveTemporaries(int folder, std::string_view temporaryPrefix = kTemporaryPrefix);
 
 }  // namespace platform

@@ -99,6 +99,22 @@ std::vector<FolderRecord> ReadLook(const std::string& output) {
   }
 }
 
+// A claim asked for, shared with its thread, which may outlive the wait.
+struct ClaimAsked {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::optional<std::string> answer;
+};
+
+void RunClaim(std::shared_ptr<ClaimAsked> asked, ProcessOptions options) {
+  const ProcessResult result = RunProcess(options);
+  std::lock_guard lock(asked->mutex);
+  if (result.Succeeded()) asked->answer = result.output;
+  asked->done = true;
+  asked->changed.notify_all();
+}
+
 void RunLook(std::shared_ptr<Look> look, ProcessOptions options) {
   const ProcessResult result = RunProcess(options);
   std::lock_guard lock(look->mutex);
@@ -179,6 +195,24 @@ bool WaitForShare(std::chrono::milliseconds limit) {
   std::unique_lock lock(s->mutex);
   const unsigned target = s->asked;
   return s->changed.wait_for(lock, limit, [&] { return s->done >= target; });
+}
+
+std::optional<std::string> AskToClaim(const std::string& share, const std::string& recordName, int recordClaim,
+                                      std::chrono::milliseconds limit, const std::string& copier) {
+  ProcessOptions options;
+  options.program = copier;
+  options.arguments = {"--claim", share, recordName, std::to_string(recordClaim)};
+  options.environment = std::vector<std::string>{};
+  options.input = options.errors = Stream::Nothing;
+  options.output = Stream::Captured;
+  options.outputBytes = 4096;
+  options.grouping = Grouping::OwnGroup;
+  options.time = limit;
+  auto asked = std::make_shared<ClaimAsked>();
+  std::thread(RunClaim, asked, std::move(options)).detach();
+  std::unique_lock lock(asked->mutex);
+  asked->changed.wait_for(lock, limit, [&] { return asked->done; });
+  return asked->done ? asked->answer : std::nullopt;
 }
 
 }  // namespace platform

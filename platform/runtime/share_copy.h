@@ -33,7 +33,7 @@ bool WaitForShare(std::chrono::milliseconds limit);
 // The share that StartSharing was given; empty when nothing is shared.
 std::string SharedFolder();
 
-// An unfinished record the copier found in a folder.
+// A record the copier found in a folder, finished or not.
 struct FolderRecord {
   std::string name;
   // Since it last changed, by the folder's own clock; negative when unknown.
@@ -41,11 +41,17 @@ struct FolderRecord {
   std::string bytes;
 };
 
-// The unfinished records of the test in each folder, looked at by copiers of
+// The records of the test in each folder, finished ones too, looked at by copiers of
 // their own, all at once. A folder that does not answer within limit (a share
 // that hangs) gives nothing; its copier is left to end on its own.
 std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(
     const std::vector<std::string>& folders, const std::string& testSha256, std::chrono::milliseconds limit,
     const std::string& copier = ShareCopierPath());
+
+// The copier's answer to a claim of the attempt recorded under recordName on
+// the share (see records/claims.h), asked as `copier --claim SHARE NAME CLAIM`;
+// nothing when the share could not take it or did not answer within limit.
+std::optional<std::string> AskToClaim(const std::string& share, const std::string& recordName, int recordClaim,
+                                      std::chrono::milliseconds limit, const std::string& copier = ShareCopierPath());
 
 }  // namespace platform

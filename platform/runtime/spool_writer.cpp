@@ -5,6 +5,9 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
 
 namespace platform {
@@ -64,6 +67,11 @@ void WriteSoon(const std::string& folder, const std::string& path, std::string b
   w.pending[path] = Pending{folder, std::move(bytes), std::move(done)};
   ++w.asked;
   w.changed.notify_all();
+}
+
+void RemoveSpoolLeftovers(const std::string& folder) {
+  const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (open.get() >= 0) RemoveTemporaries(open.get());
 }
 
 WritesOutcome WaitForWrites(std::chrono::milliseconds limit) {

@@ -19,6 +19,10 @@ struct WritesOutcome {
   std::optional<std::string> failure;  // why the latest write failed
 };
 
+// Removes what writes into the spool left when the program was killed; at
+// start-up, before the first write.
+void RemoveSpoolLeftovers(const std::string& folder);
+
 // Waits up to limit for the writes asked for so far.
 WritesOutcome WaitForWrites(std::chrono::milliseconds limit);
 

@@ -73,14 +73,18 @@ def marked(app):
 
 
 def written_earlier(path):
-    """The record as a station that went down two minutes ago left it: its times and its file's."""
+    """The record as a station that went down two minutes ago left it: its times and its file's, under the
+    name the program gives a record started then. Gives the record and its new name."""
     record = json.loads(path.read_text(encoding="utf-8"))
     for key in ("started", "updated"):
         record[key] = (datetime.fromisoformat(record[key]) - timedelta(seconds=TWO_MINUTES)).isoformat()
+    name = record["started"][:19].replace("T", "_").replace(":", "-") + path.name[19:]
+    path.unlink()
+    path = path.with_name(name)
     path.write_text(json.dumps(record, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
     back = time.time() - TWO_MINUTES
     os.utime(path, (back, back))
-    return record
+    return record, name
 
 
 def continue_attempt(app, own=True):
@@ -119,7 +123,7 @@ def killed_and_continued(kvarel):
         os.kill(app.process.pid, signal.SIGKILL)
         app.exit_code()
         _, name = the_record(spool)
-        record = written_earlier(spool / name)
+        record, name = written_earlier(spool / name)
         if record["onScreen"] != 2 or record["answered"] != 1 or record["finished"]:
             raise E2EFailure(f"the record after the kill: {record!r}")
 
@@ -170,7 +174,7 @@ def continued_on_another_station(kvarel):
         os.kill(app.process.pid, signal.SIGKILL)
         app.exit_code()
         _, name = the_record(share)
-        record = written_earlier(share / name)
+        record, name = written_earlier(share / name)
 
         app = launch_on_station(session, kvarel, folder, "station-b", results_settings(str(second), share))
         continue_attempt(app, own=False)

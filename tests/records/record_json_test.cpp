@@ -82,6 +82,12 @@ TEST(RecordJson, WrittenRecordsReadBackEqual) {
          r.extraMinutes = 15;
          r.extraTime = {{"2026-12-15T09:45:10+03:00", 5}, {"2026-12-15T09:48:00+03:00", 10}};
        }},
+      {"continued under a claim, each continuation with the version it went on from",
+       [](Record& r) {
+         r.version = 9;
+         r.claim = 2;
+         r.resumes = {{"2026-12-15T09:45:10+03:00", "st12", 200, 4}, {"2026-12-15T09:47:00+03:00", "st14", 260, 7}};
+       }},
       {"unfinished, its order and the position on screen",
        [](Record& r) {
          r = UnfinishedRecord();
@@ -237,6 +243,21 @@ TEST(RecordJson, RecordsOfTheFirstFormatReadWithNothingToContinue) {
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(*read, UnfinishedRecord());
   EXPECT_TRUE(NamesRecordFormat(json));
+}
+
+// Records written before claims were made: the first writer's claim, and
+// continuations that do not say the version they went on from.
+TEST(RecordJson, RecordsWrittenBeforeClaimsReadAsTheFirstWritersClaim) {
+  Record written = UnfinishedRecord();
+  written.resumes = {{"2026-12-15T09:45:10+03:00", "st12", 200, 0}};
+  std::string json = RecordJson(written);
+  json = Replaced(json, "  \"claim\": 0,\n", "");
+  json = Replaced(json, ",\n      \"version\": 0", "");
+  ASSERT_EQ(json.find("\"claim\""), std::string::npos);
+  std::string error;
+  const std::optional<Record> read = ReadRecord(json, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(*read, written);
 }
 
 TEST(RecordJson, KeysNoReaderReliesOnAreTakenOnlyOfTheirKind) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/doubts.h"
+#include "records/file_name.h"
 
 namespace test_::testing {
 namespace {
@@ -46,9 +47,9 @@ records::Record Interrupted() {
 
 const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3, 20};
 
-FoundRecord InSpool(const records::Record& r) { return {r, "spool.json", FoundRecord::Spool, 0}; }
+FoundRecord InSpool(const records::Record& r) { return {r, records::OwnFileName(r), FoundRecord::Spool, 0}; }
 FoundRecord OnShare(const records::Record& r, long unchanged) {
-  return {r, "share.json", FoundRecord::Share, unchanged};
+  return {r, records::OwnFileName(r), FoundRecord::Share, unchanged};
 }
 
 TEST(Continuation, EachRecordFoundAlone) {
@@ -63,10 +64,22 @@ TEST(Continuation, EachRecordFoundAlone) {
     return r;
   };
   const Case cases[] = {
-      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); },
-       Verdict::Offered},
-      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); },
-       Verdict::Finished},
+      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
+      {"under the name of another attempt's file",
+       [] {
+         FoundRecord f = InSpool(Interrupted());
+         f.fileName = "2026-12-15_09-41-07_st-01_Петров_7А_9f3c01aa.json";
+         return f;
+       },
+       Verdict::Misnamed},
+      {"on the share under a name of its own started another second",
+       [] {
+         FoundRecord f = OnShare(Interrupted(), 300);
+         f.fileName = "2026-12-15_09-41-08_st-01_Петров_7А_0badcafe.json";
+         return f;
+       },
+       Verdict::Misnamed},
+      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
       {"of another test",
        [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },
        Verdict::OtherTest},
@@ -184,6 +197,12 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   later.version = 9;
   records::Record finished = later;
   finished.finished = true;
+  // The spool went on alone, the share silent, past a copy finished elsewhere.
+  records::Record spoolOn = Interrupted();
+  spoolOn.version = 30;
+  records::Record claimed = Interrupted();
+  claimed.claim = 1;
+  claimed.version = 8;
   const struct {
     const char* name;
     std::vector<FoundRecord> found;
@@ -195,6 +214,10 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
        {Verdict::Superseded, Verdict::Offered}},
       {"continued and finished elsewhere", {InSpool(Interrupted()), OnShare(finished, 300)},
        {Verdict::Superseded, Verdict::Finished}},
+      {"finished elsewhere at a lower version than the spool's", {InSpool(spoolOn), OnShare(finished, 300)},
+       {Verdict::Superseded, Verdict::Finished}},
+      {"continued elsewhere under a claim, the spool's version higher", {InSpool(spoolOn), OnShare(claimed, 300)},
+       {Verdict::Superseded, Verdict::Offered}},
       {"another attempt of the same student", {InSpool(Interrupted()), InSpool([] {
                                                   records::Record r = Interrupted();
                                                   r.id = "feedf00d";
@@ -317,7 +340,8 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
   NoteResumption(continued, now, "st-02");
   EXPECT_TRUE(GrantMinutes(continued, now, 5));
   EXPECT_TRUE(GrantMinutes(continued, now, 7));
-  EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300}}));
+  EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300, 7}}))
+      << "the version it went on from";
   EXPECT_EQ(continued.extraMinutes, 12);
   EXPECT_EQ(records::Contradictions(continued), std::vector<std::string>{});
 }

@@ -246,6 +246,7 @@ TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
 
   two.answered = 1;
   two.questions.push_back({1, 3, "Третий", 2, "два", 1});
+  ++two.version;
   Spool(two);
   platform::ShareSoon();
   ASSERT_TRUE(platform::WaitForShare(5s));
@@ -262,8 +263,10 @@ TEST_F(RecordFiles, ShareCopyIsTheSpoolsBytesWithTheSharesTime) {
   older.right = 1;
   Record newer = older;
   newer.right = 2;
+  newer.version = 1;
   Record longer = older;
   longer.right = 10;
+  longer.version = 2;
   const std::timespec stationClock{1000000000, 0};  // 2001, far from the share's clock
   const struct {
     const char* name;

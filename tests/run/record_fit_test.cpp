@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "records/file_name.h"
 #include "run/continuation.h"
 #include "run/record.h"
 #include "run/state.h"
@@ -80,7 +81,7 @@ class RecordFit : public ::testing::Test {
   static Verdict Judge(const records::Record& r) {
     const Here here{kTest,    r.testPath,  "st-02",   "student",
                     AskCount, LoadedCount, TimeLimit, UnfitReason};
-    return JudgeRecords({{r, "spool.json", FoundRecord::Spool, 0}}, here).at(0);
+    return JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 0}}, here).at(0);
   }
 };
 

@@ -457,3 +457,57 @@ TEST_F(Resume, ExtraTimeKeyDoesNothingOutsideAQuestion) {
 
 }  // namespace
 }  // namespace test_::testing
+
+namespace test_::testing {
+namespace {
+
+// With a room's share, continuing first claims the attempt there: a claim
+// another station made first is told, with no question of the attempt shown;
+// one made here is the claim the record is written under from then on.
+class ResumeOnShare : public Resume {
+ protected:
+  void SetUp() override {
+    Resume::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(share);
+    const fs::path file = settingsFolder->Path() / "Kvarel.ini";
+    std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\nResultsFolder=" << share.string()
+                        << "\n";
+    ReadResultsSettings(file);
+  }
+  const fs::path share = workDir.Path() / "share";
+  const fs::path firstClaim = share / (std::string(kFileName) + ".claim-1");
+};
+
+TEST_F(ResumeOnShare, AnAttemptAnotherStationClaimedSaysWhoHasItAndShowsNoQuestion) {
+  Put(Interrupted());
+  std::ofstream(firstClaim) << "st14\n2026-12-15T10:42:07+03:00\n";
+  choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 0};
+  Type("jw");
+  Press();
+  EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Эту попытку уже продолжили на st14 в 10:42."});
+  EXPECT_EQ(form().Button1->Tag, rsWelcome);
+  EXPECT_EQ(Pos, 0);
+  EXPECT_EQ(Kept(), Interrupted()) << "nothing written";
+}
+
+TEST_F(ResumeOnShare, TheClaimMadeHereIsTheOneTheRecordIsWrittenUnder) {
+  Put(Interrupted());
+  choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 0};
+  Type("jw");
+  Press();
+  EXPECT_EQ(dialogs.warnings, std::vector<std::string>{});
+  EXPECT_EQ(form().Button1->Tag, rsTesting);
+  ASSERT_TRUE(fs::exists(firstClaim));
+  std::ifstream claim(firstClaim);
+  std::string station;
+  std::getline(claim, station);
+  EXPECT_EQ(station, platform::HostName());
+  const records::Record kept = Kept();
+  EXPECT_EQ(kept.claim, 1);
+  ASSERT_EQ(kept.resumes.size(), 1u);
+  EXPECT_EQ(kept.resumes[0].fromVersion, 7);
+}
+
+}  // namespace
+}  // namespace test_::testing

@@ -13,9 +13,12 @@
 #include <map>
 
 #include "platform/runtime/share_copy.h"
+#include "platform/runtime/station.h"
+#include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
 #include "share_pass.h"
+#include "spool_record.h"
 #include "tests/support/hanging_share.h"
 
 namespace test_::testing {
@@ -67,7 +70,7 @@ class ShareLook : public ::testing::Test {
   const fs::path dir = fs::temp_directory_path() / ("kvarel_look_" + std::to_string(::getpid()));
 };
 
-TEST_F(ShareLook, TakesTheUnfinishedRecordsOfTheTestWithTheirAgeByTheFoldersClock) {
+TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersClock) {
   const fs::path share = dir / "share";
   Put(share, Attempt("00000001"), 120);
   Put(share, Attempt("00000002"));
@@ -90,7 +93,8 @@ TEST_F(ShareLook, TakesTheUnfinishedRecordsOfTheTestWithTheirAgeByTheFoldersCloc
     EXPECT_TRUE(records::ReadRecord(found.bytes, error)) << found.name << ": " << error;
     ages[found.name] = found.unchangedSeconds;
   }
-  ASSERT_EQ(ages.size(), 2u) << "the unfinished records of the test, no link, no pipe";
+  ASSERT_EQ(ages.size(), 3u) << "the records of the test, the finished one too, no link, no pipe";
+  EXPECT_NEAR(ages[NameOf(finished)], 300, 5);
   EXPECT_NEAR(ages[NameOf(Attempt("00000001"))], 120, 5);
   EXPECT_NEAR(ages[NameOf(Attempt("00000002"))], 0, 5);
 }
@@ -106,24 +110,79 @@ TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
   hanging.Release();
 }
 
-TEST_F(ShareLook, CopierLeavesALaterVersionOnTheShareAlone) {
+TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOwnBeside) {
   const struct {
     const char* name;
-    int spool, share;
-    int kept;  // the version the share holds after the pass
+    int spool, spoolClaim, share, shareClaim;
+    int kept;   // the version the share holds after the pass
+    bool fork;  // the spool's copy kept beside
+    std::string nextClaimBy = "";  // who made the claim above the spool's, not yet written under
   } cases[] = {
-      {"another station continued it", 5, 9, 9},
-      {"the spool's is the later", 9, 5, 9},
+      {"another station continued it", 5, 0, 9, 0, 9, false},
+      {"the spool's is the later", 9, 0, 5, 0, 9, false},
+      {"a higher claim stays, though the spool's version is higher", 30, 0, 9, 1, 9, true},
+      {"a claim another station made fences the spool's copy off", 9, 0, 5, 0, 5, true, "st14"},
+      {"a claim this station made and lost the answer to fences nothing", 9, 0, 5, 0, 9, false,
+       platform::HostName()},
   };
   for (const auto& c : cases) {
+    fs::remove_all(dir / "share");
+    fs::create_directories(dir / "share");
     records::Record ours = Attempt("0badcafe"), theirs = Attempt("0badcafe");
     ours.version = c.spool;
+    ours.claim = c.spoolClaim;
     theirs.version = c.share;
+    theirs.claim = c.shareClaim;
+    if (c.shareClaim > 0) theirs.resumes = {{"2026-12-15T10:42:07+03:00", "st14", 0, 3}};
     Put(dir / "share", theirs, 60);
     Put(dir / "spool", ours);
+    if (!c.nextClaimBy.empty())
+      std::ofstream(dir / "share" / records::ClaimFileName(NameOf(ours), 1)) << c.nextClaimBy << "\nx\n";
     EXPECT_TRUE(CopyRecords((dir / "spool").string(), (dir / "share").string())) << c.name;
     EXPECT_EQ(Read(dir / "share" / NameOf(ours)).version, c.kept) << c.name;
+    const fs::path fork = dir / "share" / records::ForkFileName(NameOf(ours), ours);
+    EXPECT_EQ(fs::exists(fork), c.fork) << c.name;
+    if (c.fork) {
+      EXPECT_EQ(Read(fork), ours) << c.name;
+      EXPECT_FALSE(IsRecordFileName(fork.filename().string())) << "a fork is never looked at nor copied again";
+    }
   }
+}
+
+// The claim as the program asks the copier for it: an exclusive creation on
+// the share, refused when another station made it first; a share that hangs
+// answers nothing within the wait.
+TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
+  const fs::path share = dir / "share";
+  records::Record r = Attempt("0badcafe");
+  r.claim = 1;
+  Put(share, r, 120);
+  const auto ask = [&](int claim) -> std::optional<records::ClaimAnswer> {
+    const auto said = platform::AskToClaim(share.string(), NameOf(r), claim, 5s);
+    if (!said) return std::nullopt;
+    return records::ReadClaimAnswer(*said);
+  };
+  std::ofstream(share / records::ClaimFileName(NameOf(r), 2)) << "st14\n2026-12-15T10:42:07+03:00\n";
+  const auto lost = ask(1);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->outcome, records::ClaimAnswer::Taken);
+  EXPECT_EQ(lost->claim.station, "st14");
+  EXPECT_EQ(lost->claim.number, 2);
+  EXPECT_FALSE(fs::exists(share / records::ClaimFileName(NameOf(r), 3))) << "no claim above the one lost";
+
+  fs::remove(share / records::ClaimFileName(NameOf(r), 2));
+  const auto won = ask(1);
+  ASSERT_TRUE(won);
+  EXPECT_EQ(won->outcome, records::ClaimAnswer::Claimed);
+  EXPECT_EQ(won->claim.number, 2);
+  EXPECT_TRUE(fs::exists(share / records::ClaimFileName(NameOf(r), 2)));
+  EXPECT_FALSE(platform::AskToClaim(share.string(), "../" + NameOf(r), 1, 5s)) << "no record's name";
+
+  HangingShare hanging(dir / "hanging");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::AskToClaim(hanging.Share(), NameOf(r), 1, 300ms, hanging.Copier()));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  hanging.Release();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/runtime/durable_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,3 +136,34 @@ TEST_F(DurableFile, ASettingsFileThatCannotBeWrittenSaysWhy) {
 }
 
 }  // namespace
+
+// What a write killed between its temporary and its rename leaves is removed
+// at the next start, by its prefix: nothing else, however like it.
+TEST_F(DurableFile, TemporariesLeftByAKillAreRemovedAndNothingElse) {
+  fs::create_directories(dir);
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".kvarel-a1B2c3", true},
+      {".kvarel-copy-st12-1000-Zz09aq", true},
+      {".kvarel-a1B2c", false},
+      {".kvarel-a1B2c34", false},
+      {".kvarel-a1B2c3.json", false},
+      {".kvarel-a1-2c3", false},
+      {".kvarel-clock-st", false},
+      {"kvarel-a1B2c3", false},
+      {"2026-12-15_09-41-07_st12_Петров_7А_9f3c01aa.json", false},
+  };
+  for (const auto& c : cases) Write(dir / c.name, "{}");
+  fs::create_directory(dir / ".kvarel-folder");
+  fs::create_symlink(dir / ".kvarel-a1B2c3", dir / ".kvarel-link00");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  platform::RemoveTemporaries(folder);
+  platform::RemoveTemporaries(folder, ".kvarel-copy-st12-1000-");
+  ::close(folder);
+  for (const auto& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir / ".kvarel-folder"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".kvarel-link00"));
+}

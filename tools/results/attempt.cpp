@@ -17,7 +17,7 @@ auto Fields(const Attempt& a) {
                   a.surname, a.group, a.started, a.ended, a.endedBy, a.asked, a.right, a.wrong,
                   a.rightAnswers, a.points, a.timeLimit, a.timeLeft, a.grade, a.questions,
                   a.version, a.order, a.onScreen, a.secondsUsed, a.resumes, a.extraMinutes,
-                  a.extraTime);
+                  a.extraTime, a.claim);
 }
 
 }  // namespace
@@ -47,9 +47,10 @@ bool SameRecord(const Attempt& x, const Attempt& y) { return Fields(x) == Fields
 
 bool WrittenBefore(const Attempt& x, const Attempt& y) {
   // A continued attempt is written on by another station, whose clock may
-  // be behind: its version says which came later.
+  // be behind: a finished copy counts, then the higher claim, then the
+  // version, as the copier and the program have it.
   const auto progress = [](const Attempt& a) {
-    return std::tie(a.version, a.finished, a.answered, a.updated);
+    return std::tie(a.finished, a.claim, a.version, a.answered, a.updated);
   };
   if (progress(x) != progress(y)) return progress(x) < progress(y);
   return Fields(x) < Fields(y);

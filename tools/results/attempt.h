@@ -33,9 +33,9 @@ AttemptKeyType AttemptKey(const Attempt& attempt);
 // The same record, wherever it was found: every field read is equal.
 bool SameRecord(const Attempt& x, const Attempt& y);
 
-// Versions of one run in the order the program writes them: the finished one
-// last, else by answers and last update; other differences in a fixed order,
-// so that the same records always come in the same order.
+// Copies of one attempt in the order they count: the finished one last, else
+// by claim, version, answers and last update; other differences in a fixed
+// order, so that the same records always come in the same order.
 bool WrittenBefore(const Attempt& x, const Attempt& y);
 
 // The parts one after another with between them: how the reports list files

@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "records/claims.h"
 #include "records/doubts.h"
 #include "records/file_name.h"
 
@@ -49,23 +50,30 @@ std::optional<std::string> Disagreement(const Attempt& earlier, const Attempt& l
   return std::nullopt;
 }
 
+std::string BranchText(const Attempt& a) {
+  return "ветвь " + records::BranchStation(a) + " (заявка " + std::to_string(a.claim) + ", версия " +
+         std::to_string(a.version) + (a.finished ? ", завершена)" : ", не завершена)");
+}
+
 }  // namespace
 
-std::string ProgramsFileName(const Attempt& attempt) {
-  // The program takes the file's time from the same moment as "started":
-  // 2026-12-15T09:41:07+03:00 names 2026-12-15_09-41-07.
-  std::string time = attempt.started.substr(0, 19);
-  std::replace(time.begin(), time.end(), 'T', '_');
-  std::replace(time.begin(), time.end(), ':', '-');
-  return records::RecordFileName(time, attempt);
+std::string ForkDoubt(const Attempt& branch, const Attempt& counted) {
+  const char* why = counted.finished && !branch.finished ? "она завершена"
+                    : counted.claim > branch.claim       ? "у неё больший номер заявки"
+                                                         : "она записана позже";
+  return "развилка: " + BranchText(branch) + " и " + BranchText(counted) + "; считается " +
+         "ветвь " + records::BranchStation(counted) + ", " + why;
 }
+
+std::string ProgramsFileName(const Attempt& attempt) { return records::OwnFileName(attempt); }
 
 std::vector<std::string> RecordDoubts(const Attempt& a) {
   std::vector<std::string> doubts = records::Contradictions(a);
   const std::string expected = ProgramsFileName(a);
   for (const std::string& file : a.files) {
     const std::string name = std::filesystem::path(file).filename().string();
-    if (name != expected)
+    // A branch the copier kept beside the share's copy is named after it.
+    if (name != expected && name != records::ForkFileName(expected, a))
       doubts.push_back("имя файла " + name + " не то, что дала бы ему программа: " + expected);
   }
   return doubts;
@@ -94,9 +102,13 @@ std::vector<Attempt> OncePerAttempt(std::vector<Attempt> attempts) {
     for (std::size_t i = 0; i < versions.size(); ++i) {
       const auto why = i + 1 < versions.size() ? Disagreement(versions[i], latest) : std::nullopt;
       if (why) AddOnce(conflicts, *why);
+      // Two stations wrote the attempt on, each its own way: both are named.
+      const bool fork = i + 1 < versions.size() && !records::OnOneBranch(latest, versions[i]) &&
+                        !records::GoesOnFrom(latest, versions[i]);
+      if (fork) AddOnce(conflicts, ForkDoubt(versions[i], latest));
       own[i] = RecordDoubts(versions[i]);
-      shown[i] = shown[i] || why || !own[i].empty();
-      doubtful = doubtful || why || !own[i].empty();
+      shown[i] = shown[i] || why || fork || !own[i].empty();
+      doubtful = doubtful || why || fork || !own[i].empty();
     }
     if (!doubtful) {
       once.push_back(std::move(versions.back()));

@@ -15,6 +15,10 @@ std::vector<std::string> RecordDoubts(const Attempt& attempt);
 // The name the program gives the file of this record.
 std::string ProgramsFileName(const Attempt& attempt);
 
+// Two branches of one attempt, written on by two stations: both, the one
+// that counts and why.
+std::string ForkDoubt(const Attempt& branch, const Attempt& counted);
+
 // The same attempt found more than once (spool and share) counts once: when
 // every copy is a version the program wrote on the way to the latest one, the
 // latest stands for the attempt. Otherwise, or when a copy is in doubt by

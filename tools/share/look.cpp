@@ -42,7 +42,8 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
     if (!found) continue;
     std::string error;
     const std::optional<records::Record> record = records::ReadRecord(found->bytes, error);
-    if (!record || record->finished || testSha256.empty() || record->testSha256 != testSha256) continue;
+    // Finished ones too: a finished copy anywhere supersedes the unfinished ones.
+    if (!record || testSha256.empty() || record->testSha256 != testSha256) continue;
     const long unchanged = now ? static_cast<long>(now->tv_sec - found->info.st_mtim.tv_sec) : -1;
     std::printf("%s\n%ld\n%zu\n", name.c_str(), unchanged, found->bytes.size());
     std::fwrite(found->bytes.data(), 1, found->bytes.size(), stdout);

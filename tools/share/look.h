@@ -1,6 +1,7 @@
 #pragma once
 // What the program finds in a results folder after the operator's password:
-// the unfinished records of one test, each with the time since it last
+// the records of one test, finished ones too (they supersede the unfinished
+// copies of their attempt), each with the time since it last
 // changed by the folder's own clock. Written on standard output, for the
 // program to read with a deadline, since a share may hang.
 #include <string>
@@ -8,7 +9,7 @@
 // The name of the file the copier writes into the folder to read its clock.
 std::string ClockFileName();
 
-// Writes, for each unfinished record of the test in folder:
+// Writes, for each record of the test in folder:
 // "NAME\nSECONDS\nLENGTH\n" and the record's bytes. SECONDS is the time since
 // the record last changed, against the modification time of the clock file
 // just written there; -1 when the folder's clock could not be read. False

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attempt.h"
+#include "records/claims.h"
 #include "doubts.h"
 #include "report.h"
 
@@ -95,6 +96,69 @@ TEST(ContinuedReport, AReportWithoutContinuationsKeepsItsColumns) {
   for (const std::string& report : {AttemptTable(plain), AttemptCsv(plain), AttemptHtml(plain)})
     for (const char* column : {"Продолжена", "Простой", "Доп. минут"})
       EXPECT_EQ(report.find(column), std::string::npos) << column;
+}
+
+// Two stations wrote the attempt on, each its own way: the report names the
+// fork with both branches, the one that counts and why, whichever order the
+// copies were found in; versions of one line stay one attempt.
+TEST(ContinuedReport, AForkIsNamedWithBothBranchesAndTheOneThatCounts) {
+  const Attempt down = Copies()[0];
+  // st-01 went on from its spool while the share did not answer.
+  Attempt spoolOnly = down;
+  spoolOnly.resumes = {{"2026-12-15T09:50:00+03:00", "st-01", 300, 5}};
+  spoolOnly.version = 9;
+  spoolOnly.updated = "2026-12-15T09:58:00+03:00";
+  // st-02 claimed it on the share and went on.
+  Attempt claimed = down;
+  claimed.resumes = {{"2026-12-15T09:51:00+03:00", "st-02", 300, 5}};
+  claimed.claim = 1;
+  claimed.version = 7;
+  Attempt claimedFinished = Copies()[1];
+  claimedFinished.resumes = claimed.resumes;
+  claimedFinished.claim = 1;
+  Attempt spoolFinished = Copies()[1];
+  spoolFinished.resumes = spoolOnly.resumes;
+  spoolFinished.version = 20;
+  Attempt later = down;
+  later.version = 6;
+  later.updated = "2026-12-15T09:45:15+03:00";
+  const struct {
+    const char* name;
+    std::vector<Attempt> copies;
+    std::string doubt;  // empty: one attempt, no doubt
+  } cases[] = {
+      {"the higher claim counts",
+       {spoolOnly, claimed},
+       "развилка: ветвь st-01 (заявка 0, версия 9, не завершена) и ветвь st-02 (заявка 1, версия 7, не "
+       "завершена); считается ветвь st-02, у неё больший номер заявки"},
+      {"the finished one counts",
+       {claimed, spoolFinished},
+       "развилка: ветвь st-02 (заявка 1, версия 7, не завершена) и ветвь st-01 (заявка 0, версия 20, "
+       "завершена); считается ветвь st-01, она завершена"},
+      {"of two finished ones the higher claim",
+       {spoolFinished, claimedFinished},
+       "развилка: ветвь st-01 (заявка 0, версия 20, завершена) и ветвь st-02 (заявка 1, версия 12, "
+       "завершена); считается ветвь st-02, у неё больший номер заявки"},
+      {"the continuation and the version it took", {down, claimed}, ""},
+      {"two versions of one line", {later, down}, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool reversed : {false, true}) {
+      std::vector<Attempt> copies = c.copies;
+      if (reversed) std::swap(copies[0], copies[1]);
+      for (Attempt& a : copies) a.files = {"/share/" + records::ForkFileName(ProgramsFileName(a), a)};
+      const std::vector<Attempt> once = OncePerAttempt(copies);
+      if (c.doubt.empty()) {
+        ASSERT_EQ(once.size(), 1u) << c.name;
+        EXPECT_EQ(once[0].doubts, std::vector<std::string>{}) << c.name;
+        continue;
+      }
+      ASSERT_EQ(once.size(), 2u) << c.name << ": both branches shown";
+      for (const Attempt& branch : once)
+        EXPECT_NE(std::find(branch.doubts.begin(), branch.doubts.end(), c.doubt), branch.doubts.end())
+            << c.name << ": " << Joined(branch.doubts, "; ");
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "attempt.h"
+#include "records/file_name.h"
 #include "records/record_json.h"
 #include "run/continuation.h"
 #include "testdata/bank.h"
@@ -63,11 +64,11 @@ TEST(LargestRecord, ReadsBackInTheProgramAndInTheReport) {
                   kMaxQuestions,
                   kMaxQuestions,
                   records::kMaxRecordedCount};
-  ASSERT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here),
+  ASSERT_EQ(JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 600}}, here),
             std::vector{Verdict::Offered});
   NoteResumption(r, Longest(records::kMaxTextCharacters), Longest(records::kMaxTextCharacters));
   ++r.version;
-  EXPECT_EQ(JudgeRecords({{r, "x.json", FoundRecord::Spool, 600}}, here),
+  EXPECT_EQ(JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 600}}, here),
             std::vector{Verdict::Unusable})
       << "no continuation past the bound";
 
