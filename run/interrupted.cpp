@@ -66,7 +66,7 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
 }  // namespace
 
 Interrupted OfferInterrupted(TForm1& f) {
-  const std::vector<FoundRecord> offered = FindInterrupted();
+  const std::vector<FoundRecord> offered = FindInterrupted().offered;
   if (offered.empty()) return Interrupted::NoneFound;
   platform::ChoiceDialog dialog;
   dialog.title = "Прерванная попытка";

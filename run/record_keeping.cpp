@@ -52,8 +52,9 @@ void WriteFound(const FoundRecord& found) {
 }
 
 // The spool and the share are looked at together, and the window waits no
-// longer than this for a share that does not answer.
-constexpr std::chrono::milliseconds kLookWait(800);
+// longer than this (and the reaping of a copier stopped) for a share that
+// does not answer.
+constexpr std::chrono::milliseconds kLookWait(700);
 
 // The press that ends the test waits this long for the last write, so that the
 // window never freezes for a second; a disk slower than that is reported.
@@ -114,35 +115,41 @@ void KeepRecordAlive() {
   }
 }
 
-std::vector<FoundRecord> FindInterrupted() {
+FoundInterrupted FindInterrupted() {
   if (!Recording || !TestSha256) return {};
   std::vector<std::string> folders{Spool};
   const std::string share = platform::SharedFolder();
   if (!share.empty()) folders.push_back(share);
   const auto looked = platform::LookAtFolders(folders, *TestSha256, kLookWait);
+  FoundInterrupted result;
   std::vector<FoundRecord> found;
   for (std::size_t i = 0; i < looked.size(); ++i) {
     if (!looked[i]) continue;
-    for (const platform::FolderRecord& file : *looked[i]) {
+    result.skipped += looked[i]->skipped;
+    result.unread += looked[i]->unread;
+    result.cutShort = result.cutShort || !looked[i]->complete;
+    for (const platform::FolderRecord& file : looked[i]->records) {
       std::string error;
       std::optional<records::Record> record = records::ReadRecord(file.bytes, error);
-      if (!record) continue;
+      if (!record) {
+        ++result.skipped;
+        continue;
+      }
       found.push_back({std::move(*record), file.name, i == 0 ? FoundRecord::Spool : FoundRecord::Share,
                        file.unchangedSeconds});
     }
   }
   const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
-  std::vector<FoundRecord> offered;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (verdicts[i] == Verdict::Offered) offered.push_back(found[i]);
+    if (verdicts[i] == Verdict::Offered) result.offered.push_back(found[i]);
     if (verdicts[i] != Verdict::TimedOut) continue;
     GradeRecord(found[i].record, found[i].record.right);
     EndAsTimeOut(found[i].record, now, *found[i].record.grade, found[i].record.gradeText.value_or(""));
     WriteFound(found[i]);
   }
-  return offered;
+  return result;
 }
 
 void EndInterrupted(const std::vector<FoundRecord>& offered) {

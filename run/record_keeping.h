@@ -26,11 +26,24 @@ void KeepRecord(std::int32_t chosen);
 inline constexpr std::int32_t kHeartbeatSeconds = 15;
 void KeepRecordAlive();
 
+struct FoundInterrupted {
+  // The spool's first: the share's answer, late, huge or broken, takes
+  // nothing from them.
+  std::vector<FoundRecord> offered;
+  // Records passed over alone: too large, unreadable, broken, or past the
+  // bounds of a look's answer.
+  int skipped = 0;
+  // Files named as records that were not opened, past the bounds of a look.
+  int unread = 0;
+  // A folder answered only in part before the wait was over.
+  bool cutShort = false;
+};
+
 // The interrupted attempts of the test loaded that the operator may continue:
 // this account's in the spool, other stations' on the share that have not
 // changed for a minute. Those whose time ran out meanwhile are ended as
-// time-outs here. Waits for the share at most a second.
-std::vector<FoundRecord> FindInterrupted();
+// time-outs here. Waits for the folders less than a second.
+FoundInterrupted FindInterrupted();
 
 // The operator chose a new attempt: the attempts offered end, never to be
 // offered again.
