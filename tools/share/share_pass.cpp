@@ -45,7 +45,10 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
   // A copier stuck on a share that hangs holds the lock for good: the copiers
   // after it end at once instead of piling up behind it.
   if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return false;
-  const Descriptor shared(::open(share.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Opened to reach names in it, never to list it: a drop box lets a station
+  // add files but not read the folder, and an earlier copy is found by its
+  // known name.
+  const Descriptor shared(::open(share.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (shared.get() < 0) return false;
   bool complete = true;
   for (const std::string& name : RecordNames(folder.get())) {
