@@ -65,6 +65,9 @@ bool CountsOver(const Record& x, const Record& y) {
 CopyStep DecideCopy(const Record& ours, const ShareCopy& there) {
   if (!there.exists) return CopyStep::Write;
   if (there.sameBytes) return CopyStep::Nothing;
+  // No other station reads or writes a drop box: what lies there is this
+  // station's own earlier copy, unless a continuation says another may have it.
+  if (there.unreadable) return ours.claim == 0 && !there.nextClaimExists ? CopyStep::Write : CopyStep::Beside;
   // A name that another attempt holds, or something that is no record, is
   // never overwritten.
   if (!there.record || !SameAttempt(ours, *there.record)) return CopyStep::Beside;

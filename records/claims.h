@@ -47,6 +47,9 @@ struct ShareCopy {
   // <name>.claim-<ours' claim + 1> is there, made by another station (one
   // this station made and lost the answer to fences nothing of its own).
   bool nextClaimExists = false;
+  // It is there, but this station may not read it: a drop box, which takes
+  // files and renames but shows nothing back.
+  bool unreadable = false;
 };
 
 enum class CopyStep {

@@ -61,8 +61,17 @@ struct Here {
 // What the look found after the operator's password: the attempts offered,
 // and of this station's own that do not fit the test, why, one line each.
 struct Interruptions {
+  // The spool's first: the share's answer, late, huge or broken, takes
+  // nothing from them.
   std::vector<FoundRecord> offered;
   std::vector<std::string> unfit;
+  // Records passed over alone: too large, unreadable, broken, or past the
+  // bounds of a look's answer.
+  int skipped = 0;
+  // Files named as records that were not opened, past the bounds of a look.
+  int unread = 0;
+  // A folder answered only in part before the wait was over.
+  bool cutShort = false;
 };
 
 // Of the attempts offered, those "Новая попытка" ends: this station's own,

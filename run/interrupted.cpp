@@ -50,7 +50,8 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
 
 Interrupted OfferInterrupted(TForm1& f) {
   const Interruptions found = FindInterrupted();
-  if (found.offered.empty() && found.unfit.empty()) return Interrupted::NoneFound;
+  // A record passed over is told; a share that is slow to answer is no reason to ask.
+  if (found.offered.empty() && found.unfit.empty() && found.skipped == 0) return Interrupted::NoneFound;
   const InterruptedChoice choice = MakeInterruptedChoice(found, AskCount, TimeLimit);
   const platform::ChoiceAnswer answer = platform::AskChoice(choice.dialog);
   switch (answer.action) {

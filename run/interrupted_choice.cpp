@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <tuple>
 
 #include "records/time_left.h"
@@ -56,6 +57,17 @@ std::string SilenceText(long seconds) {
   return "молчит " + std::to_string(minutes / (24 * 60)) + " дн";
 }
 
+std::string PassedOverText(const Interruptions& found) {
+  std::vector<std::string> parts;
+  if (found.skipped > 0)
+    parts.push_back("пропущено записей: " + std::to_string(found.skipped) + " (слишком большие или повреждённые)");
+  if (found.unread > 0) parts.push_back("не просмотрено старых записей: " + std::to_string(found.unread));
+  if (found.cutShort) parts.push_back("папка ответила не целиком");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "Поиск попыток: " : "; ") + part;
+  return text.empty() ? text : text + ".";
+}
+
 InterruptedChoice MakeInterruptedChoice(const Interruptions& found, int askCount, int timeLimit) {
   InterruptedChoice choice;
   choice.rows = found.offered;
@@ -77,6 +89,7 @@ InterruptedChoice MakeInterruptedChoice(const Interruptions& found, int askCount
   dialog.noneChosen = "Выберите попытку";
   dialog.note = NewAttemptNote(choice.rows);
   for (const std::string& line : found.unfit) dialog.note += "\n" + line;
+  if (const std::string passedOver = PassedOverText(found); !passedOver.empty()) dialog.note += "\n" + passedOver;
   dialog.chooseButton = "Продолжить";
   dialog.otherButton = "Новая попытка";
   dialog.minutesLabel = "Дополнительное время, минут:";

@@ -18,6 +18,10 @@ struct InterruptedChoice {
 // askCount and timeLimit are the test's own.
 InterruptedChoice MakeInterruptedChoice(const Interruptions& found, int askCount, int timeLimit);
 
+// What the look passed over, said so that nothing is lost in silence; empty
+// when it passed over nothing.
+std::string PassedOverText(const Interruptions& found);
+
 // How long a record has not been written, as a row says it: "молчит 12 мин".
 std::string SilenceText(long seconds);
 

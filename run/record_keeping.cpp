@@ -70,8 +70,9 @@ void WriteFound(const FoundRecord& found) {
 }
 
 // The spool and the share are looked at together, and the window waits no
-// longer than this for a share that does not answer.
-constexpr std::chrono::milliseconds kLookWait(800);
+// longer than this (and the reaping of a copier stopped) for a share that
+// does not answer.
+constexpr std::chrono::milliseconds kLookWait(700);
 
 // The press that ends the test waits this long for the last write, so that the
 // window never freezes for a second; a disk slower than that is reported.
@@ -148,13 +149,20 @@ Interruptions FindInterrupted() {
   const std::string share = platform::SharedFolder();
   if (!share.empty()) folders.push_back(share);
   const auto looked = platform::LookAtFolders(folders, *TestSha256, kLookWait);
+  Interruptions interruptions;
   std::vector<FoundRecord> found;
   for (std::size_t i = 0; i < looked.size(); ++i) {
     if (!looked[i]) continue;
-    for (const platform::FolderRecord& file : *looked[i]) {
+    interruptions.skipped += looked[i]->skipped;
+    interruptions.unread += looked[i]->unread;
+    interruptions.cutShort = interruptions.cutShort || !looked[i]->complete;
+    for (const platform::FolderRecord& file : looked[i]->records) {
       std::string error;
       std::optional<records::Record> record = records::ReadRecord(file.bytes, error);
-      if (!record) continue;
+      if (!record) {
+        ++interruptions.skipped;
+        continue;
+      }
       found.push_back({std::move(*record), file.name, i == 0 ? FoundRecord::Spool : FoundRecord::Share,
                        file.unchangedSeconds});
     }
@@ -162,7 +170,6 @@ Interruptions FindInterrupted() {
   const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount,
                   LoadedCount, TimeLimit,  UnfitReason};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
-  Interruptions interruptions;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (verdicts[i] == Verdict::Offered) interruptions.offered.push_back(found[i]);

@@ -31,7 +31,7 @@ void KeepRecordAlive();
 // this account's in the spool, other stations' on the share that have not
 // changed for a minute; and of this station's own that do not fit the test,
 // why, one line each. Those whose time ran out meanwhile are ended as
-// time-outs here. Waits for the share at most a second.
+// time-outs here. Waits for the folders less than a second.
 Interruptions FindInterrupted();
 
 // The operator chose a new attempt: of the attempts offered, this station's

@@ -69,35 +69,8 @@ struct Look {
   std::mutex mutex;
   std::condition_variable changed;
   bool done = false;
-  std::optional<std::vector<FolderRecord>> found;
+  std::optional<LookAnswer> answer;
 };
-
-// The copier's answer: NAME, SECONDS and LENGTH lines, then the bytes; what a
-// copier cut short leaves half is passed over.
-std::vector<FolderRecord> ReadLook(const std::string& output) {
-  std::vector<FolderRecord> found;
-  std::size_t at = 0;
-  const auto line = [&](std::string& text) {
-    const std::size_t end = output.find('\n', at);
-    if (end == std::string::npos) return false;
-    text = output.substr(at, end - at);
-    at = end + 1;
-    return true;
-  };
-  for (;;) {
-    std::string name, seconds, length;
-    if (!line(name) || !line(seconds) || !line(length)) return found;
-    try {
-      const long unchanged = std::stol(seconds);
-      const unsigned long size = std::stoul(length);
-      if (size > output.size() - at) return found;
-      found.push_back({name, unchanged, output.substr(at, size)});
-      at += size;
-    } catch (const std::exception&) {
-      return found;
-    }
-  }
-}
 
 // A claim asked for, shared with its thread, which may outlive the wait.
 struct ClaimAsked {
@@ -115,13 +88,21 @@ void RunClaim(std::shared_ptr<ClaimAsked> asked, ProcessOptions options) {
   asked->changed.notify_all();
 }
 
+// What a copier said before it ended, was stopped or said too much is used
+// as far as it is whole; one that could not read the folder said nothing.
 void RunLook(std::shared_ptr<Look> look, ProcessOptions options) {
   const ProcessResult result = RunProcess(options);
+  std::optional<LookAnswer> answer;
+  const bool refused = result.outcome == ProcessResult::Ended && result.exitCode != 0;
+  if (result.outcome != ProcessResult::NotStarted && !refused) answer = ReadLookAnswer(result.output);
   std::lock_guard lock(look->mutex);
-  if (result.Succeeded()) look->found = ReadLook(result.output);
+  look->answer = std::move(answer);
   look->done = true;
   look->changed.notify_all();
 }
+
+// A copier killed at its deadline is reaped within this.
+constexpr std::chrono::milliseconds kReapWait(150);
 
 }  // namespace
 
@@ -161,11 +142,10 @@ std::string SharedFolder() {
   return s ? s->share : std::string();
 }
 
-std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(const std::vector<std::string>& folders,
-                                                                    const std::string& testSha256,
-                                                                    std::chrono::milliseconds limit,
-                                                                    const std::string& copier) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+std::vector<std::optional<LookAnswer>> LookAtFolders(const std::vector<std::string>& folders,
+                                                     const std::string& testSha256, std::chrono::milliseconds limit,
+                                                     const std::string& copier) {
+  const auto deadline = std::chrono::steady_clock::now() + limit + kReapWait;
   std::vector<std::shared_ptr<Look>> looks;
   for (const std::string& folder : folders) {
     ProcessOptions options;
@@ -174,17 +154,17 @@ std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(const std::v
     options.environment = std::vector<std::string>{};
     options.input = options.errors = Stream::Nothing;
     options.output = Stream::Captured;
-    options.outputBytes = std::size_t{16} << 20;
+    options.outputBytes = kMaxLookAnswerBytes;
     options.grouping = Grouping::OwnGroup;
     options.time = limit;
     looks.push_back(std::make_shared<Look>());
     std::thread(RunLook, looks.back(), std::move(options)).detach();
   }
-  std::vector<std::optional<std::vector<FolderRecord>>> found;
+  std::vector<std::optional<LookAnswer>> found;
   for (const auto& look : looks) {
     std::unique_lock lock(look->mutex);
     look->changed.wait_until(lock, deadline, [&] { return look->done; });
-    found.push_back(look->done ? look->found : std::nullopt);
+    found.push_back(look->done ? std::move(look->answer) : std::nullopt);
   }
   return found;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/share_protocol.h"
+
 namespace platform {
 
 inline constexpr const char* kShareCopierName = "kvarel-share-copy";
@@ -33,18 +35,12 @@ bool WaitForShare(std::chrono::milliseconds limit);
 // The share that StartSharing was given; empty when nothing is shared.
 std::string SharedFolder();
 
-// A record the copier found in a folder, finished or not.
-struct FolderRecord {
-  std::string name;
-  // Since it last changed, by the folder's own clock; negative when unknown.
-  long unchangedSeconds;
-  std::string bytes;
-};
-
 // The records of the test in each folder, finished ones too, looked at by copiers of
-// their own, all at once. A folder that does not answer within limit (a share
-// that hangs) gives nothing; its copier is left to end on its own.
-std::vector<std::optional<std::vector<FolderRecord>>> LookAtFolders(
+// their own, all at once, so that a share that hangs or answers with too much
+// takes nothing from the spool's answer. A copier is stopped after limit and
+// what it said until then is used (not complete); a folder that cannot be
+// read, or whose copier could not be reaped, gives nothing.
+std::vector<std::optional<LookAnswer>> LookAtFolders(
     const std::vector<std::string>& folders, const std::string& testSha256, std::chrono::milliseconds limit,
     const std::string& copier = ShareCopierPath());
 

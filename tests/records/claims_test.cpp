@@ -78,6 +78,12 @@ TEST(Claims, TheReplaceRule) {
       {"two finished copies that differ", Finished(v7), Holding(Finished(v5)), CopyStep::Beside},
       {"another attempt under the name is never overwritten", v7, Holding(other), CopyStep::Beside},
       {"something that is no record under the name", v7, {true, std::nullopt, false, false}, CopyStep::Beside},
+      {"a copy a drop box will not show back, of an attempt never continued", v7,
+       {true, std::nullopt, false, false, true}, CopyStep::Write},
+      {"a copy a drop box will not show back, of a continued attempt", st14, {true, std::nullopt, false, false, true},
+       CopyStep::Beside},
+      {"a copy a drop box will not show back, a claim taken since", v7, {true, std::nullopt, false, true, true},
+       CopyStep::Beside},
       {"the same claim, two branches", Continued(v5, "st12", 1, 8), Holding(st14), CopyStep::Beside},
       {"one version written two ways", [&] {
          Record r = v5;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/share_copy.h"
 #include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
 #include "platform/widgets/widget_support.h"
@@ -313,6 +314,33 @@ TEST_F(Resume, OwnAttemptThatIsNotOfThisTestIsNotOfferedAndTheDialogSaysWhy) {
             "совпадает с тестом.");
   EXPECT_EQ(form().Button1->Caption(), "Start");
   EXPECT_EQ(Kept(), other) << "left as it was";
+}
+
+// Whatever lies on the share, the station's own attempt is found, and the
+// files passed over alone are counted for the operator.
+TEST_F(Resume, TheSpoolsAttemptIsFoundWhateverTheShareHoldsAndThePassedOverAreCounted) {
+  Put(Interrupted());
+  const fs::path share = workDir.Path() / "share";
+  fs::create_directories(share);
+  std::ofstream(share / "2026-12-15_10-00-00_st-09_Сидоров_7А_0000dead.json") << "{\"format\": \"kvarel-res";
+  records::Record huge = Interrupted();
+  huge.id = "0000f00d";
+  huge.station = "st-09";
+  huge.surname = std::string(std::size_t{1} << 20, 'x');
+  std::ofstream(share / "2026-12-15_10-00-00_st-09_x_7А_0000f00d.json") << records::RecordJson(huge);
+  const fs::path file = settingsFolder->Path() / "Kvarel.ini";
+  std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\nResultsFolder=" << share.string() << "\n";
+  ReadResultsSettings(file);
+
+  const Interruptions found = FindInterrupted();
+  ASSERT_EQ(found.offered.size(), 1u);
+  EXPECT_EQ(found.offered[0].place, FoundRecord::Spool);
+  EXPECT_EQ(found.offered[0].fileName, kFileName);
+  EXPECT_EQ(found.skipped, 2) << "the broken record and the one too large";
+  EXPECT_EQ(found.unread, 0);
+  EXPECT_FALSE(found.cutShort);
+  // The first pass of the copier, started with the settings, ends before the folders go.
+  EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
 }
 
 TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {

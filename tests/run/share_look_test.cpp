@@ -1,7 +1,8 @@
 // The copier's look at a results folder for interrupted attempts, as the
 // program asks for it after the operator's password: what it takes, the age
-// it gives by the folder's clock, a folder that hangs; and the copier that
-// leaves alone a later version another station put on the share.
+// it gives by the folder's clock, a folder that hangs, a folder too full or
+// with records too large, the program's reading of the answer; and the copier
+// that leaves alone a later version another station put on the share.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "platform/runtime/share_copy.h"
+#include "platform/runtime/share_protocol.h"
 #include "platform/runtime/station.h"
 #include "records/claims.h"
 #include "records/file_name.h"
@@ -43,7 +47,9 @@ records::Record Attempt(const std::string& id) {
   return r;
 }
 
-std::string NameOf(const records::Record& r) { return records::RecordFileName("2026-12-15_09-41-07", r); }
+std::string NameOf(const records::Record& r, const std::string& start = "2026-12-15_09-41-07") {
+  return records::RecordFileName(start, r);
+}
 
 class ShareLook : public ::testing::Test {
  protected:
@@ -55,8 +61,9 @@ class ShareLook : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void Put(const fs::path& folder, const records::Record& r, int secondsAgo = 0) {
-    const fs::path file = folder / NameOf(r);
+  void Put(const fs::path& folder, const records::Record& r, int secondsAgo = 0,
+           const std::string& start = "2026-12-15_09-41-07") {
+    const fs::path file = folder / NameOf(r, start);
     std::ofstream(file) << records::RecordJson(r);
     const timespec when[2] = {{std::time(nullptr) - secondsAgo, 0}, {std::time(nullptr) - secondsAgo, 0}};
     ::utimensat(AT_FDCWD, file.c_str(), when, 0);
@@ -88,7 +95,7 @@ TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersC
   ASSERT_EQ(looked.size(), 1u);
   ASSERT_TRUE(looked[0]);
   std::map<std::string, long> ages;
-  for (const platform::FolderRecord& found : *looked[0]) {
+  for (const platform::FolderRecord& found : looked[0]->records) {
     std::string error;
     EXPECT_TRUE(records::ReadRecord(found.bytes, error)) << found.name << ": " << error;
     ages[found.name] = found.unchangedSeconds;
@@ -101,13 +108,117 @@ TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersC
 
 TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
   HangingShare hanging(dir / "hanging");
+  Put(dir / "spool", Attempt("00000001"));
   const auto started = std::chrono::steady_clock::now();
   const auto looked =
-      platform::LookAtFolders({(dir / "share").string(), hanging.Share()}, kTest, 300ms, hanging.Copier());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+      platform::LookAtFolders({(dir / "spool").string(), hanging.Share()}, kTest, 300ms, hanging.Copier());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
   ASSERT_EQ(looked.size(), 2u);
-  EXPECT_FALSE(looked[1]) << "the hanging folder";
+  ASSERT_TRUE(looked[1]) << "stopped, it said nothing";
+  EXPECT_TRUE(looked[1]->records.empty());
+  EXPECT_FALSE(looked[1]->complete);
   hanging.Release();
+}
+
+// A folder that would once have given nothing at all: the station's attempt,
+// the latest, is answered, and every other file is answered, passed over or
+// left unopened, and counted. A copier out of time (a busy machine, a slow
+// share) opens fewer files and counts the rest as unopened.
+TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
+  const struct {
+    const char* name;
+    int records;          // unfinished records of the test, older than the attempt
+    std::size_t padding;  // bytes of surname each
+    int brokenFiles;      // named as records, no record inside
+    int tooLarge;         // records over the size a record may have
+    bool hugeLatest;      // a record over the size limit, the latest of all
+    int skipped;          // at least, whatever the copier's time
+  } cases[] = {
+      {"a broken file named as a record", 0, 0, 1, 0, false, 1},
+      {"a record over the size limit", 0, 0, 0, 1, false, 1},
+      {"a record with a 1 MB surname, the latest", 0, 0, 0, 0, true, 1},
+      {"twenty records of 900 KB", 20, 900 << 10, 0, 0, false, 0},
+      {"15,000 records", 15000, 0, 0, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / "folder";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const records::Record genuine = Attempt("0000beef");
+    Put(folder, genuine, 0, "2026-12-15_10-00-00");
+    for (int n = 0; n < c.records + c.tooLarge; ++n) {
+      records::Record planted = Attempt((std::ostringstream() << std::hex << std::setw(8) << std::setfill('0')
+                                                              << (0x10000000 + n)).str());
+      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxCopiedRecordBytes, 'x');
+      Put(folder, planted, 0, "2026-12-15_09-00-00");
+    }
+    if (c.hugeLatest) {
+      records::Record huge = Attempt("0000f00d");
+      huge.surname += std::string(platform::kMaxCopiedRecordBytes, 'x');
+      Put(folder, huge, 0, "2026-12-15_11-00-00");
+    }
+    for (int n = 0; n < c.brokenFiles; ++n)
+      std::ofstream(folder / NameOf(Attempt("0000dead"), "2026-12-15_11-00-00")) << "{\"format\": \"kvarel-result/1\",";
+    const int files = 1 + c.records + c.tooLarge + c.brokenFiles + (c.hugeLatest ? 1 : 0);
+
+    const auto looked = platform::LookAtFolders({folder.string()}, kTest, 10s);
+    ASSERT_EQ(looked.size(), 1u);
+    ASSERT_TRUE(looked[0]);
+    ASSERT_FALSE(looked[0]->records.empty());
+    EXPECT_EQ(looked[0]->records[0].name, NameOf(genuine, "2026-12-15_10-00-00")) << "the latest record comes first";
+    EXPECT_TRUE(looked[0]->complete);
+    EXPECT_EQ(static_cast<int>(looked[0]->records.size()) + looked[0]->skipped + looked[0]->unread, files);
+    EXPECT_GE(looked[0]->skipped, c.skipped);
+    EXPECT_GE(looked[0]->unread, files - platform::kLookFiles) << "no more files opened than a look may";
+    std::size_t bytes = 0;
+    for (const platform::FolderRecord& found : looked[0]->records) bytes += found.bytes.size();
+    EXPECT_LE(bytes, platform::kLookAnswerBytes);
+    EXPECT_LE(looked[0]->records.size(), static_cast<std::size_t>(platform::kLookRecords));
+  }
+}
+
+// The program's reading of a copier's answer, whole, cut short or forged.
+TEST(LookAnswer, TakesWhatIsWholeAndNoMore) {
+  const std::string a = platform::LookRecordEntry({"2026-12-15_09-41-07_st-01_Петров_7А_00000001.json", 5, "{}"});
+  const std::string b = platform::LookRecordEntry({"2026-12-15_09-41-07_st 02_Иванов И_7А_00000002.json", -1, "[1]"});
+  const std::string end = platform::LookEndEntry(3, 40);
+  std::string tooMany;
+  for (int n = 0; n <= platform::kLookRecords; ++n) tooMany += a;
+  const struct {
+    const char* name;
+    std::string output;
+    std::size_t records;
+    int skipped;
+    bool complete;
+  } cases[] = {
+      {"a whole answer", a + b + end, 2, 3, true},
+      {"names with spaces", b + end, 1, 3, true},
+      {"nothing found", end, 0, 3, true},
+      {"cut inside a record", a + b.substr(0, b.size() - 1), 1, 0, false},
+      {"cut before its end", a + b, 2, 0, false},
+      {"something after the end", a + end + a, 1, 3, false},
+      {"a name that leaves the folder", "record 0 2 ../../x.json\n{}" + end, 0, 0, false},
+      {"a hidden name", "record 0 2 .kvarel-x.json\n{}" + end, 0, 0, false},
+      {"a length past the size limit", "record 0 1048577 x.json\n" + end, 0, 0, false},
+      {"a length past the answer", "record 0 99 x.json\n{}" + end, 0, 0, false},
+      {"a negative length", "record 0 -2 x.json\n{}" + end, 0, 0, false},
+      {"a count past any folder", a + "skipped 2000000000 0\n", 1, 0, false},
+      {"an unknown entry", "hello\n" + a + end, 0, 0, false},
+      {"more records than an answer holds", tooMany + end, platform::kLookRecords, 4, true},
+  };
+  for (const auto& c : cases) {
+    const platform::LookAnswer answer = platform::ReadLookAnswer(c.output);
+    EXPECT_EQ(answer.records.size(), c.records) << c.name;
+    EXPECT_EQ(answer.skipped, c.skipped) << c.name;
+    EXPECT_EQ(answer.complete, c.complete) << c.name;
+  }
+  const platform::LookAnswer whole = platform::ReadLookAnswer(a + b + end);
+  ASSERT_EQ(whole.records.size(), 2u);
+  EXPECT_EQ(whole.records[1].name, "2026-12-15_09-41-07_st 02_Иванов И_7А_00000002.json");
+  EXPECT_EQ(whole.records[1].unchangedSeconds, -1);
+  EXPECT_EQ(whole.records[1].bytes, "[1]");
+  EXPECT_EQ(whole.unread, 40);
 }
 
 TEST_F(ShareLook, CopierLeavesALaterVersionOrAHigherClaimOnTheShareAndKeepsItsOwnBeside) {

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "platform/runtime/descriptor.h"
+#include "platform/runtime/share_protocol.h"
 #include "platform/runtime/station.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
@@ -29,24 +33,49 @@ std::optional<struct timespec> FolderClock(int folder) {
   return info.st_mtim;
 }
 
+// Each entry goes out whole at once: a copier stopped at the program's
+// deadline has handed over what it found so far.
+bool Say(const std::string& entry) {
+  return std::fwrite(entry.data(), 1, entry.size(), stdout) == entry.size() && std::fflush(stdout) == 0;
+}
+
 }  // namespace
 
 std::string ClockFileName() { return ".kvarel-clock-" + records::SafeFileNamePart(platform::HostName()); }
 
 bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::kLookMilliseconds);
   const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (open.get() < 0) return false;
   const std::optional<struct timespec> now = FolderClock(open.get());
-  for (const std::string& name : RecordNames(open.get())) {
+  std::vector<std::string> names = RecordNames(open.get());
+  // A name begins with the attempt's start: the latest attempts first, and
+  // only a few hundred files opened in a folder of years.
+  std::sort(names.begin(), names.end(), std::greater<>());
+  int answered = 0, skipped = 0;
+  std::size_t bytes = 0, opened = 0;
+  for (; opened < names.size(); ++opened) {
+    if (opened == platform::kLookFiles || std::chrono::steady_clock::now() >= stop) break;
+    const std::string& name = names[opened];
+    // Too large a file is passed over by its size, before a byte is read.
     const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false);
-    if (!found) continue;
     std::string error;
-    const std::optional<records::Record> record = records::ReadRecord(found->bytes, error);
+    const std::optional<records::Record> record =
+        found ? records::ReadRecord(found->bytes, error) : std::nullopt;
+    if (!record) {
+      ++skipped;
+      continue;
+    }
     // Finished ones too: a finished copy anywhere supersedes the unfinished ones.
-    if (!record || testSha256.empty() || record->testSha256 != testSha256) continue;
+    if (testSha256.empty() || record->testSha256 != testSha256) continue;
+    if (answered == platform::kLookRecords || bytes + found->bytes.size() > platform::kLookAnswerBytes) {
+      ++skipped;
+      continue;
+    }
     const long unchanged = now ? static_cast<long>(now->tv_sec - found->info.st_mtim.tv_sec) : -1;
-    std::printf("%s\n%ld\n%zu\n", name.c_str(), unchanged, found->bytes.size());
-    std::fwrite(found->bytes.data(), 1, found->bytes.size(), stdout);
+    if (!Say(platform::LookRecordEntry({name, unchanged, found->bytes}))) return false;
+    ++answered;
+    bytes += found->bytes.size();
   }
-  return std::fflush(stdout) == 0;
+  return Say(platform::LookEndEntry(skipped, static_cast<int>(names.size() - opened)));
 }

@@ -55,6 +55,8 @@ void CopyRecord(int share, const std::string& folder, const std::string& name, c
   const std::optional<FolderRecord> found = ReadFolderRecord(share, name, false);
   struct stat info {};
   there.exists = found || ::fstatat(share, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  there.unreadable = !found && there.exists && S_ISREG(info.st_mode) &&
+                     ::faccessat(share, name.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
   // What an older program left, too old to be read, goes only where nothing is.
   if (!ours) {
     if (!there.exists) Write(folder + "/" + name, bytes);
@@ -95,7 +97,10 @@ bool CopyRecords(const std::string& spool, const std::string& share) {
   // A copier stuck on a share that hangs holds the lock for good: the copiers
   // after it end at once instead of piling up behind it.
   if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return false;
-  const Descriptor shared(::open(share.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Opened to reach names in it, never to list it: a drop box lets a station
+  // add files but not read the folder, and an earlier copy is found by its
+  // known name.
+  const Descriptor shared(::open(share.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (shared.get() < 0) return false;
   // Under the lock no other copier of this spool writes: what is left was cut off.
   platform::RemoveTemporaries(shared.get(), TemporaryPrefix());

@@ -1,6 +1,9 @@
 #pragma once
 // One pass of the copier: every record of the program's own in the spool that
 // the share lacks, or holds in another version, is copied into the share.
+// The share is never listed, so a drop box the station may add to but not
+// read (a folder of mode 0733) takes every record: each copy is written under
+// a temporary name and renamed over the record's own name.
 #include <string>
 
 // The time one file may take, from its opening in the spool to its copy in

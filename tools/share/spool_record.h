@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The largest record the program can write, fifty questions with every text
-// at its longest and all of it escaped, is under 200 KB.
-inline constexpr std::size_t kMaxCopiedRecordBytes = std::size_t{1} << 20;
+#include "platform/runtime/share_protocol.h"
+
+using platform::kMaxCopiedRecordBytes;
 
 // start_station_surname_group_id.json, as the program names a record: a date
 // and a time of day, three parts with no character a file name or a Windows
