@@ -139,8 +139,9 @@ TEST(ProcessRunner, TheProgramStartsFreshWhateverTheCallerHolds) {
   ::sigemptyset(&held);
   ::sigaddset(&held, SIGTERM);
   ::pthread_sigmask(SIG_BLOCK, &held, &previous);
-  // Each seen by the started program itself, in a process that starts none:
-  // a shell holds every signal and a pipe's ends for a moment as it starts one.
+  // Each seen by the started program itself, in a process that starts none: a
+  // shell holds every signal while it waits for a program it started, and a
+  // pipe's ends while it starts a pipeline.
   const auto run = [](const char* program, std::vector<std::string> arguments) {
     return [=](ProcessOptions& o) {
       o.program = program;
