@@ -32,4 +32,8 @@ echo "== fuzzing"
 fuzz/run.sh build-fuzz 6 12 || status=1
 echo "== benchmarks"
 bench/run.sh build || status=1
+# Far below their own lines by now, so said again last.
+if [ -s build/Testing/second-tries ]; then
+  echo "== passed only on a second try: $(tr '\n' ' ' < build/Testing/second-tries)"
+fi
 exit $status

@@ -4,12 +4,17 @@
 # Usage: bench/startup/run.sh BUILD_DIR
 set -u
 build=$(cd "$1" && pwd)
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
 runtime=$(mktemp -d)
+# Xvfb picks and locks a free display itself, and names it once it is ready: a
+# number found free here could be taken by another display starting meanwhile.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$runtime/display" > /dev/null 2>&1 &
+xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
+until [ -s "$runtime/display" ]; do
+  kill -0 "$xvfb" 2>/dev/null || { echo "the virtual display did not start"; exit 2; }
+  sleep 0.1
+done
+number=$(cat "$runtime/display")
 measure() {
   DISPLAY=":$number" XDG_RUNTIME_DIR="$runtime" "$@" "$build/bin/bench_startup" "$build/bin/kvarel" \
     "$build/bin/bench_bare_window" 15

@@ -5,6 +5,7 @@ optional window manager, the accessibility bus, real key presses and clicks
 Run with Debian's /usr/bin/python3 (pyatspi comes from python3-pyatspi).
 """
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -53,13 +54,6 @@ def run_scenarios(script, scenarios, label):
     sys.exit(1 if failed else 0)
 
 
-def _free_display():
-    for number in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return number
-    raise E2EFailure("no free X display number")
-
-
 class Session:
     """A virtual display with the accessibility bus; optionally a window manager."""
 
@@ -73,10 +67,7 @@ class Session:
         self.runtime_dir = tempfile.mkdtemp(prefix="kvarel-e2e-")
 
     def __enter__(self):
-        number = _free_display()
-        display = f":{number}"
-        self._spawn(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     *(["-noreset"] if self.russian_keys else [])])
+        display = self._start_display()
         self.env.update({
             "DISPLAY": display,
             "XDG_RUNTIME_DIR": self.runtime_dir,
@@ -122,6 +113,30 @@ class Session:
             except ProcessLookupError:
                 pass
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def _start_display(self):
+        """Starts Xvfb on a display number it picks and locks itself: a number found free here may be
+        taken by another session starting at the same moment, whose display this one would then drive."""
+        told, telling = os.pipe()
+        try:
+            self._spawn(["Xvfb", "-displayfd", str(telling), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                         *(["-noreset"] if self.russian_keys else [])], pass_fds=(telling,))
+            os.close(telling)
+            telling = -1
+            number = b""
+            deadline = time.monotonic() + 10
+            while not number.endswith(b"\n"):
+                if not select.select([told], [], [], max(0, deadline - time.monotonic()))[0]:
+                    raise E2EFailure("timed out waiting for the virtual display to start")
+                part = os.read(told, 16)
+                if not part:
+                    raise E2EFailure("the virtual display did not start")
+                number += part
+            return f":{int(number)}"
+        finally:
+            os.close(told)
+            if telling >= 0:
+                os.close(telling)
 
     def _put_russian_letters_on_keys(self):
         """Gives each Russian letter a key of its own before any program starts. Otherwise xdotool binds a

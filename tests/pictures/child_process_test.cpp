@@ -141,10 +141,6 @@ TEST(HelperProgram, GetsNoDescriptorDisplayBusNorPrivilegesOfTheCaller) {
     const char* script;
     const char* expected;
   } cases[] = {
-      // The shell holds its pipe's ends while it forks a command: its own
-      // built-ins look.
-      {"only its three standard descriptors",
-       "fd=0; while [ $fd -lt 64 ]; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; fd=$((fd + 1)); done", "0 1 2 "},
       {"standard error goes nowhere", "readlink /proc/$$/fd/2", "/dev/null\n"},
       {"no display, no session bus", "echo \"[$DISPLAY$DBUS_SESSION_BUS_ADDRESS]\"", "[]\n"},
       {"no new privileges", "grep NoNewPrivs /proc/$$/status", "NoNewPrivs:\t1\n"},
@@ -157,6 +153,10 @@ TEST(HelperProgram, GetsNoDescriptorDisplayBusNorPrivilegesOfTheCaller) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Shell(c.script, "", limits), c.expected);
   }
+  // Seen by the helper itself: a shell listing its own files counts the pipe
+  // it holds for a moment while it starts the lister.
+  EXPECT_EQ(RunHelperProgram(KVAREL_OPEN_DESCRIPTORS, {}, "", limits), "0 1 2\n")
+      << "only its three standard descriptors";
   ::unsetenv("DISPLAY");
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::close(inherited);

@@ -425,12 +425,14 @@ TEST_F(RecordFiles, HangingShareHoldsUpNobodyWhoAsks) {
   HangingShare hanging(dir / "hanging");
   Spool(Sample("0000000d"));
   platform::StartSharing(spool, hanging.Share(), hanging.Copier());
+  // Asked while the copier hangs; asked before it starts, it would take them too.
+  for (int i = 0; i < 500 && hanging.Copiers().empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(hanging.Copiers().size(), 1u) << "the copier starts";
   // Had asking waited for the copy, this loop would never end.
   for (const char* id : {"0000000e", "0000000f", "00000010"}) {
     Spool(Sample(id));
     platform::ShareSoon();
   }
-  for (int i = 0; i < 500 && hanging.Copiers().empty(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(platform::WaitForShare(100ms)) << "the program ends without the share";
   EXPECT_EQ(hanging.Copiers().size(), 1u) << "one copier at a time";
   hanging.Release();

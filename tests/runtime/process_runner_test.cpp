@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,14 +142,22 @@ TEST(ProcessRunner, TheProgramStartsFreshWhateverTheCallerHolds) {
   ::sigemptyset(&held);
   ::sigaddset(&held, SIGTERM);
   ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+  // Each seen by the started program itself, in a process that starts none: a
+  // shell holds every signal while it waits for a program it started, and a
+  // pipe's ends while it starts a pipeline.
+  const auto run = [](const char* program, std::vector<std::string> arguments) {
+    return [=](ProcessOptions& o) {
+      o.program = program;
+      o.arguments = arguments;
+    };
+  };
   const Case cases[] = {
-      {"only its standard files", kAsIs,
-       "fd=0; while [ $fd -lt 256 ]; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; fd=$((fd + 1)); done",
-       ProcessResult::Ended, 0, "0 1 2 "},
-      {"no signal ignored", kAsIs, "exec grep SigIgn /proc/self/status", ProcessResult::Ended, 0,
-       "SigIgn:\t0000000000000000\n"},
-      {"no signal held", kAsIs, "exec grep SigBlk /proc/self/status", ProcessResult::Ended, 0,
-       "SigBlk:\t0000000000000000\n"},
+      {"only its standard files", run(KVAREL_OPEN_DESCRIPTORS, {}), "", ProcessResult::Ended, 0,
+       "0 1 2\n"},
+      {"no signal ignored", run("/bin/grep", {"SigIgn", "/proc/self/status"}), "",
+       ProcessResult::Ended, 0, "SigIgn:\t0000000000000000\n"},
+      {"no signal held", run("/bin/grep", {"SigBlk", "/proc/self/status"}), "",
+       ProcessResult::Ended, 0, "SigBlk:\t0000000000000000\n"},
   };
   for (const Case& c : cases) Check(c);
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
