@@ -17,6 +17,7 @@
 #include "record_files.h"
 #include "report.h"
 #include "room_main.h"
+#include "test_key.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
   }
   std::cout << AttemptTable(attempts);
   if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
-  if (!options.html.empty()) all = WriteReport(options.html, AttemptHtml(attempts)) && all;
+  if (!options.html.empty())
+    all = WriteReport(options.html, AttemptHtml(attempts, TestKeysOf(attempts))) && all;
   return all ? 0 : 1;
 }
