@@ -240,7 +240,8 @@ TEST(ItemAnalysis, WithoutTheTestFileTheHighestScoreAndAnswersAreTheRecordsOwn) 
   EXPECT_EQ(q.unchosen, std::vector<int>{2});
   EXPECT_FALSE(Choice(q, 2).score);
   // The file says 2: facility 1 / (2 * 2) = 25 %.
-  const QuestionAnalysis& keyed = AnalyseTest(attempts, &kKey).questions.front();
+  const TestAnalysis fromFile = AnalyseTest(attempts, &kKey);
+  const QuestionAnalysis& keyed = fromFile.questions.front();
   EXPECT_TRUE(keyed.highestFromFile);
   EXPECT_DOUBLE_EQ(*keyed.facility, 25.0);
   EXPECT_EQ(Choice(keyed, 2).score, 2);
