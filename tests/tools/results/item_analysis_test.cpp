@@ -1,12 +1,19 @@
 // The item analysis of a class small enough to work out by hand, every figure
-// worked out below, and the flags at the edges of their thresholds.
+// worked out below, and the flags at the edges of their thresholds; the key
+// read from the test file only when it is the very test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis.h"
+#include "platform/runtime/digest.h"
+#include "test_key.h"
 
 namespace {
 
@@ -257,3 +264,43 @@ TEST(ItemAnalysis, AlphaNeedsAttemptsThatAnsweredAllTheyWereAsked) {
 }
 
 }  // namespace
+
+// The test file a record names, read only when it is the very test.
+TEST(TestKeyFile, TheKeyIsReadOnlyFromTheVeryTest) {
+  char pattern[] = "/tmp/kvarel-key-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return (folder / name).string();
+  };
+  // Two questions: answers scoring 0, 2 and 1, then 1 and 0.
+  const std::string test =
+      "Intro\r\n.\r\nA\r\n3\r\n.\r\nTime\r\n10\r\nCount\r\n2\r\nQuestions\r\nQ1\r\n.\r\na\r\n,0\r\nb\r\n,2\r\nc\r\n.1\r\n"
+      "Q2\r\n.\r\nyes\r\n,1\r\nno\r\n.0\r\n";
+  const std::string good = write("Test.tst", test);
+  const std::string sha = platform::Sha256Hex(test);
+  // A file that does not load, named by its own SHA-256.
+  const std::string broken = write("broken.tst", "Intro\r\n");
+  const std::string pipe = (folder / "pipe.tst").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    std::string path, sha256;
+    std::optional<TestKey> key;
+  };
+  const Row rows[] = {
+      {"the_very_test", good, sha, TestKey{{1, {0, 2, 1}}, {2, {1, 0}}}},
+      {"another_test_at_the_path", good, platform::Sha256Hex(test + "x"), std::nullopt},
+      {"no_file_at_the_path", (folder / "gone.tst").string(), sha, std::nullopt},
+      {"a_folder", folder.string(), sha, std::nullopt},
+      {"a_pipe_is_not_waited_on", pipe, sha, std::nullopt},
+      {"a_file_that_does_not_load", broken, platform::Sha256Hex("Intro\r\n"), std::nullopt},
+      {"a_record_without_its_tests_hash", good, "", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ReadTestKey(row.path, row.sha256), row.key);
+  }
+  std::filesystem::remove_all(folder);
+}
