@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -10,30 +12,6 @@ namespace {
 constexpr int kMostAnswers = 8;
 
 using Wide = long double;  // exact for the products of sums a class makes
-
-long TotalOf(const Attempt& a) {
-  long total = 0;
-  for (const records::RecordedQuestion& q : a.questions) total += q.score;
-  return total;
-}
-
-struct AnswerTally {
-  long all = 0, upper = 0, lower = 0;
-  std::optional<int> score;
-};
-
-// Per question the sums its figures are made of; x is its score, y the rest
-// of the attempt's total.
-struct QuestionTally {
-  std::string text;
-  long seen = 0, upperSeen = 0, lowerSeen = 0;
-  long long sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
-  int observedHighest = 0;
-  std::map<int, AnswerTally> answers;
-  // Over the attempts Cronbach's alpha is taken on.
-  long alphaSeen = 0;
-  long long alphaSx = 0, alphaSxx = 0;
-};
 
 // Sample variance from the count and the sums; nothing below two.
 std::optional<double> Variance(long n, Wide sum, Wide squares) {
@@ -68,62 +46,73 @@ Spread SpreadOf(const std::map<long, long>& counts) {
 
 // Alpha is taken on the attempts that answered all they were asked, of the
 // count of questions most of them were asked (the larger at a tie).
-std::optional<int> AlphaQuestionCount(const std::vector<Attempt>& counted) {
-  std::map<int, long> byCount;
-  for (const Attempt& a : counted)
-    if (a.asked >= 0 && static_cast<std::size_t>(a.asked) == a.questions.size()) ++byCount[a.asked];
+std::optional<int> AlphaQuestionCount(const std::map<int, ItemTally::Sums>& byAsked) {
   std::optional<int> best;
-  for (const auto& [p, n] : byCount)
-    if (!best || n >= byCount[*best]) best = p;
+  long most = 0;
+  for (const auto& [p, sums] : byAsked)
+    if (sums.n >= most) best = p, most = sums.n;
   return best;
 }
 
-void Facility(QuestionAnalysis& q, const QuestionTally& t) {
+// Of the attempts counted by total, those above the border and those below.
+std::pair<long, long> Halves(const std::map<long, long>& byTotal, double median) {
+  long upper = 0, lower = 0;
+  for (const auto& [total, n] : byTotal) {
+    if (total > median) upper += n;
+    if (total < median) lower += n;
+  }
+  return {upper, lower};
+}
+
+void Facility(QuestionAnalysis& q, const ItemTally::Question& t) {
   if (q.highest <= 0) return;
-  q.facility = 100.0 * static_cast<double>(t.sx) / (static_cast<double>(t.seen) * q.highest);
-  if (t.seen < kFewAnswers) return;
+  q.facility = 100.0 * static_cast<double>(t.x.sum) / (static_cast<double>(t.x.n) * q.highest);
+  if (t.x.n < kFewAnswers) return;
   // In whole numbers, so that a facility of exactly 10 or 95 % is not flagged.
-  const long long mean100 = 100 * t.sx, scale = static_cast<long long>(t.seen) * q.highest;
+  const long long mean100 = 100 * t.x.sum, scale = static_cast<long long>(t.x.n) * q.highest;
   q.tooHard = mean100 < 10 * scale;
   q.tooEasy = mean100 > 95 * scale;
 }
 
-void Discrimination(QuestionAnalysis& q, const QuestionTally& t) {
+void Discrimination(QuestionAnalysis& q, const ItemTally::Question& t) {
   // Pearson's r with both variances and the covariance over s - 1, which
   // cancel; multiplied through by s(s - 1) to stay in whole numbers.
-  const Wide s = static_cast<Wide>(t.seen);
-  const Wide vx = s * t.sxx - static_cast<Wide>(t.sx) * t.sx;
-  const Wide vy = s * t.syy - static_cast<Wide>(t.sy) * t.sy;
-  const Wide cov = s * t.sxy - static_cast<Wide>(t.sx) * t.sy;
-  if (t.seen < 2 || vx <= 0 || vy <= 0) return;
+  const Wide s = static_cast<Wide>(t.x.n);
+  const Wide vx = s * t.x.squares - static_cast<Wide>(t.x.sum) * t.x.sum;
+  const Wide vy = s * t.y.squares - static_cast<Wide>(t.y.sum) * t.y.sum;
+  const Wide cov = s * t.xy - static_cast<Wide>(t.x.sum) * t.y.sum;
+  if (t.x.n < 2 || vx <= 0 || vy <= 0) return;
   q.discrimination = static_cast<double>(100 * cov / std::sqrt(vx * vy));
-  if (t.seen < kFewAnswers) return;
+  if (t.x.n < kFewAnswers) return;
   // r < 0.3 exactly: a negative covariance, or 100 cov² < 9 vx vy.
   q.keyError = cov < 0;
   q.checkIt = !q.keyError && 100 * cov * cov < 9 * vx * vy;
 }
 
-void Distractors(QuestionAnalysis& q, const QuestionTally& t, const std::vector<int>* scores) {
+void Distractors(QuestionAnalysis& q, const ItemTally::Question& t, const std::vector<int>* scores,
+                 double median) {
   int count = scores ? static_cast<int>(scores->size()) : 0;
   for (const auto& [answer, tally] : t.answers) count = std::max(count, answer);
-  std::map<int, AnswerTally> answers = t.answers;
+  std::map<int, ItemTally::Answer> answers = t.answers;
   if (count <= kMostAnswers)
     for (int answer = 1; answer <= count; ++answer) answers[answer];
-  for (auto& [answer, tally] : answers) {
-    AnswerChoice choice{answer, tally.score, tally.all, tally.upper, tally.lower};
+  for (const auto& [answer, tally] : answers) {
+    AnswerChoice choice{answer, tally.score, 0, 0, 0};
+    for (const auto& [total, n] : tally.byTotal) choice.all += n;
+    std::tie(choice.upper, choice.lower) = Halves(tally.byTotal, median);
     if (scores && answer >= 1 && answer <= static_cast<int>(scores->size()))
       choice.score = (*scores)[static_cast<std::size_t>(answer - 1)];
     if (answer >= 1 && choice.all == 0) q.unchosen.push_back(answer);
     // Chosen by a larger share of the upper half than of the lower.
-    if (answer >= 1 && choice.score == 0 && t.upperSeen > 0 && t.lowerSeen > 0 &&
-        choice.upper * t.lowerSeen > choice.lower * t.upperSeen)
+    if (answer >= 1 && choice.score == 0 && q.upperSeen > 0 && q.lowerSeen > 0 &&
+        choice.upper * q.lowerSeen > choice.lower * q.upperSeen)
       q.upperFavoured.push_back(answer);
     q.choices.push_back(choice);
   }
 }
 
-void Alpha(TestAnalysis& test, const std::map<int, QuestionTally>& tallies, long n, Wide sum,
-           Wide squares) {
+void Alpha(TestAnalysis& test, const std::map<int, ItemTally::Question>& questions,
+           const ItemTally::Sums& totals) {
   const int p = test.alphaQuestions;
   if (p < 2) {
     test.alphaMissing = "попыткам задано меньше двух вопросов";
@@ -133,18 +122,20 @@ void Alpha(TestAnalysis& test, const std::map<int, QuestionTally>& tallies, long
   // questions: the sum of p item variances is p times their mean.
   Wide items = 0;
   long m = 0;
-  for (const auto& [number, t] : tallies) {
-    if (t.alphaSeen == 0) continue;
-    if (t.alphaSeen < kFewAnswers) {
-      test.alphaMissing = "вопрос " + std::to_string(number) + " видели " + std::to_string(t.alphaSeen) +
+  for (const auto& [number, t] : questions) {
+    const auto found = t.byAsked.find(p);
+    if (found == t.byAsked.end()) continue;
+    const ItemTally::Sums& x = found->second;
+    if (x.n < kFewAnswers) {
+      test.alphaMissing = "вопрос " + std::to_string(number) + " видели " + std::to_string(x.n) +
                           " попыток из тех, кому задано " + std::to_string(p) +
                           " вопросов, а нужно не меньше " + std::to_string(kFewAnswers);
       return;
     }
-    items += Variance(t.alphaSeen, t.alphaSx, t.alphaSxx).value_or(0);
+    items += Variance(x.n, x.sum, x.squares).value_or(0);
     ++m;
   }
-  const auto total = Variance(n, sum, squares);
+  const auto total = Variance(totals.n, totals.sum, totals.squares);
   if (!total || *total <= 0) {
     test.alphaMissing = "у всех попыток, которым задано " + std::to_string(p) +
                         " вопросов, одна и та же сумма баллов";
@@ -156,58 +147,48 @@ void Alpha(TestAnalysis& test, const std::map<int, QuestionTally>& tallies, long
 
 }  // namespace
 
-TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key) {
-  TestAnalysis test;
-  test.attempts = static_cast<long>(counted.size());
-  std::map<long, long> grades;
-  std::map<int, QuestionTally> tallies;
-  for (const Attempt& a : counted) {
-    const long total = TotalOf(a);
-    ++test.totalCounts[total];
-    if (a.grade) ++grades[*a.grade];
-    for (const records::RecordedQuestion& q : a.questions) {
-      QuestionTally& t = tallies[q.number];
-      const long long x = q.score, y = total - q.score;
-      if (t.text.empty()) t.text = q.text;
-      ++t.seen;
-      t.sx += x, t.sxx += x * x, t.sy += y, t.syy += y * y, t.sxy += x * y;
-      t.observedHighest = std::max(t.observedHighest, q.score);
-      AnswerTally& answer = t.answers[q.answer];
-      ++answer.all;
-      answer.score = std::max(answer.score.value_or(q.score), q.score);
-    }
+void ItemTally::Add(const Attempt& a) {
+  long total = 0;
+  for (const records::RecordedQuestion& q : a.questions) total += q.score;
+  ++attempts_;
+  ++totals_[total];
+  if (a.grade) ++grades_[*a.grade];
+  // Alpha stands on the attempts that answered all they were asked.
+  const bool whole = a.asked >= 0 && a.questions.size() == static_cast<std::size_t>(a.asked);
+  if (whole) totalsByAsked_[a.asked].Add(total);
+  for (const records::RecordedQuestion& q : a.questions) {
+    Question& t = questions_[q.number];
+    if (t.text.empty()) t.text = q.text;
+    t.x.Add(q.score);
+    t.y.Add(total - q.score);
+    t.xy += static_cast<long long>(q.score) * (total - q.score);
+    t.observedHighest = std::max(t.observedHighest, q.score);
+    Answer& answer = t.answers[q.answer];
+    answer.score = std::max(answer.score.value_or(q.score), q.score);
+    ++answer.byTotal[total];
+    ++t.seenByTotal[total];
+    if (whole) t.byAsked[a.asked].Add(q.score);
   }
-  test.totals = SpreadOf(test.totalCounts);
-  test.grades = SpreadOf(grades);
-  test.medianTotal = test.totals.median;
+}
 
+TestAnalysis ItemTally::Result(const TestKey* key) const {
+  TestAnalysis test;
+  test.attempts = attempts_;
+  test.totalCounts = totals_;
+  test.totals = SpreadOf(totals_);
+  test.grades = SpreadOf(grades_);
+  if (attempts_ == 0) return test;
   // The halves: above the median total and below it; an attempt at the
   // median itself is in neither, so that ties and an odd count split one way.
-  const std::optional<int> p = AlphaQuestionCount(counted);
-  long alphaN = 0;
-  Wide alphaSum = 0, alphaSquares = 0;
-  for (const Attempt& a : counted) {
-    const long total = TotalOf(a);
-    const bool upper = total > *test.medianTotal, lower = total < *test.medianTotal;
-    const bool inAlpha = p && a.asked == *p && a.questions.size() == static_cast<std::size_t>(*p);
-    test.upper += upper, test.lower += lower;
-    if (inAlpha) ++alphaN, alphaSum += total, alphaSquares += static_cast<Wide>(total) * total;
-    for (const records::RecordedQuestion& q : a.questions) {
-      QuestionTally& t = tallies[q.number];
-      AnswerTally& answer = t.answers[q.answer];
-      t.upperSeen += upper, t.lowerSeen += lower;
-      answer.upper += upper, answer.lower += lower;
-      if (inAlpha) ++t.alphaSeen, t.alphaSx += q.score, t.alphaSxx += static_cast<long long>(q.score) * q.score;
-    }
-  }
-
-  for (const auto& [number, t] : tallies) {
+  const double median = *test.totals.median;
+  test.medianTotal = median;
+  std::tie(test.upper, test.lower) = Halves(totals_, median);
+  for (const auto& [number, t] : questions_) {
     QuestionAnalysis q;
     q.number = number;
     q.text = t.text;
-    q.seen = t.seen;
-    q.upperSeen = t.upperSeen;
-    q.lowerSeen = t.lowerSeen;
+    q.seen = t.x.n;
+    std::tie(q.upperSeen, q.lowerSeen) = Halves(t.seenByTotal, median);
     const std::vector<int>* scores = nullptr;
     if (key)
       if (const auto found = key->find(number); found != key->end() && !found->second.empty())
@@ -216,18 +197,24 @@ TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key
     q.highest = scores ? *std::max_element(scores->begin(), scores->end()) : t.observedHighest;
     Facility(q, t);
     Discrimination(q, t);
-    Distractors(q, t, scores);
+    Distractors(q, t, scores, median);
     test.questions.push_back(std::move(q));
   }
-
+  const std::optional<int> p = AlphaQuestionCount(totalsByAsked_);
   if (!p) {
     test.alphaMissing = "ни одна попытка не ответила на все заданные ей вопросы";
-  } else {
-    test.alphaQuestions = *p;
-    test.alphaAttempts = alphaN;
-    Alpha(test, tallies, alphaN, alphaSum, alphaSquares);
+    return test;
   }
+  test.alphaQuestions = *p;
+  test.alphaAttempts = totalsByAsked_.at(*p).n;
+  Alpha(test, questions_, totalsByAsked_.at(*p));
   return test;
+}
+
+TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key) {
+  ItemTally tally;
+  for (const Attempt& a : counted) tally.Add(a);
+  return tally.Result(key);
 }
 
 std::vector<std::string> FlagTexts(const QuestionAnalysis& q) {

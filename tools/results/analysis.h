@@ -60,8 +60,46 @@ struct TestAnalysis {
   std::string alphaMissing;  // why alpha is not given
 };
 
-// Over the attempts of one test that count; the key, when the test file is at
-// hand, says each question's highest score and every answer's.
+// The sums the figures are made of, taken one attempt at a time: per
+// question and answer a count per total (the halves are known only once the
+// median is), per count of questions asked the sums Cronbach's alpha needs.
+// What it keeps grows with the questions, answers and totals, not with the
+// attempts.
+class ItemTally {
+ public:
+  // An attempt of the test that counts: finished and in no doubt.
+  void Add(const Attempt& counted);
+  // The key, when the test file is at hand, says each question's highest
+  // score and every answer's.
+  TestAnalysis Result(const TestKey* key) const;
+
+  struct Sums {
+    long n = 0;
+    long long sum = 0, squares = 0;
+    void Add(long long value) { ++n, sum += value, squares += value * value; }
+  };
+  struct Answer {
+    std::optional<int> score;  // the highest a record gave it
+    std::map<long, long> byTotal;
+  };
+  struct Question {
+    std::string text;
+    Sums x, y;  // its score and the rest of the total
+    long long xy = 0;
+    int observedHighest = 0;
+    std::map<int, Answer> answers;
+    std::map<long, long> seenByTotal;
+    std::map<int, Sums> byAsked;  // over the attempts that answered all they were asked
+  };
+
+ private:
+  long attempts_ = 0;
+  std::map<long, long> totals_, grades_;
+  std::map<int, Sums> totalsByAsked_;
+  std::map<int, Question> questions_;
+};
+
+// The same over the counted attempts of one test.
 TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key);
 
 // The flags' texts, "мало ответов" when there are too few to raise any.
