@@ -72,14 +72,28 @@ bool LooksLikeAiken(std::string_view text) {
 }
 
 SourceBank ReadAiken(std::string_view text) {
+  const std::vector<QString> lines = Lines(text);
+  // For each line, whether the first option or answer line from it on is an
+  // option: a text line before options is a question's stem.
+  std::vector<bool> optionsFollow(lines.size() + 1, false);
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (OptionLine(lines[i])) optionsFollow[i] = true;
+    else if (!AnswerLine(lines[i])) optionsFollow[i] = optionsFollow[i + 1];
+  }
   SourceBank bank;
   SourceQuestion question;
   std::vector<Option> options;
+  std::size_t lastOption = 0;  // its line number
+  const auto broken = [&](std::string why) {
+    question.kind = SourceQuestion::Broken;
+    question.whyUnsupported = std::move(why);
+  };
   const auto finish = [&](std::optional<char16_t> answer) {
-    if (!answer) {
-      question.whyUnsupported = "нет строки ANSWER с буквой верного ответа";
-    } else if (options.empty()) {
-      question.whyUnsupported = "нет вариантов ответа";
+    if (options.empty()) {
+      broken("нет вариантов ответа");
+    } else if (!answer) {
+      broken("после вариантов ответа нет строки «ANSWER: буква верного ответа» (последний вариант в строке " +
+             std::to_string(lastOption) + ")");
     } else {
       int right = -1;
       for (std::size_t i = 0; i < options.size() && right < 0; ++i)
@@ -87,7 +101,7 @@ SourceBank ReadAiken(std::string_view text) {
       for (std::size_t i = 0; i < options.size() && right < 0; ++i)
         if (options[i].letter == LookAlike(*answer)) right = static_cast<int>(i);
       if (right < 0) {
-        question.whyUnsupported = "буква в строке ANSWER не называет ни одного варианта";
+        broken("буква в строке ANSWER не называет ни одного варианта");
       } else {
         question.kind = SourceQuestion::MultipleChoice;
         for (std::size_t i = 0; i < options.size(); ++i)
@@ -98,12 +112,19 @@ SourceBank ReadAiken(std::string_view text) {
     question = {};
     options.clear();
   };
-  for (const QString& line : Lines(text)) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
     if (line.isEmpty()) continue;
     if (const auto answer = AnswerLine(line); answer && !question.text.empty()) {
       finish(*answer ? answer : std::nullopt);
     } else if (const auto option = OptionLine(line); option && !question.text.empty()) {
       options.push_back(*option);
+      lastOption = i + 1;
+    } else if (!options.empty() && optionsFollow[i + 1]) {
+      // Options follow a text after options: the question had no answer
+      // line, and this one begins the next question.
+      finish(std::nullopt);
+      question.text = line.toStdString();
     } else if (!options.empty()) {
       // An option goes on over its line.
       options.back().text += '\n' + line.toStdString();

@@ -152,6 +152,7 @@ struct Verdict {
 Verdict Judge(const SourceQuestion& question) {
   if (question.kind == SourceQuestion::Unsupported)
     return {"такого типа вопросов в тесте нет: " + question.whyUnsupported};
+  if (question.kind == SourceQuestion::Broken) return {question.whyUnsupported};
   if (question.kind == SourceQuestion::TrueFalse) return {};
   const auto& answers = question.answers;
   if (answers.empty()) return {"нет вариантов ответа"};

@@ -20,7 +20,8 @@ struct SourceAnswer {
 };
 
 struct SourceQuestion {
-  enum Kind { MultipleChoice, TrueFalse, Unsupported };
+  // Broken: the bank writes the question wrongly, and whyUnsupported says how.
+  enum Kind { MultipleChoice, TrueFalse, Unsupported, Broken };
   Kind kind = Unsupported;
   std::string name;
   std::string text;
@@ -31,7 +32,7 @@ struct SourceQuestion {
   // What the bank holds that the test has no room for, in Russian
   // ("отзывы к ответам"); each becomes a line of the report.
   std::vector<std::string> dropped;
-  std::string whyUnsupported;  // Unsupported: the kind of question, in Russian
+  std::string whyUnsupported;  // Unsupported: the kind of question; Broken: what is wrong; in Russian
 };
 
 struct SourceBank {
