@@ -48,6 +48,15 @@ std::optional<char16_t> AnswerLine(const QString& line) {
   return std::nullopt;
 }
 
+// "NUMBERING: 123": a setting some exports write, no part of a question.
+bool SettingLine(const QString& line) {
+  const qsizetype colon = line.indexOf(u':');
+  if (colon < 2) return false;
+  for (qsizetype i = 0; i < colon; ++i)
+    if (!((line[i] >= u'A' && line[i] <= u'Z') || line[i] == u'_')) return false;
+  return true;
+}
+
 std::vector<QString> Lines(std::string_view text) {
   std::vector<QString> lines;
   std::size_t start = 0;
@@ -73,12 +82,12 @@ bool LooksLikeAiken(std::string_view text) {
 
 SourceBank ReadAiken(std::string_view text) {
   const std::vector<QString> lines = Lines(text);
-  // For each line, whether the first option or answer line from it on is an
-  // option: a text line before options is a question's stem.
-  std::vector<bool> optionsFollow(lines.size() + 1, false);
+  // For each line, the letter of the first option from it on before any
+  // answer line, 0 when an answer line or the end comes first.
+  std::vector<char16_t> nextLetter(lines.size() + 1, 0);
   for (std::size_t i = lines.size(); i-- > 0;) {
-    if (OptionLine(lines[i])) optionsFollow[i] = true;
-    else if (!AnswerLine(lines[i])) optionsFollow[i] = optionsFollow[i + 1];
+    if (const auto option = OptionLine(lines[i])) nextLetter[i] = option->letter;
+    else if (!AnswerLine(lines[i])) nextLetter[i] = nextLetter[i + 1];
   }
   SourceBank bank;
   SourceQuestion question;
@@ -87,6 +96,9 @@ SourceBank ReadAiken(std::string_view text) {
   const auto broken = [&](std::string why) {
     question.kind = SourceQuestion::Broken;
     question.whyUnsupported = std::move(why);
+  };
+  const auto drop = [&](std::size_t at, const QString& line) {
+    question.dropped.push_back("строка " + std::to_string(at + 1) + " «" + line.toStdString() + "»");
   };
   const auto finish = [&](std::optional<char16_t> answer) {
     if (options.empty()) {
@@ -120,14 +132,14 @@ SourceBank ReadAiken(std::string_view text) {
     } else if (const auto option = OptionLine(line); option && !question.text.empty()) {
       options.push_back(*option);
       lastOption = i + 1;
-    } else if (!options.empty() && optionsFollow[i + 1]) {
-      // Options follow a text after options: the question had no answer
-      // line, and this one begins the next question.
+    } else if (!options.empty() && nextLetter[i + 1] == options.front().letter) {
+      // Options lettered afresh follow a text after options: the question had
+      // no answer line, and this one begins the next question.
       finish(std::nullopt);
       question.text = line.toStdString();
-    } else if (!options.empty()) {
-      // An option goes on over its line.
-      options.back().text += '\n' + line.toStdString();
+    } else if (!options.empty() || SettingLine(line)) {
+      // Neither option, answer nor stem: an option is a single line.
+      drop(i, line);
     } else {
       question.text += (question.text.empty() ? "" : "\n") + line.toStdString();
     }

@@ -119,6 +119,10 @@ const ReaderCase kAiken[] = {
     {"a missing answer line with no blank line before the next stem",
      "Q1\nA) a\nB) b\nQ2\nA) c\nB) d\nANSWER: B",
      {{kBROKEN, "", "Q1", {}, false, {}, "", "нет строки «ANSWER"}, {kMC, "", "Q2", {{"c", 0}, {"d", 100}}}}},
+    {"lines that are no option, answer or stem dropped and listed",
+     "NUMBERING: 123\nQ\nA) x\nпродолжение\nB) y\nLABEL: z\nANSWER: A\n",
+     {{kMC, "", "Q", {{"x", 100}, {"y", 0}}, false,
+       {"строка 1 «NUMBERING: 123»", "строка 4 «продолжение»", "строка 6 «LABEL: z»"}}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};
