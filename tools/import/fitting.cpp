@@ -156,6 +156,7 @@ Verdict Judge(const SourceQuestion& question) {
   if (question.kind == SourceQuestion::TrueFalse) return {};
   const auto& answers = question.answers;
   if (answers.empty()) return {"нет вариантов ответа"};
+  if (answers.size() < 2) return {"вариант ответа один, а выбирать нужно хотя бы из двух"};
   if (answers.size() > static_cast<std::size_t>(kMaxAnswers))
     return {std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
             std::to_string(kMaxAnswers)};

@@ -117,17 +117,21 @@ TEST_F(FittingTest, QuestionsTheTestCannotHoldAreLeftOutWithTheirReason) {
                     Choice("two right", {{"a", 50}, {"b", 50}}, "Два верных"),
                     Choice("negative", {{"a", 100}, {"b", -25}}, "Штраф"),
                     Choice("none right", {{"a", 0}, {"b", 0}}, "Нет верного"),
-                    Choice("no answers", {}, "Без ответов")};
+                    Choice("no answers", {}, "Без ответов"),
+                    Choice("one answer", {{"a", 100}}, "Один ответ")};
   const FittedTest test = FitAndLoad(bank);
   EXPECT_EQ(import::ExitCode(test), 1);
   ASSERT_EQ(test.questions.size(), 1u);
   EXPECT_EQ(test_::Questions[1].AnswerCount, 8);
   std::vector<std::string> named;
   for (const auto& line : test.leftOut) named.push_back(line.question);
-  EXPECT_EQ(named, (std::vector<std::string>{"Эссе", "Девять", "Два верных", "Штраф", "Нет верного", "Без ответов"}));
+  EXPECT_EQ(named, (std::vector<std::string>{"Эссе", "Девять", "Два верных", "Штраф", "Нет верного", "Без ответов",
+                                             "Один ответ"}));
   const std::string report = import::ImportReport(test, "out");
   EXPECT_NE(report.find("«Девять»: 9 вариантов ответа, а в тесте у вопроса их может быть не больше 8."),
             std::string::npos)
+      << report;
+  EXPECT_NE(report.find("«Один ответ»: вариант ответа один, а выбирать нужно хотя бы из двух."), std::string::npos)
       << report;
   EXPECT_NE(report.find("Тест записан с потерями"), std::string::npos);
 }
