@@ -146,30 +146,48 @@ void Cut(std::vector<std::string>& lines, std::size_t capacity) {
 
 struct Verdict {
   std::string whyLeftOut;
-  int right = -1;  // multiple choice: the answer that scores 1
+  int right = -1;             // multiple choice: the answer that scores 1
+  std::vector<int> partial;   // answers with part of the mark, which score 0
 };
+
+Verdict LeftOut(std::string why) { return {std::move(why), -1, {}}; }
+
+// A fraction as the report shows it: "33,3 %".
+std::string Percent(double fraction) {
+  return QString::number(fraction, 'g', 4).replace(u'.', u',').toStdString() + " %";
+}
 
 Verdict Judge(const SourceQuestion& question) {
   if (question.kind == SourceQuestion::Unsupported)
-    return {"такого типа вопросов в тесте нет: " + question.whyUnsupported};
-  if (question.kind == SourceQuestion::Broken) return {question.whyUnsupported};
+    return LeftOut("такого типа вопросов в тесте нет: " + question.whyUnsupported);
+  if (question.kind == SourceQuestion::Broken) return LeftOut(question.whyUnsupported);
   if (question.kind == SourceQuestion::TrueFalse) return {};
   const auto& answers = question.answers;
-  if (answers.empty()) return {"нет вариантов ответа"};
-  if (answers.size() < 2) return {"вариант ответа один, а выбирать нужно хотя бы из двух"};
+  if (answers.empty()) return LeftOut("нет вариантов ответа");
+  if (answers.size() < 2) return LeftOut("вариант ответа один, а выбирать нужно хотя бы из двух");
   if (answers.size() > static_cast<std::size_t>(kMaxAnswers))
-    return {std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
-            std::to_string(kMaxAnswers)};
-  int positive = 0, right = 0;
+    return LeftOut(std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
+                   std::to_string(kMaxAnswers));
+  int right = 0;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     if (answers[i].fraction < 0)
-      return {"за неверные ответы снимаются баллы, а в тесте неверный ответ даёт 0"};
-    if (answers[i].fraction > 0) ++positive;
+      return LeftOut("за неверные ответы снимаются баллы, а в тесте неверный ответ даёт 0");
     if (answers[i].fraction > answers[right].fraction) right = static_cast<int>(i);
   }
-  if (positive == 0) return {"ни один ответ не верен"};
-  if (positive > 1) return {"верных ответов несколько, а в тесте у вопроса один верный ответ"};
-  return {"", right};
+  const double top = answers[right].fraction;
+  if (top <= 0) return LeftOut("ни один ответ не верен");
+  Verdict verdict{"", right, {}};
+  bool tied = false;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (static_cast<int>(i) == right || answers[i].fraction <= 0) continue;
+    tied = tied || answers[i].fraction == top;
+    verdict.partial.push_back(static_cast<int>(i));
+  }
+  // Beside a fully right answer the others earn part of the mark; without
+  // one, the mark is shared among several right answers.
+  if (tied || (!verdict.partial.empty() && top < 100))
+    return LeftOut("верных ответов несколько, а в тесте у вопроса один верный ответ");
+  return verdict;
 }
 
 bool InCategory(const std::string& category, const std::string& wanted) {
@@ -239,6 +257,11 @@ class Fitter {
         if (question.answers.back().empty()) question.answers.back() = {" "};
         question.scores.push_back(static_cast<int>(i) == verdict.right ? 1 : 0);
       }
+      for (const int i : verdict.partial)
+        test_.changed.push_back({label, "ответ " + std::to_string(i + 1) + " «" + FirstWords(source.answers[i].text) +
+                                            "» давал " + Percent(source.answers[i].fraction) +
+                                            " оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у ответа " +
+                                            std::to_string(verdict.right + 1)});
     }
     ReportLost(label);
     for (const std::string& dropped : source.dropped) test_.changed.push_back({label, "не перенесено: " + dropped});

@@ -46,6 +46,8 @@ struct ImportError : std::runtime_error {
 
 // The question as the report names it: its name, or else its first words.
 std::string QuestionLabel(const SourceQuestion& question);
+// A text's first words on one line, "…" after them when more follow.
+std::string FirstWords(std::string_view text);
 
 // The text without blanks and line breaks at its ends.
 std::string Trimmed(std::string_view text);

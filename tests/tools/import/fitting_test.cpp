@@ -118,7 +118,9 @@ TEST_F(FittingTest, QuestionsTheTestCannotHoldAreLeftOutWithTheirReason) {
                     Choice("negative", {{"a", 100}, {"b", -25}}, "Штраф"),
                     Choice("none right", {{"a", 0}, {"b", 0}}, "Нет верного"),
                     Choice("no answers", {}, "Без ответов"),
-                    Choice("one answer", {{"a", 100}}, "Один ответ")};
+                    Choice("one answer", {{"a", 100}}, "Один ответ"),
+                    Choice("shares without a full one", {{"a", 60}, {"b", 40}}, "Доли"),
+                    Choice("two fully right", {{"a", 100}, {"b", 100}, {"c", 50}}, "Два полных")};
   const FittedTest test = FitAndLoad(bank);
   EXPECT_EQ(import::ExitCode(test), 1);
   ASSERT_EQ(test.questions.size(), 1u);
@@ -126,7 +128,7 @@ TEST_F(FittingTest, QuestionsTheTestCannotHoldAreLeftOutWithTheirReason) {
   std::vector<std::string> named;
   for (const auto& line : test.leftOut) named.push_back(line.question);
   EXPECT_EQ(named, (std::vector<std::string>{"Эссе", "Девять", "Два верных", "Штраф", "Нет верного", "Без ответов",
-                                             "Один ответ"}));
+                                             "Один ответ", "Доли", "Два полных"}));
   const std::string report = import::ImportReport(test, "out");
   EXPECT_NE(report.find("«Девять»: 9 вариантов ответа, а в тесте у вопроса их может быть не больше 8."),
             std::string::npos)
@@ -134,6 +136,31 @@ TEST_F(FittingTest, QuestionsTheTestCannotHoldAreLeftOutWithTheirReason) {
   EXPECT_NE(report.find("«Один ответ»: вариант ответа один, а выбирать нужно хотя бы из двух."), std::string::npos)
       << report;
   EXPECT_NE(report.find("Тест записан с потерями"), std::string::npos);
+}
+
+TEST_F(FittingTest, PartialCreditBesideAFullyRightAnswerScoresZeroAndIsReported) {
+  SourceBank bank;
+  bank.questions = {Choice("Устройства ввода?", {{"Клавиатура и мышь", 100}, {"Монитор", 0}, {"Клавиатура", 50},
+                                                 {"Мышь", 33.3333}},
+                           "Ввод"),
+                    Choice("Полный не первым", {{"a", 10}, {"b", 100}})};
+  const FittedTest test = FitAndLoad(bank);
+  EXPECT_TRUE(test.leftOut.empty());
+  ASSERT_EQ(test_::LoadedCount, 2);
+  const auto& q = test_::Questions;
+  EXPECT_EQ(q[1].AnswerCount, 4);
+  EXPECT_EQ((std::vector<int>{q[1].Scores[1], q[1].Scores[2], q[1].Scores[3], q[1].Scores[4]}),
+            (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int>{q[2].Scores[1], q[2].Scores[2]}), (std::vector<int>{0, 1}));
+  EXPECT_EQ(import::ExitCode(test), 1);
+  const std::string report = import::ImportReport(test, "out");
+  for (const char* line :
+       {"«Ввод»: ответ 3 «Клавиатура» давал 50 % оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у "
+        "ответа 1.",
+        "«Ввод»: ответ 4 «Мышь» давал 33,33 % оценки",
+        "«Полный не первым»: ответ 1 «a» давал 10 % оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у "
+        "ответа 2."})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
 TEST_F(FittingTest, TextsKeepToTheFormat) {
