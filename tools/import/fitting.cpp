@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/runtime/codepage.h"
+#include "run/results_text.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 
@@ -274,6 +275,29 @@ class Fitter {
   Encoder encoder_;
 };
 
+// The default limits, each below the one above it while a total of at least 1
+// is left for it, so that as many grades as the score allows can be reached.
+std::vector<int> DefaultThresholds(int maxScore) {
+  std::vector<int> limits = Thresholds(kDefaultGradePercents, maxScore);
+  for (std::size_t k = 1; k + 1 < limits.size(); ++k)
+    if (limits[k] >= limits[k - 1] && limits[k - 1] > 1) limits[k] = limits[k - 1] - 1;
+  return limits;
+}
+
+// The grades (5 to 2) no total from 0 to maxScore leads to, among the given
+// number of upper grades and the lowest one, by the program's own rule.
+std::vector<int> UnreachableGrades(const std::vector<int>& limits, int maxScore, std::size_t given) {
+  platform::RangeArray<std::int32_t, 1, kMaxThresholds> thresholds;
+  for (int step = 1; step <= kMaxThresholds; ++step) thresholds[step] = limits[step - 1];
+  std::set<int> reached;
+  for (int total = 0; total <= maxScore; ++total) reached.insert(test_::GradeStep(total, thresholds));
+  std::vector<int> missing;
+  for (int step = 1; step <= kMaxThresholds; ++step)
+    if ((step <= static_cast<int>(given) || step == kMaxThresholds) && !reached.contains(step))
+      missing.push_back(kMaxThresholds + 2 - step);
+  return missing;
+}
+
 std::string DefaultIntro(int ask, int minutes) {
   return "Вам зададут " + Counted(ask, "вопрос", "вопроса", "вопросов") + ".\nВремя на весь тест — " +
          Counted(minutes, "минута", "минуты", "минут") + ".\nОтметьте один ответ на каждый вопрос и нажмите OK.";
@@ -367,7 +391,19 @@ FittedTest FitTest(const SourceBank& bank, const Options& options, const Picture
   if (test.intro.empty()) test.intro = {" "};
   Encoder encoder;
   for (const char* caption : kGradeCaptions) test.gradeCaptions.push_back(encoder.Line(caption));
-  test.thresholds = Thresholds(options.gradePercents, test.ask);
+  test.thresholds = options.gradePercents ? Thresholds(*options.gradePercents, test.ask) : DefaultThresholds(test.ask);
+  const std::vector<int> missing = UnreachableGrades(
+      test.thresholds, test.ask, options.gradePercents ? options.gradePercents->size() : kMaxThresholds - 1);
+  if (!missing.empty()) {
+    std::string grades;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+      grades += (i == 0 ? "" : i + 1 == missing.size() ? " и " : ", ") + std::to_string(missing[i]);
+    test.warnings.push_back(
+        {"пороги оценок", "при " + Counted(test.ask, "вопросе", "вопросах", "вопросах") +
+                              (missing.size() == 1 ? " оценку " : " оценки ") + grades +
+                              " не получить ни при какой сумме баллов" +
+                              (options.gradePercents ? "" : ": чтобы различались все четыре оценки, задайте хотя бы 3 вопроса")});
+  }
   return test;
 }
 

@@ -17,11 +17,15 @@ struct Options {
   std::optional<std::string> intro;  // UTF-8, lines separated by '\n'
   std::optional<int> minutes;        // default: one a question asked
   std::optional<int> ask;            // default: every question written
-  // Percent of the maximum score for the grades 5, 4 and 3, in that order.
-  std::vector<int> gradePercents = {85, 70, 50};
+  // Percent of the maximum score for the grades 5, 4 and 3, in that order;
+  // default: kDefaultGradePercents, moved apart where so few questions are
+  // asked that two grades would share a limit.
+  std::optional<std::vector<int>> gradePercents;
   std::optional<std::string> category;
   std::optional<int> first;
 };
+
+inline const std::vector<int> kDefaultGradePercents = {85, 70, 50};
 
 // A picture as the test will hold it: named fileName in the folder image, or
 // refused with the reason.
@@ -59,6 +63,8 @@ struct FittedTest {
   int notChosen = 0;   // left aside by --category or --first, not lost
   std::vector<ReportLine> leftOut;
   std::vector<ReportLine> changed;
+  // What the teacher should know of the test as written; nothing lost.
+  std::vector<ReportLine> warnings;
   // Non-empty when nothing may be written; Russian, a whole sentence.
   std::string refusal;
 };

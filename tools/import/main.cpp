@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
       const auto percents = ParseGrades(value);
       if (!percents)
         return Fail("--grades ждёт пороги оценок 5, 4 и 3 по убыванию, в процентах: например, \"5:85,4:70,3:50\".");
-      options.gradePercents = *percents;
+      options.gradePercents = percents;
     } else if (arg == "--category") {
       options.category = value;
     } else if (arg == "--force") {

@@ -304,6 +304,49 @@ TEST_F(FittingTest, OptionsSetTheTestsValues) {
   EXPECT_EQ(import::ExitCode(clamped), 1);
 }
 
+TEST_F(FittingTest, EveryGradeHasAReachableTotalOrTheReportSaysWhichHasNone) {
+  SourceBank bank;
+  for (int i = 0; i < 20; ++i) bank.questions.push_back(Choice("Q", {{"a", 100}, {"b", 0}}));
+  const struct {
+    const char* name;
+    int ask;
+    std::optional<std::vector<int>> percents;
+    std::vector<int> limits;
+    std::string warning;  // empty: none
+  } rows[] = {
+      {"three questions by default reach all four grades", 3, std::nullopt, {3, 2, 1, 0}, ""},
+      {"four questions by default", 4, std::nullopt, {4, 3, 2, 0}, ""},
+      {"twenty questions by default keep the percents", 20, std::nullopt, {17, 14, 10, 0}, ""},
+      {"two questions cannot tell four grades", 2, std::nullopt, {2, 1, 1, 0},
+       "при 2 вопросах оценку 3 не получить ни при какой сумме баллов: чтобы различались все четыре оценки, "
+       "задайте хотя бы 3 вопроса"},
+      {"one question", 1, std::nullopt, {1, 1, 1, 0}, "при 1 вопросе оценки 4 и 3 не получить"},
+      {"given limits that meet", 10, std::vector<int>{80, 80}, {8, 8, 8, 0},
+       "при 10 вопросах оценку 4 не получить ни при какой сумме баллов"},
+      {"given limits that round together", 3, std::vector<int>{85, 70, 50}, {3, 3, 2, 0}, "оценку 4 не получить"},
+      {"a grade not given is no warning", 10, std::vector<int>{60}, {6, 6, 6, 0}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Options options;
+    options.ask = row.ask;
+    options.gradePercents = row.percents;
+    const FittedTest test = FitAndLoad(bank, options);
+    EXPECT_EQ((std::vector<int>{test_::Thresholds[1], test_::Thresholds[2], test_::Thresholds[3], test_::Thresholds[4]}),
+              row.limits);
+    const std::string report = import::ImportReport(test, "out");
+    if (row.warning.empty()) {
+      EXPECT_TRUE(test.warnings.empty()) << report;
+    } else {
+      ASSERT_EQ(test.warnings.size(), 1u) << report;
+      EXPECT_NE(report.find("«пороги оценок»: при "), std::string::npos) << report;
+      EXPECT_NE(test.warnings[0].what.find(row.warning), std::string::npos) << test.warnings[0].what;
+      EXPECT_NE(report.find("Обратите внимание (1):"), std::string::npos) << report;
+    }
+    EXPECT_EQ(import::ExitCode(test), 0) << "nothing of the bank is lost";
+  }
+}
+
 TEST(Grades, ParsedAndTurnedIntoLimits) {
   const struct {
     const char* text;
