@@ -244,7 +244,7 @@ class Fitter {
       }
       if (!prepared.loss.empty()) test_.changed.push_back({label, "рисунок «" + picture.name + "»: " + prepared.loss});
       question.picture = prepared.fileName;
-      test_.pictures.push_back(std::move(prepared));
+      test_.pictures.push_back(prepared.fileName);
       pictured = true;
     }
     question.text = Text(source.text, kQuestionLineWidth, kQuestionTextCapacity, label, "текст вопроса");

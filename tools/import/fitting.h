@@ -35,7 +35,9 @@ struct PreparedPicture {
   std::string problem;   // Russian; non-empty when the picture cannot be carried over
   std::string loss;      // Russian; what a carried-over picture lost, if anything
 };
-// Makes a picture one the program shows, under the stem ("q7") and a fitting extension.
+// Makes a picture one the program shows, under the stem ("q7") and a fitting
+// extension, and puts it where the test will find it at once: the fitting
+// keeps no picture's bytes, so the bank's pictures are never all in memory.
 using PicturePreparer = std::function<PreparedPicture(const SourcePicture&, const std::string& stem)>;
 
 struct ReportLine {
@@ -57,7 +59,7 @@ struct FittedTest {
   int minutes = 0;
   int ask = 0;
   std::vector<FittedQuestion> questions;
-  std::vector<PreparedPicture> pictures;
+  std::vector<std::string> pictures;  // file names in image, already written by the preparer
 
   int inBank = 0;      // questions the bank holds
   int notChosen = 0;   // left aside by --category or --first, not lost

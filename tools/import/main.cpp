@@ -169,13 +169,18 @@ int main(int argc, char** argv) {
   } catch (const ImportError& e) {
     return Fail("не удаётся прочесть " + input + ": " + e.what() + ".");
   }
-  const FittedTest test = FitTest(bank, options, PreparePicture);
-  if (test.refusal.empty()) {
-    try {
-      WriteTest(folder, test, GradePictures());
-    } catch (const platform::Exception& e) {
-      return Fail(platform::ErrorBoxText(e.what()));
-    }
+  // Each picture is written as soon as it is converted, one at a time.
+  const auto place = [&folder](const SourcePicture& picture, const std::string& stem) {
+    PreparedPicture prepared = PreparePicture(picture, stem);
+    if (prepared.problem.empty()) WritePicture(folder, prepared);
+    return prepared;
+  };
+  FittedTest test;
+  try {
+    test = FitTest(bank, options, place);
+    if (test.refusal.empty()) WriteTest(folder, test, GradePictures());
+  } catch (const platform::Exception& e) {
+    return Fail(platform::ErrorBoxText(e.what()));
   }
   std::cout << ImportReport(test, folder);
   return ExitCode(test);

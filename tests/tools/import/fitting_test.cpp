@@ -42,9 +42,13 @@ SourceQuestion TrueFalse(const std::string& text, bool trueIsRight) {
   return q;
 }
 
+// The bytes of the pictures made, in order.
+std::vector<std::string> made;
+
 // Pictures pass unchanged, except bytes "bad".
 import::PreparedPicture Prepare(const import::SourcePicture& picture, const std::string& stem) {
   if (picture.bytes == "bad") return {"", "", "файл рисунка повреждён", ""};
+  made.push_back(picture.bytes);
   return {stem + ".bmp", picture.bytes, "", ""};
 }
 
@@ -218,11 +222,12 @@ TEST_F(FittingTest, FirstPictureIsTheQuestionsOthersAreReported) {
   q.pictures = {{"gone.png", ""}, {"broken.png", "bad"}, {"first.png", "PIC1"}, {"second.png", "PIC2"}};
   SourceBank bank;
   bank.questions = {Choice("plain", {{"a", 100}, {"b", 0}}), q};
+  made.clear();
   const FittedTest test = FitAndLoad(bank);
   EXPECT_EQ(test_::Questions[1].ImageFile.Str(), "");
   EXPECT_EQ(test_::Questions[2].ImageFile.Str(), "image\\q2.bmp");
-  ASSERT_EQ(test.pictures.size(), 1u);
-  EXPECT_EQ(test.pictures[0].bytes, "PIC1");
+  EXPECT_EQ(test.pictures, (std::vector<std::string>{"q2.bmp"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"PIC1"}));
   std::vector<std::string> what;
   for (const auto& line : test.changed) what.push_back(line.what);
   EXPECT_EQ(what, (std::vector<std::string>{"рисунок «gone.png» не перенесён: его нет в файле банка",
