@@ -132,7 +132,8 @@ SourceBank ReadAiken(std::string_view text) {
     } else if (const auto option = OptionLine(line); option && !question.text.empty()) {
       options.push_back(*option);
       lastOption = i + 1;
-    } else if (!options.empty() && nextLetter[i + 1] == options.front().letter) {
+    } else if (!options.empty() && (nextLetter[i + 1] == options.front().letter ||
+                                     LookAlike(nextLetter[i + 1]) == options.front().letter)) {
       // Options lettered afresh follow a text after options: the question had
       // no answer line, and this one begins the next question.
       finish(std::nullopt);
