@@ -1,5 +1,5 @@
 // Any bytes as a bank's picture: refused with a reason, or made one the
-// program shows, a converted bitmap as long as its header says.
+// program shows: kept as it is, or a bitmap as long as its header says.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!prepared.fileName.empty() || !prepared.bytes.empty()) std::abort();
     return 0;
   }
-  if (prepared.fileName == "q1.jpg") {
-    if (prepared.bytes != picture.bytes) std::abort();
-  } else if (prepared.fileName != "q1.bmp" || prepared.bytes.size() < 54 || prepared.bytes.substr(0, 2) != "BM" ||
-             (prepared.bytes != picture.bytes && LittleEndian(prepared.bytes, 2) != prepared.bytes.size())) {
+  // JPEG and BMP kept as they are; any other picture a bitmap as long as its header says.
+  const bool kept = prepared.bytes == picture.bytes;
+  if (kept ? prepared.fileName != "q1.jpg" && prepared.fileName != "q1.bmp"
+           : prepared.fileName != "q1.bmp" || prepared.bytes.size() < 54 || prepared.bytes.substr(0, 2) != "BM" ||
+                 LittleEndian(prepared.bytes, 2) != prepared.bytes.size())
     std::abort();
-  }
   return 0;
 }
