@@ -24,6 +24,7 @@ struct Expected {
   bool trueIsRight = false;                             // TrueFalse
   std::vector<std::string> dropped = {};
   std::string category = "";
+  std::string why = "";  // a part of the reason a question is not read as one
 };
 
 struct ReaderCase {
@@ -43,6 +44,7 @@ void ExpectBank(const SourceBank& bank, const std::vector<Expected>& expected) {
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.category, want.category);
     EXPECT_EQ(got.dropped, want.dropped);
+    EXPECT_NE(got.whyUnsupported.find(want.why), std::string::npos) << got.whyUnsupported;
     if (want.kind == SourceQuestion::TrueFalse) {
       EXPECT_EQ(got.trueIsRight, want.trueIsRight);
     }
@@ -58,6 +60,7 @@ void ExpectBank(const SourceBank& bank, const std::vector<Expected>& expected) {
 constexpr auto kMC = SourceQuestion::MultipleChoice;
 constexpr auto kTF = SourceQuestion::TrueFalse;
 constexpr auto kNO = SourceQuestion::Unsupported;
+constexpr auto kBROKEN = SourceQuestion::Broken;
 
 const ReaderCase kGift[] = {
     {"right and wrong answers with a name", "::Ом::Сила тока {=пропорциональна ~обратна ~не зависит}",
@@ -106,8 +109,23 @@ const ReaderCase kAiken[] = {
      {{kMC, "", "Q", {{"x", 0}, {"y", 0}, {"z", 100}}}}},
     {"text taken literally", "<b>a</b> &amp; b\nA) <i>x</i>\nB) y\nANSWER: a",
      {{kMC, "", "<b>a</b> &amp; b", {{"<i>x</i>", 100}, {"y", 0}}}}},
-    {"without the answer line", "Q\nA) x\nB) y\n", {{kNO, "", "Q", {}}}},
-    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n", {{kNO, "", "Q", {}}}},
+    {"without the answer line", "Q\nA) x\nB) y\n", {{kBROKEN, "", "Q", {}, false, {}, "", "нет строки «ANSWER"}}},
+    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n",
+     {{kBROKEN, "", "Q", {}, false, {}, "", "не называет ни одного варианта"}}},
+    {"a missing answer line ends its question and the next is read on its own",
+     "Да или нет?\nA) Да\nB) Нет\n\nСледующий вопрос?\nA) Один\nB) Два\nANSWER: A\n",
+     {{kBROKEN, "", "Да или нет?", {}, false, {}, "", "в строке 3"},
+      {kMC, "", "Следующий вопрос?", {{"Один", 100}, {"Два", 0}}}}},
+    {"a missing answer line with no blank line before the next stem",
+     "Q1\nA) a\nB) b\nQ2\nA) c\nB) d\nANSWER: B",
+     {{kBROKEN, "", "Q1", {}, false, {}, "", "нет строки «ANSWER"}, {kMC, "", "Q2", {{"c", 0}, {"d", 100}}}}},
+    {"a missing answer line before options lettered in the other alphabet",
+     "Q1\nA) a\nB) b\n\nQ2\nА) c\nБ) d\nОТВЕТ: Б",
+     {{kBROKEN, "", "Q1", {}, false, {}, "", "нет строки «ANSWER"}, {kMC, "", "Q2", {{"c", 0}, {"d", 100}}}}},
+    {"lines that are no option, answer or stem dropped and listed",
+     "NUMBERING: 123\nQ\nA) x\nпродолжение\nB) y\nLABEL: z\nANSWER: A\n",
+     {{kMC, "", "Q", {{"x", 100}, {"y", 0}}, false,
+       {"строка 1 «NUMBERING: 123»", "строка 4 «продолжение»", "строка 6 «LABEL: z»"}}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};
