@@ -99,15 +99,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // Long lines broken between words, a word longer than the width where the width ends.
 std::vector<std::string> Wrapped(const std::vector<std::string>& lines, std::size_t width) {
   std::vector<std::string> out;
-  for (std::string line : lines) {
+  for (const std::string& whole : lines) {
+    // A view of the rest: copying the rest at every cut would make one long line quadratic.
+    std::string_view line = whole;
     while (line.size() > width) {
       std::size_t cut = line.rfind(' ', width);
-      if (cut == std::string::npos || cut == 0) cut = width;
-      out.push_back(line.substr(0, cut));
+      if (cut == std::string_view::npos || cut == 0) cut = width;
+      out.emplace_back(line.substr(0, cut));
       const std::size_t next = line.find_first_not_of(' ', cut);
-      line = next == std::string::npos ? "" : line.substr(next);
+      line = next == std::string_view::npos ? std::string_view() : line.substr(next);
     }
-    out.push_back(line);
+    out.emplace_back(line);
   }
   return out;
 }

@@ -167,6 +167,18 @@ TEST_F(FittingTest, PartialCreditBesideAFullyRightAnswerScoresZeroAndIsReported)
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
+TEST_F(FittingTest, AFaultOfTheBankIsReportedAsTheReaderSaysIt) {
+  SourceQuestion broken = Choice("Второй?", {});
+  broken.kind = SourceQuestion::Broken;
+  broken.whyUnsupported = "строка 6: пустая строка внутри ответов вопроса, начатого в строке 3";
+  SourceBank bank;
+  bank.questions = {broken, Choice("Первый", {{"a", 100}, {"b", 0}})};
+  const FittedTest test = FitAndLoad(bank);
+  ASSERT_EQ(test.leftOut.size(), 1u);
+  EXPECT_EQ(test.leftOut[0].what, broken.whyUnsupported);
+  EXPECT_NE(import::ImportReport(test, "out").find("«Второй?»: " + broken.whyUnsupported + "."), std::string::npos);
+}
+
 TEST_F(FittingTest, TextsKeepToTheFormat) {
   const std::string long300(300, 'x');
   const std::string L61(61, 'a');
