@@ -14,8 +14,8 @@ inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
 // Qt's readers refuse images above their own allocation limit (in MB), 32 bits a pixel.
 inline constexpr int kMaxPictureMegabytes = static_cast<int>((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
-// The processor time the picture helper may spend on a picture, its whole run
-// counted by its own clock: a base for its start and the header, and a share
+// The processor time the picture helper may spend decoding a picture, counted
+// by its own clock: a base for the header and a small picture, and a share
 // for each million pixels the picture has. A slow or busy station makes the
 // picture come later but never refuses it; a file that makes its decoder work
 // far beyond its size is refused.

@@ -112,7 +112,6 @@ bool WriteRefusal(std::string_view why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::StartDecodingBudget();
   platform::PictureSize box;
   const std::optional<platform::PictureFormat> format =
       argc == 4 ? platform::PictureFormatOfExtension(argv[1]) : std::nullopt;
@@ -128,6 +127,9 @@ int main(int argc, char** argv) {
     application.emplace(argc, argv);
   }
   platform::PrepareToDraw(*format);
+  // The budget judges the picture's decoding, not how long this helper took
+  // to start on a slow station (the system's limit bounds that).
+  platform::StartDecodingBudget();
   platform::EnforceDecodingBudgetByAlarm();
   // From here on the picture's bytes are parsed: whatever they make a decoder
   // do, it can only draw.
