@@ -21,7 +21,7 @@ bool Write(const std::string& path, const std::string& text) {
   return static_cast<bool>(file);
 }
 
-// A group of its own under the mount, limited as the brief of a slow station says.
+// A group of its own under the mount, held to 20 ms of every 100 ms.
 std::string MakeGroup(const std::string& mount, bool version2) {
   const std::string group = mount + "/kvarel-bench-" + std::to_string(::getpid());
   if (::mkdir(group.c_str(), 0755) != 0) return {};
