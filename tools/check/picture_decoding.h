@@ -12,8 +12,18 @@ struct PictureVerdict {
   };
   Kind kind = kShown;
   std::string why;  // for kNotShown: in Russian, with the loader's own text in brackets
+  // For kShown, when the probe measured it: the picture helper's processor
+  // time on this computer and the most the picture's size allows, in ms.
+  long costMilliseconds = 0;
+  long budgetMilliseconds = 0;
 };
 
 // folder is the test's folder, picture the picture's path as the test file
 // gives it, in UTF-8 ("image\name").
 PictureVerdict ProbePicture(const std::string& folder, const std::string& picture);
+
+// For a shown picture that took half its budget or more here, how far it is
+// from being refused, in Russian ("разбор занял 0,61 с процессорного времени
+// из 0,80 с, ..."); empty for one well within it. A school computer slower
+// than this one spends as much more.
+std::string NearBudget(const PictureVerdict& verdict);

@@ -1,16 +1,20 @@
 // kvarel-picture-probe PICTURE: loads the picture with the program's own loader
 // and limits, from the current folder, as the window would for a question.
 // Answers as picture_probe.h says: why it will not be shown in Russian, the
-// loader's own text in brackets. kvarel-check runs it in the test's folder, so
+// loader's own text in brackets, or what the picture cost of its budget. kvarel-check runs it in the test's folder, so
 // that the checker itself links no picture decoder.
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "platform/pictures/picture_probe.h"
 #include "platform/pictures/picture.h"
+#include "platform/pictures/picture_limits.h"
 #include "platform/runtime/client_area.h"
 #include "platform/runtime/errors.h"
 
@@ -22,7 +26,14 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   std::string problem;
   try {
-    platform::LoadPictureFile(argv[1], platform::kClientWidth, platform::kClientHeight);
+    const platform::LoadedPicture picture =
+        platform::LoadPictureFile(argv[1], platform::kClientWidth, platform::kClientHeight);
+    // The helper is the one process this one has waited for.
+    rusage helper{};
+    ::getrusage(RUSAGE_CHILDREN, &helper);
+    const auto ms = [](const timeval& t) { return std::int64_t{t.tv_sec} * 1000 + t.tv_usec / 1000; };
+    const auto budget = platform::PictureProcessorBudget(std::int64_t{picture.width} * picture.height);
+    std::cout << ms(helper.ru_utime) + ms(helper.ru_stime) << ' ' << budget.count();
     return kProbeShown;
   } catch (const platform::EPictureOutsideFolder&) {
     return kProbeOutside;
