@@ -6,7 +6,8 @@
 //           metafile, a PNG of the same drawing), then paints
 //   held    holds the picture decoded at that size already, and only paints
 // Wall time; each figure the median of its rounds. Targets, per format:
-// ours <= 1.5 x decode + 5 ms. The ratio against held is reported.
+// ours <= 1.5 x decode + 5 ms. The ratio against held, and ours pressed at
+// once (nothing read ahead), are reported.
 // Exits 1 when a target is missed.
 #include <QApplication>
 #include <QDir>
@@ -187,7 +188,7 @@ double PressOurs() {
   QElapsedTimer timer;
   timer.start();
   test_::Form1->Button1Click(test_::Form1->Button1);
-  while (!test_::AnswerLabels[1]->Visible() && Since(timer) < 5000) {
+  while (test_::Form1->Image1->LoadPending() && Since(timer) < 5000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   window->repaint();
@@ -223,43 +224,50 @@ int main(int argc, char** argv) {
   Wait(200);
   MakeBank();
   test_::Form1->Button1->Tag = test_::rsTesting;
-  test_::ShowIntro();
 
   PlainWindow plain;
   std::vector<QImage> held(kKindCount);
-  std::vector<QRect> places(kKindCount);
-  std::vector<std::vector<double>> ours(kKindCount), decode(kKindCount), holding(kKindCount);
-  for (int pos = 1; pos <= test_::AskCount; ++pos) {
-    const int k = (pos - 1) % kKindCount;
-    Wait(kReadingMs);
-    ours[k].push_back(PressOurs());
-    test_::AnswerButtons[1]->SetChecked(true);
-    const bool withPicture = test_::Form1->Image1->Tag == 1;
-    if (*kKinds[k].file != '\0' && !withPicture) {
-      std::fprintf(stderr, "%s: the picture was left out\n", kKinds[k].name);
-      return 2;
+  std::vector<std::vector<double>> ours(kKindCount), decode(kKindCount), holding(kKindCount), atOnce(kKindCount);
+  // First with a moment to read each question, then pressing at once, before
+  // anything could be read ahead: what reading ahead brings.
+  for (const int reading : {kReadingMs, 0}) {
+    test_::ShowIntro();
+    for (int pos = 1; pos <= test_::AskCount; ++pos) {
+      const int k = (pos - 1) % kKindCount;
+      Wait(reading);
+      (reading > 0 ? ours : atOnce)[k].push_back(PressOurs());
+      test_::AnswerButtons[1]->SetChecked(true);
+      const bool withPicture = test_::Form1->Image1->Tag == 1;
+      if (*kKinds[k].file != '\0' && !withPicture) {
+        std::fprintf(stderr, "%s: the picture was left out\n", kKinds[k].name);
+        return 2;
+      }
+      if (reading == 0) continue;
+      const QRect place(test_::Form1->Image1->Left(), test_::Form1->Image1->Top(), test_::Form1->Image1->Width(),
+                        test_::Form1->Image1->Height());
+      const QString caption = QString::fromUtf8("Вопрос %1").arg(pos);
+      const QString anchor = QString("image/") + kKinds[k].anchor;
+      QElapsedTimer timer;
+      timer.start();
+      plain.Show(caption, withPicture ? DecodeAt(anchor, place.size()) : QImage(), place);
+      decode[k].push_back(Since(timer));
+      if (held[k].isNull() && withPicture) held[k] = DecodeAt(anchor, place.size());
+      timer.restart();
+      plain.Show(caption, held[k], place);
+      holding[k].push_back(Since(timer));
     }
-    const QRect place(test_::Form1->Image1->Left(), test_::Form1->Image1->Top(), test_::Form1->Image1->Width(), test_::Form1->Image1->Height());
-    const QString caption = QString::fromUtf8("Вопрос %1").arg(pos);
-    const QString anchor = QString("image/") + kKinds[k].anchor;
-    QElapsedTimer timer;
-    timer.start();
-    plain.Show(caption, withPicture ? DecodeAt(anchor, place.size()) : QImage(), place);
-    decode[k].push_back(Since(timer));
-    if (held[k].isNull() && withPicture) held[k] = DecodeAt(anchor, place.size());
-    timer.restart();
-    plain.Show(caption, held[k], place);
-    holding[k].push_back(Since(timer));
   }
 
-  std::printf("press -> next question painted, median of %d rounds, ms\n", kRounds);
-  std::printf("%-18s %8s %8s %8s %12s %12s\n", "picture", "ours", "decode", "held", "ours/decode", "ours/held");
+  std::printf("press -> next question painted, median of %d rounds, ms; 'at once' pressed with no time to read ahead\n",
+              kRounds);
+  std::printf("%-18s %8s %8s %8s %8s %12s %10s %10s\n", "picture", "ours", "decode", "held", "at once",
+              "ours/decode", "ours/held", "ours-held");
   bool met = true;
   for (int k = 0; k < kKindCount; ++k) {
     const double o = Median(ours[k]), d = Median(decode[k]), h = Median(holding[k]);
     const bool ok = o <= kMaxOverDecode * d + kAllowanceMs;
-    std::printf("%-18s %8.1f %8.1f %8.1f %12.2f %12.2f  (target ours <= 1.5 x decode + 5 ms) %s\n", kKinds[k].name, o,
-                d, h, o / d, o / h, ok ? "ok" : "MISSED");
+    std::printf("%-18s %8.1f %8.1f %8.1f %8.1f %12.2f %10.2f %10.1f  (target ours <= 1.5 x decode + 5 ms) %s\n",
+                kKinds[k].name, o, d, h, Median(atOnce[k]), o / d, o / h, o - h, ok ? "ok" : "MISSED");
     met &= ok;
   }
   test_::MayClose = true;

@@ -68,6 +68,10 @@ int Application::Run(Form& mainForm) {
 
 bool Application::Idle() { return d_->idle->RunPass(); }
 
+void Application::HandleMessages(int milliseconds) {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, milliseconds);
+}
+
 Application* App() { return current; }
 
 void Guarded(const std::function<void()>& handler) {
