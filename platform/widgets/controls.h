@@ -188,6 +188,8 @@ class Image : public Control {
   void CancelLoad();
   // A LoadPrepared whose done has still to come.
   bool LoadPending() const;
+  // How many prepared pictures are still being read.
+  int PreparedPending() const;
   // A picture compiled into the program (":/...").
   void LoadFromResource(const std::string& resource);
   // The loaded picture's own size, whatever it was decoded at; 0 without one.

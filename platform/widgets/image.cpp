@@ -132,6 +132,7 @@ void Image::CancelLoad() {
 }
 
 bool Image::LoadPending() const { return d_->awaited != nullptr; }
+int Image::PreparedPending() const { return d_->prepared.Pending(); }
 
 void Image::LoadFromResource(const std::string& resource) {
   const QImage image = LoadResourceImage(resource);

@@ -105,4 +105,10 @@ std::shared_ptr<PictureJob> PreparedPictures::Take(const std::string& path, int 
   return nullptr;
 }
 
+int PreparedPictures::Pending() const {
+  int pending = 0;
+  for (const std::shared_ptr<PictureJob>& job : jobs_) pending += !job->Done();
+  return pending;
+}
+
 }  // namespace platform

@@ -61,7 +61,8 @@ class PreparedPictures {
   void Prepare(const std::string& path, int boxWidth, int boxHeight);
   // The job kept for the file and box, no longer kept; none when there is none.
   std::shared_ptr<PictureJob> Take(const std::string& path, int boxWidth, int boxHeight);
-  std::size_t Count() const { return jobs_.size(); }
+  // How many kept are not done.
+  int Pending() const;
 
  private:
   std::deque<std::shared_ptr<PictureJob>> jobs_;
