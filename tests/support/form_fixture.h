@@ -142,6 +142,17 @@ class FormTest : public ::testing::Test {
     return reached;
   }
 
+  // Runs the event loop until the question's picture is in (or has failed)
+  // and its answers stand; false when that takes over ten seconds.
+  static bool WaitForPicture() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Form1->Image1->LoadPending()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      TestApplication().HandleMessages(100);
+    }
+    return true;
+  }
+
   RecordedDialogs dialogs;
 
  private:

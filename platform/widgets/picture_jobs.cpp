@@ -1,0 +1,114 @@
+#include "platform/widgets/picture_jobs.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QTimer>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::mutex decoderLock;
+PictureDecoder& Decoder() {
+  static PictureDecoder decoder;
+  return decoder;
+}
+
+LoadedPicture Decode(const std::string& path, const OpenedPicture& opened, int boxWidth, int boxHeight) {
+  PictureDecoder decoder;
+  {
+    const std::lock_guard<std::mutex> hold(decoderLock);
+    decoder = Decoder();
+  }
+  if (decoder) return decoder(path, opened, boxWidth, boxHeight);
+  return DecodePictureFile(path, opened, boxWidth, boxHeight);
+}
+
+}  // namespace
+
+void SetPictureDecoder(PictureDecoder decoder) {
+  const std::lock_guard<std::mutex> hold(decoderLock);
+  Decoder() = std::move(decoder);
+}
+
+PictureJob::PictureJob(std::string path, int boxWidth, int boxHeight)
+    : path(std::move(path)), boxWidth(boxWidth), boxHeight(boxHeight) {}
+
+std::shared_ptr<PictureJob> PictureJob::Start(const std::string& path, int boxWidth, int boxHeight) {
+  auto job = std::make_shared<PictureJob>(path, boxWidth, boxHeight);
+  job->Begin();
+  return job;
+}
+
+std::shared_ptr<PictureJob> PictureJob::StartLater(const std::string& path, int boxWidth, int boxHeight,
+                                                   std::chrono::milliseconds delay) {
+  auto job = std::make_shared<PictureJob>(path, boxWidth, boxHeight);
+  QTimer::singleShot(delay, QCoreApplication::instance(), [later = std::weak_ptr<PictureJob>(job)] {
+    if (const std::shared_ptr<PictureJob> job = later.lock()) job->Begin();
+  });
+  return job;
+}
+
+void PictureJob::Begin() {
+  if (std::exchange(begun_, true)) return;
+  // The thread holds only its own copies; the job is touched on the window's thread alone.
+  QThreadPool::globalInstance()->start([job = shared_from_this(), path = path, boxWidth = boxWidth,
+                                        boxHeight = boxHeight] {
+    std::optional<PictureFileStamp> stamp;
+    std::optional<LoadedPicture> picture;
+    // Whatever goes wrong, running out of memory included, costs the picture only.
+    try {
+      const OpenedPicture opened = OpenPictureFile(path);
+      stamp = opened.stamp;
+      picture = Decode(path, opened, boxWidth, boxHeight);
+    } catch (const std::exception&) {
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [job, stamp, picture = std::move(picture)]() mutable { job->Finish(stamp, std::move(picture)); },
+        Qt::QueuedConnection);
+  });
+}
+
+void PictureJob::WhenDone(std::function<void()> handler) {
+  if (!done_) {
+    handler_ = std::move(handler);
+    return;
+  }
+  handler();
+}
+
+void PictureJob::Finish(std::optional<PictureFileStamp> fileStamp, std::optional<LoadedPicture> loaded) {
+  stamp = fileStamp;
+  picture = std::move(loaded);
+  done_ = true;
+  if (std::function<void()> handler = std::exchange(handler_, nullptr)) handler();
+}
+
+void PreparedPictures::Prepare(const std::string& path, int boxWidth, int boxHeight) {
+  std::shared_ptr<PictureJob> job = Take(path, boxWidth, boxHeight);
+  jobs_.push_back(job ? std::move(job) : PictureJob::StartLater(path, boxWidth, boxHeight, kDelay));
+  while (jobs_.size() > kKept) jobs_.pop_front();
+}
+
+std::shared_ptr<PictureJob> PreparedPictures::Take(const std::string& path, int boxWidth, int boxHeight) {
+  for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+    if ((*it)->path == path && (*it)->boxWidth == boxWidth && (*it)->boxHeight == boxHeight) {
+      std::shared_ptr<PictureJob> job = std::move(*it);
+      jobs_.erase(it);
+      return job;
+    }
+  }
+  return nullptr;
+}
+
+int PreparedPictures::Pending() const {
+  int pending = 0;
+  for (const std::shared_ptr<PictureJob>& job : jobs_) pending += !job->Done();
+  return pending;
+}
+
+}  // namespace platform
