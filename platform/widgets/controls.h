@@ -169,21 +169,19 @@ class Image : public Control {
  public:
   explicit Image(Control* parent);
   ~Image() override;
-  // Loads a picture file by the decoder that its extension names. The path may
-  // use "\" between folders and is matched regardless of letter case where the
-  // exact name is missing. A box hint lets large pictures be decoded smaller, as
-  // long as the result still covers a box of that size. Throws
-  // EPictureOpenError or EPictureFormatError; a failed load keeps the old picture.
-  void LoadFromFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
   // Starts reading and decoding a picture file for a box in the background,
   // ahead of its LoadPrepared; the two latest are kept.
   void PrepareFile(const std::string& path, int hintWidth, int hintHeight);
-  // Loads a picture file as LoadFromFile does, without waiting for it: the
-  // picture prepared for the same path and box, unless its file has changed
-  // since (then, or when none was prepared, it is read now in the background).
-  // done(loaded) runs on the window's thread once the picture is in, or has
-  // failed: at once when it was ready. A failed load keeps the old picture.
-  // Another load, CancelLoad or the control's end drops a done still waiting.
+  // Loads a picture file by the decoder that its extension names, never
+  // waiting for it: the picture prepared for the same path and box, unless its
+  // file has changed since (then, or when none was prepared, it is read now in
+  // the background). The path may use "\" between folders and is matched
+  // regardless of letter case where the exact name is missing. A box hint lets
+  // large pictures be decoded smaller, as long as the result still covers a
+  // box of that size. done(loaded) runs on the window's thread once the
+  // picture is in, or has failed (it could not be opened or read): at once
+  // when it was ready. A failed load keeps the old picture. Another load,
+  // CancelLoad or the control's end drops a done still waiting.
   void LoadPrepared(const std::string& path, int hintWidth, int hintHeight, std::function<void(bool loaded)> done);
   void CancelLoad();
   // A LoadPrepared whose done has still to come.

@@ -81,7 +81,8 @@ struct Image::Impl {
   std::shared_ptr<PictureJob> awaited;
 
   // A job started ahead is checked against the file as it stands now: the
-  // picture shown is always of the file's content at the load.
+  // picture shown is always of the file's content at the load. The check only
+  // opens the file, so the press can show the whole screen in one paint.
   void Await(std::shared_ptr<PictureJob> job, bool readAhead, std::function<void(bool)> done) {
     awaited = job;
     job->WhenDone([this, job, readAhead, done = std::move(done)]() mutable {
@@ -106,11 +107,6 @@ Image::Image(Control* parent) : Control(parent, new ImageWidget(WidgetOf(parent)
 }
 
 Image::~Image() { CancelLoad(); }
-
-void Image::LoadFromFile(const std::string& path, int hintWidth, int hintHeight) {
-  d_->widget->picture = LoadPictureFile(path, hintWidth, hintHeight);
-  d_->widget->PictureChanged();
-}
 
 void Image::PrepareFile(const std::string& path, int hintWidth, int hintHeight) {
   d_->prepared.Prepare(path, hintWidth, hintHeight);

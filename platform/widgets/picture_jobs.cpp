@@ -27,6 +27,18 @@ LoadedPicture Decode(const std::string& path, const OpenedPicture& opened, int b
   return DecodePictureFile(path, opened, boxWidth, boxHeight);
 }
 
+// The jobs' own threads. Each spends its time waiting on a helper, not
+// computing, so there are more of them than the global pool's one per core:
+// on a station of one core the picture on screen is not queued behind the
+// next ones.
+struct JobThreads : QThreadPool {
+  JobThreads() { setMaxThreadCount(8); }
+};
+QThreadPool& Threads() {
+  static JobThreads threads;
+  return threads;
+}
+
 }  // namespace
 
 void SetPictureDecoder(PictureDecoder decoder) {
@@ -55,8 +67,7 @@ std::shared_ptr<PictureJob> PictureJob::StartLater(const std::string& path, int 
 void PictureJob::Begin() {
   if (std::exchange(begun_, true)) return;
   // The thread holds only its own copies; the job is touched on the window's thread alone.
-  QThreadPool::globalInstance()->start([job = shared_from_this(), path = path, boxWidth = boxWidth,
-                                        boxHeight = boxHeight] {
+  Threads().start([job = shared_from_this(), path = path, boxWidth = boxWidth, boxHeight = boxHeight] {
     std::optional<PictureFileStamp> stamp;
     std::optional<LoadedPicture> picture;
     // Whatever goes wrong, running out of memory included, costs the picture only.
