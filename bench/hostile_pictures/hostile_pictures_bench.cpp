@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/hostile_pictures/cpu_throttle.h"
+#include "bench/support/cpu_throttle.h"
 #include "tests/support/picture_samples.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picture_limits.h"

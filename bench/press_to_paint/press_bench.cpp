@@ -7,8 +7,22 @@
 //   held    holds the picture decoded at that size already, and only paints
 // Wall time; each figure the median of its rounds. Targets, per format:
 // ours <= 1.5 x decode + 5 ms. The ratio against held, and ours pressed at
-// once (nothing read ahead), are reported.
+// once (nothing read ahead), are reported. The window's longest freeze (the
+// longest its event loop went without turning while it was ours) stays under
+// 1 s.
+// Then the same rounds again in a fresh process held with its helpers to a
+// fifth of one core, the student taking a second to read: every picture must
+// appear on its question and the window never freeze over 1 s; the figures
+// are reported beside the free ones.
+// Last, the peak memory of the window's process and of its largest helper
+// while 50 large JPEGs are shown in turn, against the same window showing 50
+// questions without: the growth stays within a third of one picture's pixels
+// at full size, as for the loader alone (bench/pictures).
 // Exits 1 when a target is missed.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,10 +38,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "assets/assets.h"
+#include "bench/support/cpu_throttle.h"
 #include "platform/pictures/picture.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dialogs.h"
@@ -41,10 +57,19 @@
 
 namespace {
 
+// Free, then at a fifth of one core: fewer rounds there, each five times as long.
 constexpr int kRounds = 7;
 constexpr int kReadingMs = 400;
+constexpr int kThrottledRounds = 3;
+constexpr int kThrottledReadingMs = 1000;
 constexpr double kMaxOverDecode = 1.5;
 constexpr double kAllowanceMs = 5;
+constexpr double kMaxFreezeMs = 1000;
+// Memory: as many pictures in turn, each of this many pixels; the growth over
+// none at most this share of one of them at full size, 4 bytes a pixel.
+constexpr int kShownPictures = 50;
+constexpr double kFullPictureMegabytes = 6000.0 * 4000 * 4 / (1024 * 1024);
+constexpr double kMaxGrowthShare = 1.0 / 3;
 
 struct Kind {
   const char* name;
@@ -103,8 +128,8 @@ bool MakePictures() {
          WriteDrawingPng("image/drawing.emf", "image/drawing_emf.png");
 }
 
-// Questions 1 to kKindCount, one of each kind, asked in turn kRounds times.
-void MakeBank() {
+// Questions 1 to kKindCount, one of each kind, asked in turn, rounds times.
+void MakeBank(int rounds) {
   for (int q = 1; q <= kKindCount; ++q) {
     test_::TQuestion& question = test_::Questions[q];
     question.Text = platform::Utf8ToAnsi("Что изображено на рисунке " + std::to_string(q) + "?");
@@ -114,7 +139,7 @@ void MakeBank() {
     question.ImageFile = file.empty() ? std::string() : platform::Utf8ToAnsi("image\\" + file);
     question.Scores[1] = 1;
   }
-  test_::AskCount = static_cast<std::uint8_t>(kKindCount * kRounds);
+  test_::AskCount = static_cast<std::uint8_t>(kKindCount * rounds);
   for (int pos = 1; pos <= test_::AskCount; ++pos) test_::Order[pos] = (pos - 1) % kKindCount + 1;
   test_::TimeLimit = 600;
 }
@@ -182,13 +207,40 @@ void Wait(int milliseconds) {
   loop.exec();
 }
 
+// The longest the event loop went without turning while it was watched: a
+// timer's ticks 10 ms apart, the gap between two the freeze.
+class FreezeMeter {
+ public:
+  FreezeMeter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const double now = Since(clock_);
+      if (watching_) longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start(10);
+  }
+  void Watch(bool on) {
+    watching_ = on;
+    last_ = Since(clock_);
+  }
+  double Longest() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  bool watching_ = false;
+  double last_ = 0;
+  double longest_ = 0;
+};
+
 // The press, then the event loop until the question stands whole, then its paint.
 double PressOurs() {
   QWidget* window = platform::WidgetOf(test_::Form1);
   QElapsedTimer timer;
   timer.start();
   test_::Form1->Button1Click(test_::Form1->Button1);
-  while (test_::Form1->Image1->LoadPending() && Since(timer) < 5000) {
+  while (test_::Form1->Image1->LoadPending() && Since(timer) < 60000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   window->repaint();
@@ -200,21 +252,17 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::Application application(argc, argv);
-  QTemporaryDir folder;
-  QDir::setCurrent(folder.path());
-  if (!MakePictures()) {
-    std::fprintf(stderr, "cannot write the pictures\n");
-    return 2;
-  }
+void SilentDialogs() {
   platform::SetDialogService({[](const std::string&) {}, [](const std::string&) {}, [](const std::string&) {},
                               [](const std::string&, const std::string&, std::string& value) {
                                 value = "x";
                                 return true;
                               }});
+}
+
+// The program's window as it starts, the run at its first question's press.
+void StartWindow(platform::Application& application) {
+  SilentDialogs();
   InitAssets();
   application.SetTitle("Kvarel");
   test_::ResetForTests();
@@ -222,25 +270,39 @@ int main(int argc, char** argv) {
   test_::Form1->FormCreate(test_::Form1);
   test_::Form1->ShowAndActivate();
   Wait(200);
-  MakeBank();
-  test_::Form1->Button1->Tag = test_::rsTesting;
+}
 
+struct Figures {
+  std::vector<std::vector<double>> ours, decode, held, atOnce;
+  double longestFreeze = 0;
+  bool everyPicture = true;
+};
+
+// The rounds of presses, each followed by the plain window's two; with
+// atOnce, again pressing at once, before anything could be read ahead.
+Figures Press(int rounds, int readingMs, bool atOnce) {
+  MakeBank(rounds);
+  test_::Form1->Button1->Tag = test_::rsTesting;
   PlainWindow plain;
+  FreezeMeter meter;
+  Figures figures{std::vector<std::vector<double>>(kKindCount), std::vector<std::vector<double>>(kKindCount),
+                  std::vector<std::vector<double>>(kKindCount), std::vector<std::vector<double>>(kKindCount)};
   std::vector<QImage> held(kKindCount);
-  std::vector<std::vector<double>> ours(kKindCount), decode(kKindCount), holding(kKindCount), atOnce(kKindCount);
-  // First with a moment to read each question, then pressing at once, before
-  // anything could be read ahead: what reading ahead brings.
-  for (const int reading : {kReadingMs, 0}) {
+  std::vector<int> readings{readingMs};
+  if (atOnce) readings.push_back(0);
+  for (const int reading : readings) {
     test_::ShowIntro();
     for (int pos = 1; pos <= test_::AskCount; ++pos) {
       const int k = (pos - 1) % kKindCount;
+      meter.Watch(true);
       Wait(reading);
-      (reading > 0 ? ours : atOnce)[k].push_back(PressOurs());
+      (reading > 0 ? figures.ours : figures.atOnce)[k].push_back(PressOurs());
+      meter.Watch(false);
       test_::AnswerButtons[1]->SetChecked(true);
       const bool withPicture = test_::Form1->Image1->Tag == 1;
       if (*kKinds[k].file != '\0' && !withPicture) {
-        std::fprintf(stderr, "%s: the picture was left out\n", kKinds[k].name);
-        return 2;
+        std::printf("%s: the picture was left out of question %d\n", kKinds[k].name, pos);
+        figures.everyPicture = false;
       }
       if (reading == 0) continue;
       const QRect place(test_::Form1->Image1->Left(), test_::Form1->Image1->Top(), test_::Form1->Image1->Width(),
@@ -250,27 +312,176 @@ int main(int argc, char** argv) {
       QElapsedTimer timer;
       timer.start();
       plain.Show(caption, withPicture ? DecodeAt(anchor, place.size()) : QImage(), place);
-      decode[k].push_back(Since(timer));
+      figures.decode[k].push_back(Since(timer));
       if (held[k].isNull() && withPicture) held[k] = DecodeAt(anchor, place.size());
       timer.restart();
       plain.Show(caption, held[k], place);
-      holding[k].push_back(Since(timer));
+      figures.held[k].push_back(Since(timer));
     }
   }
+  figures.longestFreeze = meter.Longest();
+  return figures;
+}
 
-  std::printf("press -> next question painted, median of %d rounds, ms; 'at once' pressed with no time to read ahead\n",
-              kRounds);
-  std::printf("%-18s %8s %8s %8s %8s %12s %10s %10s\n", "picture", "ours", "decode", "held", "at once",
+// The table of one run; false when a format misses ours <= 1.5 x decode + 5 ms.
+bool Report(const Figures& figures, int rounds) {
+  const bool atOnce = !figures.atOnce[0].empty();
+  std::printf("press -> next question painted, median of %d rounds, ms%s\n", rounds,
+              atOnce ? "; 'at once' pressed with no time to read ahead" : "");
+  std::printf("%-18s %8s %8s %8s %8s %12s %10s %10s\n", "picture", "ours", "decode", "held", atOnce ? "at once" : "",
               "ours/decode", "ours/held", "ours-held");
   bool met = true;
   for (int k = 0; k < kKindCount; ++k) {
-    const double o = Median(ours[k]), d = Median(decode[k]), h = Median(holding[k]);
+    const double o = Median(figures.ours[k]), d = Median(figures.decode[k]), h = Median(figures.held[k]);
     const bool ok = o <= kMaxOverDecode * d + kAllowanceMs;
-    std::printf("%-18s %8.1f %8.1f %8.1f %8.1f %12.2f %10.2f %10.1f  (target ours <= 1.5 x decode + 5 ms) %s\n",
-                kKinds[k].name, o, d, h, Median(atOnce[k]), o / d, o / h, o - h, ok ? "ok" : "MISSED");
+    const QByteArray once = atOnce ? QByteArray::number(Median(figures.atOnce[k]), 'f', 1) : QByteArray();
+    std::printf("%-18s %8.1f %8.1f %8.1f %8s %12.2f %10.2f %10.1f  (target ours <= 1.5 x decode + 5 ms) %s\n",
+                kKinds[k].name, o, d, h, once.constData(), o / d, o / h, o - h, ok ? "ok" : "MISSED");
     met &= ok;
   }
+  return met;
+}
+
+bool ReportFreeze(const Figures& figures) {
+  const bool ok = figures.longestFreeze <= kMaxFreezeMs && figures.everyPicture;
+  std::printf("longest freeze of the window, ms %.0f (target <= %.0f); every picture on its question: %s  %s\n",
+              figures.longestFreeze, kMaxFreezeMs, figures.everyPicture ? "yes" : "NO", ok ? "ok" : "MISSED");
+  return ok;
+}
+
+// A fresh process of this program, in the folder of the pictures, with
+// arguments; throttled when asked. Its exit code, and its peak memory (the
+// larger of its own and its largest helper's).
+struct Ended {
+  int code = -1;
+  double peakMegabytes = 0;
+};
+Ended RunItself(const std::vector<std::string>& arguments, CpuThrottle* throttle) {
+  std::vector<const char*> argv{"/proc/self/exe"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (throttle != nullptr) throttle->Enter();
+    ::execv(argv[0], const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  Ended ended;
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const int wait = throttle != nullptr ? throttle->Tick(child) : -1;
+    const pid_t done = ::wait4(child, &status, wait < 0 ? 0 : WNOHANG, &usage);
+    if (done == child) break;
+    if (done < 0) return ended;
+    ::usleep(static_cast<useconds_t>(std::max(wait, 1)) * 1000);
+  }
+  if (throttle != nullptr) ::kill(child, SIGCONT);
+  if (WIFEXITED(status)) ended.code = WEXITSTATUS(status);
+  ended.peakMegabytes = usage.ru_maxrss / 1024.0;
+  return ended;
+}
+
+// The window through kShownPictures questions, each a large JPEG of its own
+// or none, pressed on as soon as the question stands and the next picture is
+// read; its own and its largest helper's peak memory printed.
+int ShowMany(platform::Application& application, bool withPictures) {
+  StartWindow(application);
+  for (int q = 1; q <= kShownPictures; ++q) {
+    test_::TQuestion& question = test_::Questions[q];
+    question.Text = platform::Utf8ToAnsi("Вопрос " + std::to_string(q));
+    for (int k = 1; k <= 3; ++k) question.Answers[k] = platform::Utf8ToAnsi("Ответ " + std::to_string(k));
+    question.AnswerCount = 3;
+    question.ImageFile = withPictures ? platform::Utf8ToAnsi("image\\many" + std::to_string(q) + ".jpg") : std::string();
+    test_::Order[q] = q;
+  }
+  test_::AskCount = kShownPictures;
+  test_::TimeLimit = 600;
+  test_::Form1->Button1->Tag = test_::rsTesting;
+  test_::ShowIntro();
+  for (int pos = 1; pos <= kShownPictures; ++pos) {
+    PressOurs();
+    while (test_::Form1->Image1->PreparedPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (withPictures && test_::Form1->Image1->Tag != 1) return 3;
+    test_::AnswerButtons[1]->SetChecked(true);
+  }
+  rusage self{}, helpers{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &helpers);
+  std::printf("  %s: the window's process %.1f MB, its largest helper %.1f MB\n",
+              withPictures ? "pictures" : "none", self.ru_maxrss / 1024.0, helpers.ru_maxrss / 1024.0);
   test_::MayClose = true;
   delete test_::Form1;
+  return 0;
+}
+
+// The same large JPEG under every name the memory run shows.
+bool LinkManyPictures() {
+  for (int q = 1; q <= kShownPictures; ++q) {
+    const std::string name = "image/many" + std::to_string(q) + ".jpg";
+    if (::link("image/smooth.jpg", name.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::Application application(argc, argv);
+  // A run of its own, in the folder the first one made: at a fifth of a core, or for its memory.
+  if (argc == 3 && std::strcmp(argv[1], "--throttled") == 0) {
+    QDir::setCurrent(argv[2]);
+    StartWindow(application);
+    const Figures figures = Press(kThrottledRounds, kThrottledReadingMs, false);
+    Report(figures, kThrottledRounds);
+    const bool met = ReportFreeze(figures);
+    test_::MayClose = true;
+    delete test_::Form1;
+    return met ? 0 : 1;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--memory") == 0) {
+    QDir::setCurrent(argv[3]);
+    return ShowMany(application, std::strcmp(argv[2], "pictures") == 0);
+  }
+
+  QTemporaryDir folder;
+  QDir::setCurrent(folder.path());
+  if (!MakePictures() || !LinkManyPictures()) {
+    std::fprintf(stderr, "cannot write the pictures\n");
+    return 2;
+  }
+  StartWindow(application);
+  const Figures free = Press(kRounds, kReadingMs, true);
+  bool met = Report(free, kRounds);
+  met &= ReportFreeze(free);
+  test_::MayClose = true;
+  delete test_::Form1;
+
+  CpuThrottle throttle;
+  std::printf("\nthe same at a fifth of one core (%s), a second to read each question\n", throttle.How().c_str());
+  const Ended throttled = RunItself({"--throttled", folder.path().toStdString()}, &throttle);
+  if (throttled.code != 0 && throttled.code != 1) {
+    std::fprintf(stderr, "the throttled run failed (%d)\n", throttled.code);
+    return 2;
+  }
+  met &= throttled.code == 0;
+
+  std::printf("\npeak memory showing %d large JPEGs (6000 x 4000) in turn against %d questions without:\n",
+              kShownPictures, kShownPictures);
+  const Ended none = RunItself({"--memory", "none", folder.path().toStdString()}, nullptr);
+  const Ended shown = RunItself({"--memory", "pictures", folder.path().toStdString()}, nullptr);
+  if (none.code != 0 || shown.code != 0) {
+    std::printf("the %s run failed (%d): a picture left out, or the window could not start  MISSED\n",
+                none.code != 0 ? "none" : "pictures", none.code != 0 ? none.code : shown.code);
+    return 1;
+  }
+  const double growthShare = (shown.peakMegabytes - none.peakMegabytes) / kFullPictureMegabytes;
+  const bool memoryOk = growthShare <= kMaxGrowthShare;
+  std::printf("peak memory (the larger of window and helper), MB: pictures %.1f, none %.1f; growth / one full-size "
+              "picture (%.1f MB) %.2f (target <= %.2f)  %s\n",
+              shown.peakMegabytes, none.peakMegabytes, kFullPictureMegabytes, growthShare, kMaxGrowthShare,
+              memoryOk ? "ok" : "MISSED");
+  met &= memoryOk;
   return met ? 0 : 1;
 }
