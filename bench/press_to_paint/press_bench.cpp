@@ -6,10 +6,10 @@
 //           metafile, a PNG of the same drawing), then paints
 //   held    holds the picture decoded at that size already, and only paints
 // Wall time; each figure the median of its rounds. Targets, per format:
-// ours <= 1.5 x decode + 5 ms. The ratio against held, and ours pressed at
-// once (nothing read ahead), are reported. The window's longest freeze (the
-// longest its event loop went without turning while it was ours) stays under
-// 1 s.
+// ours <= 1.5 x decode + 5 ms, and within one frame (16 ms) of held. Ours
+// pressed at once (nothing read ahead) is reported. The window's longest
+// freeze (the longest its event loop went without turning while it was ours)
+// stays under 1 s.
 // Then the same rounds again in a fresh process held with its helpers to a
 // fifth of one core, the student taking a second to read: every picture must
 // appear on its question and the window never freeze over 1 s; the figures
@@ -65,6 +65,9 @@ constexpr int kThrottledReadingMs = 1000;
 constexpr double kMaxOverDecode = 1.5;
 constexpr double kAllowanceMs = 5;
 constexpr double kMaxFreezeMs = 1000;
+// Within one frame of a window that holds the picture decoded, where nothing
+// slows the machine down.
+constexpr double kMaxOverHeldMs = 16;
 // Memory: as many pictures in turn, each of this many pixels; the growth over
 // none at most this share of one of them at full size, 4 bytes a pixel.
 constexpr int kShownPictures = 50;
@@ -208,7 +211,8 @@ void Wait(int milliseconds) {
 }
 
 // The longest the event loop went without turning while it was watched: a
-// timer's ticks 10 ms apart, the gap between two the freeze.
+// timer's ticks 10 ms apart, the gap between two the freeze, and the gap
+// from the last tick to the watch's end (a press handled without turning it).
 class FreezeMeter {
  public:
   FreezeMeter() {
@@ -221,8 +225,10 @@ class FreezeMeter {
     timer_.start(10);
   }
   void Watch(bool on) {
+    const double now = Since(clock_);
+    if (watching_) longest_ = std::max(longest_, now - last_);
     watching_ = on;
-    last_ = Since(clock_);
+    last_ = now;
   }
   double Longest() const { return longest_; }
 
@@ -323,8 +329,9 @@ Figures Press(int rounds, int readingMs, bool atOnce) {
   return figures;
 }
 
-// The table of one run; false when a format misses ours <= 1.5 x decode + 5 ms.
-bool Report(const Figures& figures, int rounds) {
+// The table of one run; false when a format misses ours <= 1.5 x decode + 5 ms,
+// or with withinFrame ours <= held + 16 ms.
+bool Report(const Figures& figures, int rounds, bool withinFrame) {
   const bool atOnce = !figures.atOnce[0].empty();
   std::printf("press -> next question painted, median of %d rounds, ms%s\n", rounds,
               atOnce ? "; 'at once' pressed with no time to read ahead" : "");
@@ -333,10 +340,11 @@ bool Report(const Figures& figures, int rounds) {
   bool met = true;
   for (int k = 0; k < kKindCount; ++k) {
     const double o = Median(figures.ours[k]), d = Median(figures.decode[k]), h = Median(figures.held[k]);
-    const bool ok = o <= kMaxOverDecode * d + kAllowanceMs;
+    const bool ok = o <= kMaxOverDecode * d + kAllowanceMs && (!withinFrame || o - h <= kMaxOverHeldMs);
     const QByteArray once = atOnce ? QByteArray::number(Median(figures.atOnce[k]), 'f', 1) : QByteArray();
-    std::printf("%-18s %8.1f %8.1f %8.1f %8s %12.2f %10.2f %10.1f  (target ours <= 1.5 x decode + 5 ms) %s\n",
-                kKinds[k].name, o, d, h, once.constData(), o / d, o / h, o - h, ok ? "ok" : "MISSED");
+    std::printf("%-18s %8.1f %8.1f %8.1f %8s %12.2f %10.2f %10.1f  (target ours <= 1.5 x decode + 5 ms%s) %s\n",
+                kKinds[k].name, o, d, h, once.constData(), o / d, o / h, o - h,
+                withinFrame ? ", ours - held <= 16 ms" : "", ok ? "ok" : "MISSED");
     met &= ok;
   }
   return met;
@@ -434,7 +442,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(argv[2]);
     StartWindow(application);
     const Figures figures = Press(kThrottledRounds, kThrottledReadingMs, false);
-    Report(figures, kThrottledRounds);
+    Report(figures, kThrottledRounds, false);
     const bool met = ReportFreeze(figures);
     test_::MayClose = true;
     delete test_::Form1;
@@ -453,7 +461,7 @@ int main(int argc, char** argv) {
   }
   StartWindow(application);
   const Figures free = Press(kRounds, kReadingMs, true);
-  bool met = Report(free, kRounds);
+  bool met = Report(free, kRounds, true);
   met &= ReportFreeze(free);
   test_::MayClose = true;
   delete test_::Form1;
