@@ -14,10 +14,10 @@
 // fifth of one core, the student taking a second to read: every picture must
 // appear on its question and the window never freeze over 1 s; the figures
 // are reported beside the free ones.
-// Last, the peak memory of the window's process and of its largest helper
-// while 50 large JPEGs are shown in turn, against the same window showing 50
-// questions without: the growth stays within a third of one picture's pixels
-// at full size, as for the loader alone (bench/pictures).
+// Last, the peak memory of the window's process (its own high-water mark) and
+// of its largest helper while 50 large JPEGs are shown in turn, against the
+// same window showing 50 questions without: the growth stays within a third of
+// one picture's pixels at full size, as for the loader alone (bench/pictures).
 // Exits 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -357,14 +358,9 @@ bool ReportFreeze(const Figures& figures) {
   return ok;
 }
 
-// A fresh process of this program, in the folder of the pictures, with
-// arguments; throttled when asked. Its exit code, and its peak memory (the
-// larger of its own and its largest helper's).
-struct Ended {
-  int code = -1;
-  double peakMegabytes = 0;
-};
-Ended RunItself(const std::vector<std::string>& arguments, CpuThrottle* throttle) {
+// A fresh process of this program with arguments, throttled when asked; its
+// exit code.
+int RunItself(const std::vector<std::string>& arguments, CpuThrottle* throttle) {
   std::vector<const char*> argv{"/proc/self/exe"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
@@ -375,25 +371,39 @@ Ended RunItself(const std::vector<std::string>& arguments, CpuThrottle* throttle
     ::execv(argv[0], const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
-  Ended ended;
   int status = 0;
-  rusage usage{};
   for (;;) {
     const int wait = throttle != nullptr ? throttle->Tick(child) : -1;
-    const pid_t done = ::wait4(child, &status, wait < 0 ? 0 : WNOHANG, &usage);
+    const pid_t done = ::waitpid(child, &status, wait < 0 ? 0 : WNOHANG);
     if (done == child) break;
-    if (done < 0) return ended;
+    if (done < 0) return -1;
     ::usleep(static_cast<useconds_t>(std::max(wait, 1)) * 1000);
   }
   if (throttle != nullptr) ::kill(child, SIGCONT);
-  if (WIFEXITED(status)) ended.code = WEXITSTATUS(status);
-  ended.peakMegabytes = usage.ru_maxrss / 1024.0;
-  return ended;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The peak resident memory of this process, MB: its own high-water mark, not
+// ru_maxrss, which keeps that of the process it was forked from.
+double OwnPeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+struct Peaks {
+  double window = 0;
+  double helper = 0;  // the largest
+};
+
+std::string PeaksFile(bool withPictures) { return withPictures ? "peaks-pictures" : "peaks-none"; }
 
 // The window through kShownPictures questions, each a large JPEG of its own
 // or none, pressed on as soon as the question stands and the next picture is
-// read; its own and its largest helper's peak memory printed.
+// read; its own and its largest helper's peak memory written to PeaksFile.
 int ShowMany(platform::Application& application, bool withPictures) {
   StartWindow(application);
   for (int q = 1; q <= kShownPictures; ++q) {
@@ -414,11 +424,9 @@ int ShowMany(platform::Application& application, bool withPictures) {
     if (withPictures && test_::Form1->Image1->Tag != 1) return 3;
     test_::AnswerButtons[1]->SetChecked(true);
   }
-  rusage self{}, helpers{};
-  ::getrusage(RUSAGE_SELF, &self);
+  rusage helpers{};
   ::getrusage(RUSAGE_CHILDREN, &helpers);
-  std::printf("  %s: the window's process %.1f MB, its largest helper %.1f MB\n",
-              withPictures ? "pictures" : "none", self.ru_maxrss / 1024.0, helpers.ru_maxrss / 1024.0);
+  std::ofstream(PeaksFile(withPictures)) << OwnPeakMegabytes() << ' ' << helpers.ru_maxrss / 1024.0 << '\n';
   test_::MayClose = true;
   delete test_::Form1;
   return 0;
@@ -468,28 +476,33 @@ int main(int argc, char** argv) {
 
   CpuThrottle throttle;
   std::printf("\nthe same at a fifth of one core (%s), a second to read each question\n", throttle.How().c_str());
-  const Ended throttled = RunItself({"--throttled", folder.path().toStdString()}, &throttle);
-  if (throttled.code != 0 && throttled.code != 1) {
-    std::fprintf(stderr, "the throttled run failed (%d)\n", throttled.code);
+  const int throttled = RunItself({"--throttled", folder.path().toStdString()}, &throttle);
+  if (throttled != 0 && throttled != 1) {
+    std::fprintf(stderr, "the throttled run failed (%d)\n", throttled);
     return 2;
   }
-  met &= throttled.code == 0;
+  met &= throttled == 0;
 
-  std::printf("\npeak memory showing %d large JPEGs (6000 x 4000) in turn against %d questions without:\n",
+  std::printf("\npeak memory showing %d large JPEGs (6000 x 4000) in turn against %d questions without, MB:\n",
               kShownPictures, kShownPictures);
-  const Ended none = RunItself({"--memory", "none", folder.path().toStdString()}, nullptr);
-  const Ended shown = RunItself({"--memory", "pictures", folder.path().toStdString()}, nullptr);
-  if (none.code != 0 || shown.code != 0) {
-    std::printf("the %s run failed (%d): a picture left out, or the window could not start  MISSED\n",
-                none.code != 0 ? "none" : "pictures", none.code != 0 ? none.code : shown.code);
-    return 1;
+  Peaks peaks[2];
+  for (const bool withPictures : {false, true}) {
+    const int code = RunItself({"--memory", withPictures ? "pictures" : "none", folder.path().toStdString()}, nullptr);
+    std::ifstream(PeaksFile(withPictures)) >> peaks[withPictures].window >> peaks[withPictures].helper;
+    if (code != 0 || peaks[withPictures].window <= 0) {
+      std::printf("the %s run failed (%d): a picture left out, or the window could not start  MISSED\n",
+                  withPictures ? "pictures" : "none", code);
+      return 1;
+    }
+    std::printf("  %-8s the window's process %6.1f, its largest helper %6.1f\n", withPictures ? "pictures" : "none",
+                peaks[withPictures].window, peaks[withPictures].helper);
   }
-  const double growthShare = (shown.peakMegabytes - none.peakMegabytes) / kFullPictureMegabytes;
+  const double growthShare =
+      (std::max(peaks[1].window, peaks[1].helper) - peaks[0].window) / kFullPictureMegabytes;
   const bool memoryOk = growthShare <= kMaxGrowthShare;
-  std::printf("peak memory (the larger of window and helper), MB: pictures %.1f, none %.1f; growth / one full-size "
-              "picture (%.1f MB) %.2f (target <= %.2f)  %s\n",
-              shown.peakMegabytes, none.peakMegabytes, kFullPictureMegabytes, growthShare, kMaxGrowthShare,
-              memoryOk ? "ok" : "MISSED");
+  std::printf("growth of the larger of window and helper over none / one full-size picture (%.1f MB): %.2f "
+              "(target <= %.2f)  %s\n",
+              kFullPictureMegabytes, growthShare, kMaxGrowthShare, memoryOk ? "ok" : "MISSED");
   met &= memoryOk;
   return met ? 0 : 1;
 }
