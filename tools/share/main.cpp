@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "claim.h"
+#include "platform/runtime/share_protocol.h"
 #include "look.h"
 #include "share_pass.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-  if (argc == 4 && std::string_view(argv[1]) == "--look") return LookAtFolder(argv[2], argv[3]) ? 0 : 1;
+  if (argc == 4 && std::string_view(argv[1]) == "--look") return LookAtFolder(argv[2], argv[3], std::chrono::milliseconds(platform::kLookMilliseconds)) ? 0 : 1;
   if (argc == 5 && std::string_view(argv[1]) == "--claim") return ClaimOnShare(argv[2], argv[3], argv[4]) ? 0 : 1;
   if (argc != 3) return 2;
   return CopyRecords(argv[1], argv[2]) ? 0 : 1;

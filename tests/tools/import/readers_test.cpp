@@ -154,6 +154,10 @@ const ReaderCase kAiken[] = {
      "NUMBERING: 123\nQ\nA) x\nпродолжение\nB) y\nLABEL: z\nANSWER: A\n",
      {{kMC, "", "Q", {{"x", 100}, {"y", 0}}, false,
        {"строка 1 «NUMBERING: 123»", "строка 4 «продолжение»", "строка 6 «LABEL: z»"}}}},
+    {"a setting after an answer line is the ended question's, whatever comes next",
+     "Q1\nA) a\nB) b\nANSWER: A\nNUMBERING: 123\n\nQ2\nA) c\nB) d\n",
+     {{kMC, "", "Q1", {{"a", 100}, {"b", 0}}, false, {"строка 5 «NUMBERING: 123»"}},
+      {kBROKEN, "", "Q2", {}, false, {}, "", "нет строки «ANSWER"}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};
