@@ -11,9 +11,10 @@
 // freeze (the longest its event loop went without turning while it was ours)
 // stays under 1 s.
 // Then the same rounds again in a fresh process held with its helpers to a
-// fifth of one core, the student taking a second to read: every picture must
-// appear on its question and the window never freeze over 1 s; the figures
-// are reported beside the free ones.
+// fifth of one core, the student taking a second to read, then pressing at
+// once, so that the window waits for pictures still being read: every picture
+// must appear on its question and the window never freeze over 1 s; the
+// figures are reported beside the free ones.
 // Last, the peak memory of the window's process (its own high-water mark) and
 // of its largest helper while 50 large JPEGs are shown in turn, against the
 // same window showing 50 questions without: the growth stays within a third of
@@ -449,7 +450,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--throttled") == 0) {
     QDir::setCurrent(argv[2]);
     StartWindow(application);
-    const Figures figures = Press(kThrottledRounds, kThrottledReadingMs, false);
+    const Figures figures = Press(kThrottledRounds, kThrottledReadingMs, true);
     Report(figures, kThrottledRounds, false);
     const bool met = ReportFreeze(figures);
     test_::MayClose = true;
@@ -475,7 +476,8 @@ int main(int argc, char** argv) {
   delete test_::Form1;
 
   CpuThrottle throttle;
-  std::printf("\nthe same at a fifth of one core (%s), a second to read each question\n", throttle.How().c_str());
+  std::printf("\nthe same at a fifth of one core (%s), a second to read each question, then none\n",
+              throttle.How().c_str());
   const int throttled = RunItself({"--throttled", folder.path().toStdString()}, &throttle);
   if (throttled != 0 && throttled != 1) {
     std::fprintf(stderr, "the throttled run failed (%d)\n", throttled);
