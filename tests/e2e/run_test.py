@@ -66,12 +66,23 @@ def write_test(folder, minutes):
     Path(folder, "Test.tst").write_bytes(("\r\n".join(lines) + "\r\n").encode("cp1251"))
 
 
-def shown_picture(app, size):
-    """Waits until the one picture on the window is shown at size (width, height)."""
+def window_pictures(app, window):
+    """The sizes of the pictures shown on the window titled window."""
+    return [(box.width, box.height) for box in
+            (node.queryComponent().getExtents(pyatspi.WINDOW_COORDS) for node in app.nodes("image", window=window))]
+
+
+def shown_picture(app, size, window):
+    """Waits until the one picture on the window titled window is shown at size (width, height)."""
+    seen = []
+
     def shown():
-        boxes = [node.queryComponent().getExtents(pyatspi.WINDOW_COORDS) for node in app.nodes("image")]
-        return [(box.width, box.height) for box in boxes] == [size]
-    wait_for(shown, 10, f"the picture shown at {size}")
+        seen[:] = window_pictures(app, window)
+        return seen == [size]
+    try:
+        wait_for(shown, 10, f"the picture shown at {size}")
+    except E2EFailure as failure:
+        raise E2EFailure(f"{failure}; pictures shown: {seen}; windows: {app.window_titles()}") from None
 
 
 def results_settings(folder, share=None):
@@ -184,11 +195,12 @@ def take_whole_test(app, surname="Иванов"):
     app.click(app.find("push button", "Start"))
     choices = ["right", "wrong", "right"]
     for position, choice in enumerate(choices, start=1):
-        app.wait_title(f"Вопрос  {position} из 3")
+        title = f"Вопрос  {position} из 3"
+        app.wait_title(title)
         question = next(q for q in QUESTIONS if q[0] in app.texts())
         if question[0] in PICTURES:
-            shown_picture(app, PICTURES[question[0]][1:])
-        elif app.nodes("image"):
+            shown_picture(app, PICTURES[question[0]][1:], title)
+        elif window_pictures(app, title):
             raise E2EFailure(f"a picture shown on {question[0]!r}, which has none")
         if position == 1:
             press_hidden_exit(app)
@@ -198,7 +210,7 @@ def take_whole_test(app, surname="Иванов"):
             app.find("label", "Верно" if choice == "right" else "Неверно")
     app.wait_title("Конец тестирования")
     text = results_text(app)
-    shown_picture(app, GRADE_BOX)
+    shown_picture(app, GRADE_BOX, "Конец тестирования")
     for line in (f"Студент : {surname}, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
                  "Из них : 2 правильных и 1 неправильных"):
         if line not in text:
