@@ -1,5 +1,7 @@
 #include "testdata/bank.h"
 
+#include "testdata/answer_order.h"
+
 namespace test_ {
 
 platform::RangeArray<TQuestion, 1, kMaxQuestions> Questions;
@@ -22,6 +24,7 @@ void ResetBank() {
   Thresholds.Fill(0);
   ThresholdTexts.Fill(std::string());
   TestSha256.reset();
+  ResetAnswerOrder();
 }
 
 }  // namespace test_
