@@ -15,6 +15,8 @@ void ResetAnswerOrder() { AnswerOrder.Fill({}); }
 bool AnswersShuffled() { return AnswerOrder[1][1] != 0; }
 
 std::int32_t AnswerAt(int position, int slot) {
+  // Outside the positions drawn nothing is shuffled.
+  if (position < 1 || position > kMaxQuestions || slot < 1 || slot > kMaxAnswers) return slot;
   const std::uint8_t answer = AnswerOrder[position][slot];
   return answer == 0 ? slot : answer;
 }

@@ -19,7 +19,8 @@ void ResetAnswerOrder();
 
 // Whether the draw gave an order of answers to the positions asked.
 bool AnswersShuffled();
-// The answer at slot (1 to 8) of position k; slot itself when not shuffled.
+// The answer at slot (1 to 8) of position k; slot itself when not shuffled
+// or outside the positions.
 std::int32_t AnswerAt(int position, int slot);
 // The slot at which answer (file numbering) stands at position k; 0 for none.
 std::int32_t SlotOf(int position, std::int32_t answer);

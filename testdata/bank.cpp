@@ -1,6 +1,7 @@
 #include "testdata/bank.h"
 
 #include "testdata/answer_order.h"
+#include "testdata/options.h"
 
 namespace test_ {
 
@@ -25,6 +26,7 @@ void ResetBank() {
   ThresholdTexts.Fill(std::string());
   TestSha256.reset();
   ResetAnswerOrder();
+  LoadedOptions.reset();
 }
 
 }  // namespace test_

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/regular_file.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 
@@ -252,6 +254,16 @@ class Reader {
 
 }  // namespace
 
+std::optional<TestOptions> LoadedOptions;
+
+std::string SectionTitleOf(const std::optional<TestOptions>& options, int q) {
+  if (!options) return {};
+  for (const Section& s : options->sections)
+    for (const QuestionRange& range : s.ranges)
+      if (q >= range.first && q <= range.last) return s.title;
+  return {};
+}
+
 std::vector<int> Section::Questions() const {
   std::vector<int> questions;
   for (const QuestionRange& range : ranges)
@@ -300,6 +312,23 @@ std::string OptionsMistakeText(const OptionsMistake& mistake) {
   std::string text = kTestOptionsFileName;
   if (mistake.line > 0) text += ", строка " + std::to_string(mistake.line);
   return text + ": " + mistake.text;
+}
+
+std::string OptionsPathOf(const std::string& testPath) {
+  const std::size_t slash = testPath.find_last_of('/');
+  const std::size_t dot = testPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? testPath.substr(0, dot) : testPath) + ".opt";
+}
+
+std::optional<TestOptions> ReadTestOptionsFile(const std::string& path) {
+  const platform::FileContents file = platform::ReadRegularFile(path, kMaxOptionsFileSize);
+  if (file.outcome == platform::FileContents::Missing) return std::nullopt;
+  if (file.outcome != platform::FileContents::Read)
+    throw platform::EInOutError(std::string(kTestOptionsFileName) + ": " + platform::WhyNotRead(file, kMaxOptionsFileSize));
+  OptionsReading reading = ReadTestOptions(file.bytes);
+  if (!reading.mistakes.empty()) throw platform::EInOutError(OptionsMistakeText(reading.mistakes.front()));
+  return std::move(reading.options);
 }
 
 }  // namespace test_

@@ -3,6 +3,7 @@
 // shuffled answers. The test file itself knows nothing of it; without the
 // options file a test runs as it always has.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ struct OptionsReading {
   std::vector<OptionsMistake> mistakes;  // every one, in line order
 };
 
+// The options the bank was loaded with; nothing without an options file.
+extern std::optional<TestOptions> LoadedOptions;
+
+// The title of the section that holds question number q; empty when none does.
+std::string SectionTitleOf(const std::optional<TestOptions>& options, int q);
+
 // Reads the options file's bytes: Windows-1251, or UTF-8 (with a byte order
 // mark, or without one when the bytes can only be UTF-8); lines end at CR, CR
 // LF or LF. Every mistake is named; what is read around them is kept.
@@ -69,5 +76,14 @@ std::string PinKey(std::string_view utf8);
 
 // A mistake as the program and the checker tell it: "Test.opt, строка 3: ...".
 std::string OptionsMistakeText(const OptionsMistake& mistake);
+
+// The options file of a test file: the same name with the extension "opt"
+// (Test.tst has Test.opt).
+std::string OptionsPathOf(const std::string& testPath);
+
+// The options file at path: nothing when no file bears the name; EInOutError
+// with the first mistake when it cannot be read or holds one, since a test run
+// without the options its author wrote would be another test.
+std::optional<TestOptions> ReadTestOptionsFile(const std::string& path);
 
 }  // namespace test_
