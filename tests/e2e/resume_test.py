@@ -9,7 +9,7 @@ spool of its own, the same share, another host name). Extra time during a
 test needs the operator's password: a wrong one adds nothing, the right one
 shows the new time at once and leaves the answer marked. A test with sections
 and shuffled answers, killed and continued, shows the same answers in the same
-order.
+order, and kvarel-results reports it by section.
 
 The time the stations are down is not waited for: the record of the first is
 made to say it was written two minutes earlier, and the share's copy gets the
@@ -232,6 +232,18 @@ def sectioned_shuffled_killed_and_continued(kvarel):
             section = "Первый" if position < 3 else "Второй"
             if (asked["answer"], asked.get("shown"), asked["section"]) != (wanted_answer, slot, section):
                 raise E2EFailure(f"position {position} in the record: {asked!r}")
+        # The teacher's report of the attempt, by kvarel-results built beside the program.
+        results = os.path.join(os.path.dirname(kvarel), "kvarel-results")
+        page = Path(folder, "report.html")
+        run = subprocess.run([results, "--html", str(page), str(spool)], capture_output=True, encoding="utf-8",
+                             timeout=60)
+        html = page.read_text(encoding="utf-8") if page.exists() else ""
+        points = {s: sum(q["score"] for q in final["questions"] if q["section"] == s) for s in ("Первый", "Второй")}
+        for row in (f"<td>Первый</td><td>{', '.join(str(n) for n in sorted(order[:2]))}</td><td>1</td>"
+                    f"<td>{points['Первый']},00</td><td>2,00</td>",
+                    f"<td>Второй</td><td>{order[2]}</td><td>1</td><td>{points['Второй']},00</td><td>1,00</td>"):
+            if run.returncode != 0 or row not in html:
+                raise E2EFailure(f"the report lacks {row!r}: {run.stdout}{run.stderr}")
 
 
 def launch_on_station(session, program, folder, station, settings):
