@@ -107,8 +107,8 @@ class Reader {
   void End() {
     for (const Section& s : r_.options.sections) {
       line_ = s.line;
-      if (s.ranges.empty()) Mistake("в разделе " + Quoted(s.title) + " нет строки «вопросы»");
-      if (s.ask < 0) Mistake("в разделе " + Quoted(s.title) + " нет строки «задать»");
+      if (s.questionsLine == 0) Mistake("в разделе " + Quoted(s.title) + " нет строки «вопросы»");
+      if (s.askLine == 0) Mistake("в разделе " + Quoted(s.title) + " нет строки «задать»");
     }
   }
 
@@ -147,6 +147,7 @@ class Reader {
   void Questions(std::string_view list) {
     Section* section = Current("вопросы");
     if (!section) return;
+    section->questionsLine = line_;
     std::size_t at = 0;
     auto skip = [&] {
       while (at < list.size() && (IsBlank(list[at]) || list[at] == ',')) ++at;
@@ -208,15 +209,15 @@ class Reader {
   void Ask(std::string_view value) {
     Section* section = Current("задать");
     if (!section) return;
-    if (section->ask >= 0)
+    if (section->askLine != 0)
       return Mistake("«задать» в разделе " + Quoted(section->title) + " уже было (строка " +
                      std::to_string(section->askLine) + ")");
+    section->askLine = line_;
     const bool digits = value.size() <= 3 && value.find_first_not_of("0123456789") == std::string_view::npos;
     const int n = digits ? std::stoi(std::string(value)) : -1;
     if (n < 0 || n > kMaxQuestions)
       return Mistake("«задать»: нужно число от 0 до " + std::to_string(kMaxQuestions) + ", а не " + Quoted(value));
     section->ask = n;
-    section->askLine = line_;
   }
 
   void Answers(std::string_view value) {
@@ -241,6 +242,7 @@ class Reader {
     for (const std::string& pinned : r_.options.pinned)
       if (pinned == key) return Mistake("ответ " + Quoted(text) + " уже закреплён");
     r_.options.pinned.push_back(key);
+    r_.options.pinnedTexts.emplace_back(text);
   }
 
   OptionsReading& r_;
@@ -273,7 +275,10 @@ std::vector<int> Section::Questions() const {
 
 OptionsReading ReadTestOptions(std::string_view bytes) {
   OptionsReading reading;
-  for (const char* usual : kUsualPinnedTexts) reading.options.pinned.push_back(PinKey(usual));
+  for (const char* usual : kUsualPinnedTexts) {
+    reading.options.pinned.push_back(PinKey(usual));
+    reading.options.pinnedTexts.emplace_back(usual);
+  }
   if (bytes.size() > kMaxOptionsFileSize) {
     reading.mistakes.push_back({0, "файл больше " + std::to_string(kMaxOptionsFileSize) + " байт"});
     return reading;

@@ -35,6 +35,8 @@ struct Section {
   int line = 0;
   std::vector<QuestionRange> ranges;
   int ask = -1;  // -1 until the file says
+  // The lines that said them, right or wrong; 0 while none has.
+  int questionsLine = 0;
   int askLine = 0;
   // The section's questions in the order the file lists them.
   std::vector<int> Questions() const;
@@ -45,6 +47,7 @@ struct TestOptions {
   bool shuffleAnswers = false;
   // Folded as PinKey folds an answer: the usual ones, then the file's own.
   std::vector<std::string> pinned;
+  std::vector<std::string> pinnedTexts;  // the same as written, for the author
 };
 
 // A mistake of the file, with its line (0 for the whole file).

@@ -1,6 +1,7 @@
 #include "options_check.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -94,14 +95,14 @@ int HighestTotal(const std::optional<OptionsCheck>& options) {
 
 std::string OptionsText(const OptionsCheck& check, std::optional<unsigned> seed) {
   std::ostringstream out;
-  out << "\nФайл параметров: " << check.path << '\n';
+  out << "\nФайл параметров: " << std::filesystem::path(check.path).filename().string() << '\n';
   if (!check.openError.empty()) out << "  не читается: " << check.openError << '\n';
   for (const OptionsMistake& m : check.mistakes) out << "  Ошибка: " << OptionsMistakeText(m) << '\n';
   const TestOptions& o = check.options;
   if (o.sections.empty()) out << "Разделов нет: вопросы выбираются из всего теста.\n";
   for (std::size_t i = 0; i < o.sections.size(); ++i) {
     const Section& s = o.sections[i];
-    out << "Раздел " << i + 1 << " «" << s.title << "»: вопросы " << RangesText(s) << " (" << s.Questions().size()
+    out << "Раздел " << i + 1 << " «" << s.title << "»: вопросы " << (s.ranges.empty() ? "—" : RangesText(s)) << " (" << s.Questions().size()
         << "), задаётся " << SectionAsks(s);
     if (SectionAsksTooMany(s)) out << " (в файле " << s.ask << ")";
     out << '\n';
@@ -110,7 +111,7 @@ std::string OptionsText(const OptionsCheck& check, std::optional<unsigned> seed)
   out << "Ответы: " << (o.shuffleAnswers ? "перемешиваются" : "по порядку") << '\n';
   if (o.shuffleAnswers) {
     out << "Остаются на месте ответы:";
-    for (std::size_t i = 0; i < o.pinned.size(); ++i) out << (i ? ", «" : " «") << o.pinned[i] << "»";
+    for (std::size_t i = 0; i < o.pinnedTexts.size(); ++i) out << (i ? ", «" : " «") << o.pinnedTexts[i] << "»";
     out << '\n';
   }
   if (!check.Usable()) return out.str();
@@ -142,7 +143,7 @@ std::string OptionsJson(const OptionsCheck& check) {
   }
   out << "],\"inNoSection\":" << JsonNumbers(check.inNoSection)
       << ",\"shuffleAnswers\":" << (o.shuffleAnswers ? "true" : "false") << ",\"pinned\":[";
-  for (std::size_t i = 0; i < o.pinned.size(); ++i) out << (i ? "," : "") << platform::JsonString(o.pinned[i]);
+  for (std::size_t i = 0; i < o.pinnedTexts.size(); ++i) out << (i ? "," : "") << platform::JsonString(o.pinnedTexts[i]);
   out << "],\"highestTotal\":";
   if (check.Usable()) out << HighestTotal(check); else out << "null";
   out << ",\"answerOrders\":[";
