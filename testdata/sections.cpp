@@ -25,7 +25,7 @@ std::vector<OptionsMistake> BankMistakes(const TestOptions& options, int loadedC
     for (const QuestionRange& range : s.ranges)
       if (range.last > loadedCount)
         mistakes.push_back({range.line, "вопроса " + std::to_string(std::max(range.first, loadedCount + 1)) +
-                                            " в тесте нет: в нём " + std::to_string(loadedCount) + " вопросов"});
+                                            " в тесте нет: вопросов в нём всего " + std::to_string(loadedCount)});
   std::stable_sort(mistakes.begin(), mistakes.end(),
                    [](const OptionsMistake& a, const OptionsMistake& b) { return a.line < b.line; });
   return mistakes;

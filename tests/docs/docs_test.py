@@ -129,7 +129,7 @@ class ExampleFiles(unittest.TestCase):
                         self.assertEqual(report["warnings"], [])
                     shown = blocks[index + 1] if index + 1 < len(blocks) else ("", [])
                     if self.options is not None:
-                        self.assertEqual(report["options"]["mistakes"], [])
+                        self.assertEqual(report["options"]["mistakes"] != [], "broken" in marks)
                     if shown[0] == "text kvarel-check":
                         run = self.check(lines, *seed)
                         self.assertEqual(run.returncode, 1 if "broken" in marks else 0)

@@ -129,7 +129,7 @@ TEST_F(SectionsDraw, AQuestionTheTestLacksFailsTheLoadLikeABrokenFile) {
     Load(Bank(4, 3), &options, 5);
     FAIL() << "the load did not fail";
   } catch (const platform::EInOutError& e) {
-    EXPECT_STREQ(e.what(), "Test.opt, строка 5: вопроса 5 в тесте нет: в нём 4 вопросов");
+    EXPECT_STREQ(e.what(), "Test.opt, строка 5: вопроса 5 в тесте нет: вопросов в нём всего 4");
   }
   EXPECT_EQ(AskCount, 0);
   EXPECT_EQ(LoadedCount, 0);

@@ -307,15 +307,15 @@ TEST_F(CheckOptions, TheSameSeedGivesTheSameDrawAndAnswers) {
 TEST_F(CheckOptions, EveryMistakeIsNamedWithItsLineAndTheTestDoesNotLoad) {
   const CheckResult r = CheckWith("раздел А\nвопросы 1-3, 9\nзадать x\nраздел Б\nвопросы 2\nзадать 1\nперемешать\n");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "Test.opt, строка 2: вопроса 9 в тесте нет: в нём 7 вопросов");
+  EXPECT_EQ(r.error, "Test.opt, строка 2: вопроса 9 в тесте нет: вопросов в нём всего 7");
   const std::string text = TextReport(r);
   for (const char* line :
-       {"Ошибка: Test.opt, строка 2: вопроса 9 в тесте нет: в нём 7 вопросов\n",
+       {"Ошибка: Test.opt, строка 2: вопроса 9 в тесте нет: вопросов в нём всего 7\n",
         "Ошибка: Test.opt, строка 3: «задать»: нужно число от 0 до 50, а не «x»\n",
         "Ошибка: Test.opt, строка 5: вопрос 2 уже есть в разделе «А» (строка 2)\n",
         "Ошибка: Test.opt, строка 7: неизвестный параметр «перемешать»", "Тест не загружается."})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-  EXPECT_NE(JsonReport(r).find("{\"line\":2,\"text\":\"вопроса 9 в тесте нет: в нём 7 вопросов\"}"), std::string::npos);
+  EXPECT_NE(JsonReport(r).find("{\"line\":2,\"text\":\"вопроса 9 в тесте нет: вопросов в нём всего 7\"}"), std::string::npos);
 }
 
 TEST_F(CheckOptions, WithoutSectionsTheTestsOwnCountAndDrawStand) {
