@@ -165,7 +165,8 @@ std::string Overview(const TestAnalysis& test) {
 // the most its questions could give, and their share.
 std::string SectionTable(const TestAnalysis& test) {
   std::string html =
-      "<h4>Разделы</h4>\n<table class=\"items\">\n<tr><th>Раздел</th><th>Вопросы</th><th>Попыток</th>"
+      "<h4>Разделы</h4>\n<p>Средний балл — за вопросы раздела на попытку; наибольшая сумма — сколько на попытку "
+      "могли дать заданные из него вопросы; доля — средний балл от неё.</p>\n<table class=\"items\">\n<tr><th>Раздел</th><th>Вопросы</th><th>Попыток</th>"
       "<th>Средний балл</th><th>Наибольшая сумма</th><th>Доля наибольшей суммы</th></tr>\n";
   for (const SectionAnalysis& section : test.sections) {
     std::string numbers;
