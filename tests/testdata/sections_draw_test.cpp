@@ -167,8 +167,9 @@ TEST_F(SectionsDraw, WithoutSectionsTheSameSeedDrawsWhatItAlwaysDrew) {
 }
 
 // With expected counts in the thousands the statistic follows the chi-square
-// law closely; 63.68 is its point for 19 degrees of freedom that a fair draw
-// passes with a chance below one in a million.
+// law closely. Each bound is the point a fair draw passes with a chance below
+// one in two million, so the two together fail by chance less than once in a
+// million runs: 65.53 for 19 degrees of freedom, 25.26 for one.
 TEST_F(SectionsDraw, EachOrderedPairOfASectionIsEquallyLikely) {
   const TestOptions options = Options("раздел А\nвопросы 1-2\nзадать 1\nраздел Б\nвопросы 3-7\nзадать 2\n");
   std::map<std::pair<int, int>, int> pairs;
@@ -184,11 +185,10 @@ TEST_F(SectionsDraw, EachOrderedPairOfASectionIsEquallyLikely) {
   const double expected = kRuns / 20.0;
   double chi2 = 0;
   for (const auto& [pair, count] : pairs) chi2 += (count - expected) * (count - expected) / expected;
-  EXPECT_LT(chi2, 63.68);
-  // One degree of freedom: 23.93 at one in a million.
+  EXPECT_LT(chi2, 65.53);
   const double half = kRuns / 2.0;
   const double chi1 = ((firsts[1] - half) * (firsts[1] - half) + (firsts[2] - half) * (firsts[2] - half)) / half;
-  EXPECT_LT(chi1, 23.93);
+  EXPECT_LT(chi1, 25.26);
 }
 
 }  // namespace
