@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "report.h"
 #include "room_main.h"
 #include "test_key.h"
+#include "workbook.h"
 
 namespace {
 
@@ -148,7 +151,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 struct Options {
-  std::string csv, html;
+  std::string csv, html, xlsx;
   std::vector<std::string> paths;
   std::optional<std::string> room;
   std::optional<std::string> every, since;
@@ -179,7 +182,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html" || arg == "--room") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--room") && i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
@@ -189,6 +192,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       options.csv = argv[++i];
     } else if (arg == "--html") {
       options.html = argv[++i];
+    } else if (arg == "--xlsx") {
+      options.xlsx = argv[++i];
     } else if (arg == "--room") {
       options.room = argv[++i];
     } else if (arg == "--every") {
@@ -206,8 +211,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
-  if (options.room && (!options.csv.empty() || !options.html.empty())) {
-    std::cerr << "kvarel-results: --room не сочетается с --csv и --html.\n";
+  if (options.room && (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty())) {
+    std::cerr << "kvarel-results: --room не сочетается с --csv, --html и --xlsx.\n";
     return false;
   }
   if (!options.room && (options.every || options.since)) {
@@ -265,11 +270,11 @@ std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   return reads;
 }
 
-// Whole or not at all, as the live page: a write that fails leaves the
-// previous report as it was.
-bool WriteReport(const std::string& file, const std::string& text) {
+// Whole or not at all, as the live page: a report that cannot be made or
+// written leaves the previous one as it was.
+bool WriteReport(const std::string& file, const std::function<std::string()>& make) {
   try {
-    platform::WriteFileDurably(file, text, platform::kReadableFiles);
+    platform::WriteFileDurably(file, make(), platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
@@ -316,8 +321,10 @@ int main(int argc, char** argv) {
     all = false;
   }
   std::cout << AttemptTable(attempts);
-  if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
-  if (!options.html.empty())
-    all = WriteReport(options.html, AttemptHtml(attempts, TestKeysOf(attempts))) && all;
+  const bool analysed = !options.html.empty() || !options.xlsx.empty();
+  const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
+  if (!options.csv.empty()) all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
+  if (!options.html.empty()) all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
+  if (!options.xlsx.empty()) all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, keys); }) && all;
   return all ? 0 : 1;
 }

@@ -59,12 +59,6 @@ std::string Resumed(const Attempt& a) { return a.resumes.empty() ? "" : std::to_
 std::string Down(const Attempt& a) { return Clock(SecondsDown(a)); }
 std::string Extra(const Attempt& a) { return a.extraMinutes == 0 ? "" : std::to_string(a.extraMinutes); }
 
-// The columns of continuations and extra time stand only in a report that has
-// some; a room that never needed them gets the report it always had.
-bool AnyContinued(const std::vector<Attempt>& attempts) {
-  return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
-}
-
 const std::vector<std::string> ContinuedHeader = {"Продолжена", "Простой", "Доп. минут"};
 
 std::vector<std::string> WithContinued(std::vector<std::string> row, const Attempt& a, bool continued) {
@@ -275,6 +269,12 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
+bool AnyContinued(const std::vector<Attempt>& attempts) {
+  return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
+}
+
+std::vector<std::string> CsvColumns(bool continued) { return WithContinued(CsvHeader, continued); }
+
 std::string AttemptTable(const std::vector<Attempt>& attempts) {
   const bool continued = AnyContinued(attempts);
   std::vector<std::vector<std::string>> trusted = {Header(continued)}, doubtful = {DoubtHeader(continued)};
@@ -296,7 +296,7 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts) {
     csv += "\r\n";
   };
   const bool continued = AnyContinued(attempts);
-  line(WithContinued(CsvHeader, continued));
+  line(CsvColumns(continued));
   for (const Attempt& a : attempts) line(CsvRow(a, continued));
   return csv;
 }

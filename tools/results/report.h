@@ -8,6 +8,13 @@
 #include "analysis.h"
 #include "attempt.h"
 
+// The columns of continuations and extra time stand only in a report that has
+// some; a room that never needed them gets the report it always had.
+bool AnyContinued(const std::vector<Attempt>& attempts);
+
+// The CSV's header, which the workbook's sheet of attempts shares.
+std::vector<std::string> CsvColumns(bool continued);
+
 std::string AttemptTable(const std::vector<Attempt>& attempts);
 
 // With a byte-order mark, ";" between fields and CR LF line ends: what
