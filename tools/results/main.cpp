@@ -16,8 +16,10 @@
 #include "every_core.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
+#include "platform/runtime/settings.h"
 #include "record_files.h"
 #include "report.h"
+#include "result_sheets.h"
 #include "room_main.h"
 #include "test_key.h"
 #include "workbook.h"
@@ -151,7 +153,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 struct Options {
-  std::string csv, html, xlsx;
+  std::string csv, html, xlsx, pdf;
   std::vector<std::string> paths;
   std::optional<std::string> room;
   std::optional<std::string> every, since;
@@ -182,7 +184,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--room") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--pdf" || arg == "--room") && i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
@@ -194,6 +196,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       options.html = argv[++i];
     } else if (arg == "--xlsx") {
       options.xlsx = argv[++i];
+    } else if (arg == "--pdf") {
+      options.pdf = argv[++i];
     } else if (arg == "--room") {
       options.room = argv[++i];
     } else if (arg == "--every") {
@@ -211,8 +215,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
-  if (options.room && (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty())) {
-    std::cerr << "kvarel-results: --room не сочетается с --csv, --html и --xlsx.\n";
+  if (options.room &&
+      (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty())) {
+    std::cerr << "kvarel-results: --room не сочетается с --csv, --html, --xlsx и --pdf.\n";
     return false;
   }
   if (!options.room && (options.every || options.since)) {
@@ -321,10 +326,16 @@ int main(int argc, char** argv) {
     all = false;
   }
   std::cout << AttemptTable(attempts);
-  const bool analysed = !options.html.empty() || !options.xlsx.empty();
+  const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
   const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
   if (!options.csv.empty()) all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
   if (!options.html.empty()) all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
   if (!options.xlsx.empty()) all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, keys); }) && all;
+  if (!options.pdf.empty()) {
+    std::string problem;
+    const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
+    if (!problem.empty()) std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
+    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, keys, heading); }) && all;
+  }
   return all ? 0 : 1;
 }

@@ -33,15 +33,6 @@ std::string OfAsked(const Attempt& a) {
   return std::to_string(a.answered) + " из " + std::to_string(a.asked);
 }
 
-// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half hours.
-std::string Clock(std::optional<long> seconds) {
-  if (!seconds) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
-                *seconds % 60);
-  return text;
-}
-
 // A record from before the answers that scored were written may not say them.
 std::string RightAnswers(const Attempt& a) {
   return a.rightAnswers ? std::to_string(*a.rightAnswers) : "";
@@ -268,6 +259,14 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows) {
 }
 
 }  // namespace
+
+std::string Clock(std::optional<long> seconds) {
+  if (!seconds) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  return text;
+}
 
 bool AnyContinued(const std::vector<Attempt>& attempts) {
   return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
