@@ -67,8 +67,10 @@ class Page {
     return font;
   }
 
-  // Wrapped within the box from x, at most lines lines; how tall it came out, in mm.
-  double Text(double x, double width, const std::string& text, const QFont& font, int lines = 6,
+  // Wrapped within the box from x, at most lines lines; how tall it came out,
+  // in mm. A text longer than any real name is cut at four lines, so that
+  // the longest texts a record may carry still leave room for the signatures.
+  double Text(double x, double width, const std::string& text, const QFont& font, int lines = 4,
               int align = Qt::AlignLeft) {
     painter_.setFont(font);
     const QFontMetricsF metrics(font, painter_.device());
@@ -87,7 +89,7 @@ class Page {
 
   // A whole line of text; the line moves down past it.
   void Line(const std::string& text, const QFont& font, int align = Qt::AlignLeft, double after = 2) {
-    y_ += Text(0, width_, text, font, 6, align) + after;
+    y_ += Text(0, width_, text, font, 4, align) + after;
   }
 
   // A label and its value side by side.
