@@ -220,7 +220,7 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
 lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch, const std::vector<Sheet>& sheets) {
   std::string tmpdir = scratch;
   // Constant memory: each row goes to the scratch folder as the next begins.
-  lxw_workbook_options options{LXW_TRUE, tmpdir.data(), LXW_FALSE};
+  lxw_workbook_options options{.constant_memory = LXW_TRUE, .tmpdir = tmpdir.data(), .use_zip64 = LXW_FALSE};
   lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
   if (!book) return LXW_ERROR_CREATING_XLSX_FILE;
   lxw_error error = LXW_NO_ERROR;
