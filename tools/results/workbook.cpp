@@ -198,6 +198,10 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
   // The header stays in sight however far the rows are scrolled.
   const auto headerRow = static_cast<lxw_row_t>(sheet.title.size());
   worksheet_freeze_panes(out, headerRow + 1, 0);
+  // Printed, a sheet is as wide as the paper turned sideways, the header on every page.
+  worksheet_set_landscape(out);
+  worksheet_fit_to_pages(out, 1, 0);
+  if (const lxw_error e = worksheet_repeat_rows(out, headerRow, headerRow)) return e;
   lxw_row_t row = 0;
   auto write = [&](const std::vector<Cell>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c)
