@@ -356,12 +356,16 @@ int main(int argc, char** argv) {
   const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
   if (!options.csv.empty()) all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
   if (!options.html.empty()) all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
-  if (!options.xlsx.empty()) all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, keys); }) && all;
+  const std::map<std::string, TestAnalysis> analyses =
+      !options.xlsx.empty() || !options.pdf.empty() ? AnalyseTests(attempts, keys)
+                                                     : std::map<std::string, TestAnalysis>();
+  if (!options.xlsx.empty())
+    all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, analyses); }) && all;
   if (!options.pdf.empty()) {
     std::string problem;
     const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
     if (!problem.empty()) std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
-    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, keys, heading); }) && all;
+    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, analyses, heading); }) && all;
   }
   return all ? 0 : 1;
 }

@@ -295,8 +295,8 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
   return platform::ParseTextSetting(settings.text, platform::kSchoolHeadingKey).value_or("");
 }
 
-std::string ResultSheetsPdf(const std::vector<Attempt>& attempts, const std::map<std::string, TestKey>& keys,
-                            const std::string& heading) {
+std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
+                            const std::map<std::string, TestAnalysis>& analyses, const std::string& heading) {
   // Qt lays out text only in a GUI application, and the report runs where no
   // display may be (over ssh, from cron): it draws offscreen.
   int argc = 1;
@@ -321,7 +321,6 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts, const std::map
     test.shown.push_back(&a);
     if (Counted(a)) test.counted.push_back(&a);
   }
-  const std::map<std::string, TestAnalysis> analyses = AnalyseTests(attempts, keys);
 
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -14,8 +14,9 @@
 // it says none. When the file is refused, problem says why.
 std::string SchoolHeading(const std::string& settingsFile, std::string& problem);
 
-// A page per attempt not in doubt, grouped by test, each test's summary first,
-// and the attempts of a test by group, surname and start. Throws
-// platform::EWriteError when the document cannot be made.
-std::string ResultSheetsPdf(const std::vector<Attempt>& attempts, const std::map<std::string, TestKey>& keys,
-                            const std::string& heading);
+// A page per attempt not in doubt, grouped by test, each test's summary first
+// (with its analysis by SHA-256), and the attempts of a test by group,
+// surname and start. Throws platform::EWriteError when the document cannot
+// be made.
+std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
+                            const std::map<std::string, TestAnalysis>& analyses, const std::string& heading);

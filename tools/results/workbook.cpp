@@ -386,8 +386,8 @@ std::string FileBytes(const std::string& path) {
 
 }  // namespace
 
-std::string AttemptWorkbook(const std::vector<Attempt>& attempts, const std::map<std::string, TestKey>& keys) {
-  const std::map<std::string, TestAnalysis> analyses = AnalyseTests(attempts, keys);
+std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
+                            const std::map<std::string, TestAnalysis>& analyses) {
   const std::vector<TestOf> tests = TestsOf(attempts, analyses);
   const bool continued = AnyContinued(attempts);
   std::vector<Sheet> sheets = {

@@ -17,5 +17,7 @@ inline constexpr const char* kTestsSheet = "Тесты";
 // Followed by the test's place in the sheet of tests: "Ответы 1", "Ответы 2", ...
 inline constexpr const char* kAnswersSheet = "Ответы ";
 
-// The workbook's bytes; throws platform::EWriteError when it cannot be made.
-std::string AttemptWorkbook(const std::vector<Attempt>& attempts, const std::map<std::string, TestKey>& keys);
+// The workbook's bytes, of the attempts as the CSV has them and each test's
+// analysis by SHA-256; throws platform::EWriteError when it cannot be made.
+std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
+                            const std::map<std::string, TestAnalysis>& analyses);

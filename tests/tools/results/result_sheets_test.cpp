@@ -120,14 +120,14 @@ TEST(ResultSheets, EveryPageCarriesTheHeadingAndEachTestItsSummary) {
   const std::string one(64, 'a'), two(64, 'b');
   std::vector<Attempt> attempts = {Finished("Петров", "7А", one, 5), Finished("Орлова", "7Б", two, 3),
                                    Finished("Иванова", "7А", one, 4)};
-  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf(attempts, {}, heading));
+  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), heading));
   ASSERT_EQ(pages.size(), 5u) << "a summary and the attempts of each test";
   for (const PdfPage& page : pages) EXPECT_NE(Text(page).find("Гимназия № 1», г. Тверь"), std::string::npos);
   // Test aaa… first, its attempts by group and surname; then test bbb….
   const std::string titles[] = {"Сводка", "Иванова", "Петров", "Сводка", "Орлова"};
   for (std::size_t i = 0; i < pages.size(); ++i)
     EXPECT_NE(Text(pages[i]).find(titles[i]), std::string::npos) << "page " << i + 1 << ": " << Text(pages[i]);
-  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, {}, "")).front()).find("Гимназия"), std::string::npos);
+  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), "")).front()).find("Гимназия"), std::string::npos);
 }
 
 TEST(ResultSheets, TheLongestTextsARecordMayCarryLeaveTheSignaturesOnThePage) {
@@ -141,7 +141,7 @@ TEST(ResultSheets, TheLongestTextsARecordMayCarryLeaveTheSignaturesOnThePage) {
   a.station = endless;
   a.id = endless;
   a.testPath = "/srv/" + endless + "/Test.tst";
-  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf({a}, {}, endless));
+  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf({a}, AnalyseTests({a}, {}), endless));
   ASSERT_EQ(pages.size(), 2u);
   for (const PdfPage& page : pages) {
     for (const Word& w : page.words) EXPECT_LT(w.bottom, page.height - 15 / 25.4 * 72) << w.text << " below the margin";
