@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "html_text.h"
 #include "platform/runtime/durable_file.h"
@@ -125,6 +126,7 @@ struct Formats {
         percent(workbook_add_format(book)),
         oneDecimal(workbook_add_format(book)),
         twoDecimals(workbook_add_format(book)) {
+    if (!header || !date || !duration || !percent || !oneDecimal || !twoDecimals) return;
     format_set_bold(header);
     format_set_num_format(date, "yyyy-mm-dd hh:mm");
     // [h] keeps counting past a day instead of starting again at 0.
@@ -134,11 +136,18 @@ struct Formats {
     format_set_num_format(twoDecimals, "0.00");
     for (const GradeColour& colour : kGradeColours) {
       lxw_format* grade = workbook_add_format(book);
+      grades[&colour] = grade;
+      if (!grade) continue;
       format_set_bg_color(grade, Rgb(colour.fill));
       format_set_font_color(grade, Rgb(colour.text));
       format_set_align(grade, LXW_ALIGN_CENTER);
-      grades[&colour] = grade;
     }
+  }
+
+  // Every format there: the library gives none when it runs out of memory.
+  bool Made() const {
+    return header && date && duration && percent && oneDecimal && twoDecimals &&
+           std::all_of(grades.begin(), grades.end(), [](const auto& grade) { return grade.second; });
   }
 
   // "#2e7d32" or "#fff" as the library's 0xRRGGBB.
@@ -219,22 +228,28 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
   return LXW_NO_ERROR;
 }
 
-// The library's part, checked at every step: the workbook is closed, and so
-// freed, whatever failed.
+// Closes, and so frees, a workbook the writing left open when it threw.
+struct OpenBook {
+  lxw_workbook* book;
+  ~OpenBook() {
+    if (book) workbook_close(book);
+  }
+  lxw_error Close() { return workbook_close(std::exchange(book, nullptr)); }
+};
+
+// The library's part, checked at every step: the workbook is closed however
+// the writing ended.
 lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch, const std::vector<Sheet>& sheets) {
   std::string tmpdir = scratch;
   // Constant memory: each row goes to the scratch folder as the next begins.
   lxw_workbook_options options{.constant_memory = LXW_TRUE, .tmpdir = tmpdir.data(), .use_zip64 = LXW_FALSE};
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-  if (!book) return LXW_ERROR_CREATING_XLSX_FILE;
-  lxw_error error = LXW_NO_ERROR;
-  {
-    const Formats formats(book);
-    for (const Sheet& sheet : sheets)
-      if ((error = WriteSheet(book, sheet, formats)) != LXW_NO_ERROR) break;
-  }
-  const lxw_error closed = workbook_close(book);
-  return error != LXW_NO_ERROR ? error : closed;
+  OpenBook open{workbook_new_opt(path.c_str(), &options)};
+  if (!open.book) return LXW_ERROR_CREATING_XLSX_FILE;
+  const Formats formats(open.book);
+  if (!formats.Made()) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+  for (const Sheet& sheet : sheets)
+    if (const lxw_error error = WriteSheet(open.book, sheet, formats)) return error;
+  return open.Close();
 }
 
 // The attempts as the CSV has them, each value of its own kind.
