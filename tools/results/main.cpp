@@ -304,8 +304,15 @@ std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
 // Whole or not at all, as the live page: a report that cannot be made or
 // written leaves the previous one as it was.
 bool WriteReport(const std::string& file, const std::function<std::string()>& make) {
+  std::string bytes;
   try {
-    platform::WriteFileDurably(file, make(), platform::kReadableFiles);
+    bytes = make();
+  } catch (const platform::EWriteError& failure) {
+    std::cerr << "kvarel-results: отчёт не записан: «" << file << "»: " << failure.what() << "\n";
+    return false;
+  }
+  try {
+    platform::WriteFileDurably(file, bytes, platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";

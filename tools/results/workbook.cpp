@@ -414,7 +414,11 @@ std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
   const QTemporaryDir scratch(QDir::tempPath() + "/kvarel-results-XXXXXX");
   if (!scratch.isValid()) throw platform::EWriteError("нет временной папки для рабочей книги.");
   const std::string path = scratch.filePath("report.xlsx").toStdString();
-  if (const lxw_error error = WriteWorkbookFile(path, scratch.path().toStdString(), sheets))
-    throw platform::EWriteError(std::string("рабочая книга не собрана: ") + lxw_strerror(error) + ".");
+  if (const lxw_error error = WriteWorkbookFile(path, scratch.path().toStdString(), sheets)) {
+    // The library's own words, which end in a full stop.
+    std::string why = lxw_strerror(error);
+    if (why.empty() || why.back() != '.') why += '.';
+    throw platform::EWriteError("рабочая книга не собрана: " + why);
+  }
   return FileBytes(path);
 }
