@@ -32,7 +32,16 @@ struct Cell {
   explicit Cell(Kind k, std::string t = {}, double n = 0) : kind(k), text(std::move(t)), number(n) {}
 };
 
-Cell TextCell(std::string text) { return Cell(Cell::Text, std::move(text)); }
+// A cell holds at most 32767 characters; a longer text (a question's, many
+// doubts) is cut short rather than losing the workbook.
+Cell TextCell(std::string text) {
+  constexpr std::size_t kMost = 32766;  // and the ellipsis
+  std::size_t characters = 0, cut = 0;
+  for (; cut < text.size(); ++cut)
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80 && ++characters > kMost) break;
+  if (cut < text.size()) text = text.substr(0, cut) + "…";
+  return Cell(Cell::Text, std::move(text));
+}
 Cell NumberCell(double value, Cell::Kind kind = Cell::Number) { return Cell(kind, {}, value); }
 Cell NumberCell(std::optional<int> value) { return value ? NumberCell(*value) : Cell{}; }
 Cell DecimalCell(std::optional<double> value, Cell::Kind kind) { return value ? NumberCell(*value, kind) : Cell{}; }

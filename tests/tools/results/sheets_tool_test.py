@@ -267,6 +267,23 @@ class Workbook(Class):
             self.assertEqual(row["Почему альфа не дана"], missing)
 
 
+    def test_a_text_longer_than_a_cell_holds_is_cut_short_not_the_workbook_lost(self):
+        folder, book = os.path.join(self.work, "long"), os.path.join(self.work, "long.xlsx")
+        rec = room.record("Длинный", "8А", room.at("10:00:00"), [1, 0, 1], 4, ended=room.at("10:05:00"),
+                          ident="00000abc")
+        rec["questions"][0]["text"] = "Щ" * 40000
+        room.put(folder, rec)
+        run = subprocess.run([TOOL, "--xlsx", book, folder], capture_output=True, encoding="utf-8", env=quiet_env())
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        out = os.path.join(self.work, "long-sheets")
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{self.work}/office", "--headless", "--norestore",
+                        "--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true,false,false,-1",
+                        "--outdir", out, book], check=True, capture_output=True, timeout=120, env=quiet_env())
+        with open(os.path.join(out, "long-Вопросы.csv"), encoding="utf-8", newline="") as data:
+            rows = list(csv.reader(data, delimiter=";"))
+        self.assertEqual(rows[1][3], "Щ" * 32766 + "…", "the most a cell holds")
+
+
 class Sheets(Class):
     def test_the_report_runs_without_a_display_and_says_only_the_doubt(self):
         self.assertEqual(self.report.returncode, 1, self.report.stderr)
