@@ -92,10 +92,15 @@ class Page {
     y_ += Text(0, width_, text, font, 4, align) + after;
   }
 
-  // A label and its value side by side.
+  // A label and its value side by side, on one baseline whatever the value's size.
   void Row(const std::string& label, const std::string& value, const QFont& valueFont = Sans(11)) {
-    const double left = Text(0, kLabelWidth, label, Sans(11));
+    const QFont labelFont = Sans(11);
+    const double shift = (QFontMetricsF(valueFont, painter_.device()).ascent() -
+                          QFontMetricsF(labelFont, painter_.device()).ascent()) / perMm_;
     const double right = Text(kLabelWidth + 3, width_ - kLabelWidth - 3, value, valueFont);
+    y_ += shift;
+    const double left = Text(0, kLabelWidth, label, labelFont) + shift;
+    y_ -= shift;
     y_ += std::max(left, right) + 1.8;
   }
 
