@@ -1,7 +1,6 @@
 #include "result_sheets.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,10 +17,9 @@
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/settings.h"
 #include "report.h"
+#include "sheet_page.h"
 
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The local time of a record, 2026-12-15T09:41:07+03:00, as the sheet says
 // its date and its time of day; the text as it stands when it is no such time.
@@ -39,101 +37,6 @@ LocalTime LocalTimeOf(const std::string& iso) {
 }
 
 std::string Or(const std::string& text, const char* none) { return text.empty() ? none : text; }
-
-// The page's lines, drawn top down in millimetres from the printable area's corner.
-class Page {
- public:
-  Page(QPdfWriter& writer, QPainter& painter)
-      : painter_(painter),
-        perMm_(writer.resolution() / 25.4),
-        width_(writer.width() / perMm_),
-        height_(writer.height() / perMm_) {}
-
-  double Width() const { return width_; }
-  double Height() const { return height_; }
-  double Y() const { return y_; }
-  void MoveTo(double y) { y_ = y; }
-  void Skip(double mm) { y_ += mm; }
-
-  static QFont Sans(double points, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-  }
-  static QFont Mono(double points) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setPointSizeF(points);
-    return font;
-  }
-
-  // Wrapped within the box from x, at most lines lines; how tall it came out,
-  // in mm. A text longer than any real name is cut at four lines, so that
-  // the longest texts a record may carry still leave room for the signatures.
-  double Text(double x, double width, const std::string& text, const QFont& font, int lines = 4,
-              int align = Qt::AlignLeft) {
-    painter_.setFont(font);
-    const QFontMetricsF metrics(font, painter_.device());
-    const double most = metrics.lineSpacing() * lines;
-    const QRectF box(x * perMm_, y_ * perMm_, width * perMm_, most);
-    // A name without spaces breaks anywhere rather than running off the page.
-    const int flags = align | Qt::AlignTop | Qt::TextWrapAnywhere;
-    const QRectF needed = painter_.boundingRect(box, flags, Q(text));
-    const QRectF drawn(box.x(), box.y(), box.width(), std::min(needed.height(), most));
-    painter_.save();
-    painter_.setClipRect(drawn);
-    painter_.drawText(drawn, flags, Q(text));
-    painter_.restore();
-    return drawn.height() / perMm_;
-  }
-
-  // A whole line of text; the line moves down past it.
-  void Line(const std::string& text, const QFont& font, int align = Qt::AlignLeft, double after = 2) {
-    y_ += Text(0, width_, text, font, 4, align) + after;
-  }
-
-  // A label and its value side by side, on one baseline whatever the value's size.
-  void Row(const std::string& label, const std::string& value, const QFont& valueFont = Sans(11)) {
-    const QFont labelFont = Sans(11);
-    const double shift = (QFontMetricsF(valueFont, painter_.device()).ascent() -
-                          QFontMetricsF(labelFont, painter_.device()).ascent()) / perMm_;
-    const double right = Text(kLabelWidth + 3, width_ - kLabelWidth - 3, value, valueFont);
-    y_ += shift;
-    const double left = Text(0, kLabelWidth, label, labelFont) + shift;
-    y_ -= shift;
-    y_ += std::max(left, right) + 1.8;
-  }
-
-  // One line in a box of its own, cut short with an ellipsis when it does not fit.
-  void Cell(double x, double width, const std::string& text, const QFont& font, int align = Qt::AlignLeft) {
-    painter_.setFont(font);
-    const QFontMetricsF metrics(font, painter_.device());
-    const QString shown = metrics.elidedText(Q(text), Qt::ElideRight, width * perMm_);
-    painter_.drawText(QRectF(x * perMm_, y_ * perMm_, width * perMm_, metrics.lineSpacing()),
-                      align | Qt::AlignTop | Qt::TextSingleLine, shown);
-  }
-  double LineHeight(const QFont& font) const {
-    return QFontMetricsF(font, painter_.device()).lineSpacing() / perMm_;
-  }
-
-  void Rule(double x, double width) {
-    painter_.save();
-    painter_.setPen(QPen(Qt::black, 0.3 * perMm_));
-    painter_.drawLine(QPointF(x * perMm_, y_ * perMm_), QPointF((x + width) * perMm_, y_ * perMm_));
-    painter_.restore();
-  }
-
-  void Bar(double x, double width, double height, const char* fill) {
-    painter_.fillRect(QRectF(x * perMm_, (y_ - height) * perMm_, width * perMm_, height * perMm_), QColor(fill));
-  }
-
-  static constexpr double kLabelWidth = 58;
-
- private:
-  QPainter& painter_;
-  double perMm_, width_, height_;
-  double y_ = 0;
-};
 
 void Heading(Page& page, const std::string& school, const std::string& title) {
   if (!school.empty()) page.Line(school, Page::Sans(12, true), Qt::AlignHCenter, 4);
