@@ -210,7 +210,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--pdf" || arg == "--room") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--pdf" ||
+                arg == "--room") &&
+               i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
@@ -241,8 +243,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
-  if (options.room &&
-      (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty())) {
+  if (options.room && (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty() ||
+                       !options.pdf.empty())) {
     std::cerr << "kvarel-results: --room не сочетается с --csv, --html, --xlsx и --pdf.\n";
     return false;
   }
@@ -360,19 +362,24 @@ int main(int argc, char** argv) {
   }
   std::cout << AttemptTable(attempts);
   const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
-  const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
-  if (!options.csv.empty()) all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
-  if (!options.html.empty()) all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
-  const std::map<std::string, TestAnalysis> analyses =
-      !options.xlsx.empty() || !options.pdf.empty() ? AnalyseTests(attempts, keys)
-                                                     : std::map<std::string, TestAnalysis>();
+  const std::map<std::string, TestKey> keys =
+      analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
+  if (!options.csv.empty())
+    all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
+  if (!options.html.empty())
+    all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
+  const std::map<std::string, TestAnalysis> analyses = !options.xlsx.empty() || !options.pdf.empty()
+                                                           ? AnalyseTests(attempts, keys)
+                                                           : std::map<std::string, TestAnalysis>();
   if (!options.xlsx.empty())
     all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, analyses); }) && all;
   if (!options.pdf.empty()) {
     std::string problem;
     const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
-    if (!problem.empty()) std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
-    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, analyses, heading); }) && all;
+    if (!problem.empty())
+      std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
+    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, analyses, heading); }) &&
+          all;
   }
   return all ? 0 : 1;
 }

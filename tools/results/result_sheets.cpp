@@ -28,7 +28,8 @@ struct LocalTime {
 };
 LocalTime LocalTimeOf(const std::string& iso) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6)
+  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute,
+                  &second) != 6)
     return {iso, iso};
   char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year);
@@ -80,7 +81,8 @@ void AttemptPage(Page& page, const std::string& school, const Attempt& a) {
   page.Skip(2);
   page.Row("Вопросов задано", std::to_string(a.asked));
   page.Row("Ответов дано", std::to_string(a.answered));
-  page.Row("Верных ответов", a.rightAnswers ? std::to_string(*a.rightAnswers) : "запись не говорит");
+  page.Row("Верных ответов",
+           a.rightAnswers ? std::to_string(*a.rightAnswers) : "запись не говорит");
   page.Row("Баллы", std::to_string(a.points));
   page.Row("Оценка", a.grade ? std::to_string(*a.grade) : "нет", Page::Sans(13, true));
   page.Row("Затрачено времени", Or(Clock(SecondsTaken(a)), "—"));
@@ -97,7 +99,9 @@ void AttemptPage(Page& page, const std::string& school, const Attempt& a) {
   Signature(page, "Подпись оператора");
 }
 
-std::string Share(long n, long of) { return of == 0 ? "" : Decimal(100.0 * static_cast<double>(n) / of, 0) + " %"; }
+std::string Share(long n, long of) {
+  return of == 0 ? "" : Decimal(100.0 * static_cast<double>(n) / of, 0) + " %";
+}
 
 void GradesChart(Page& page, const std::vector<const Attempt*>& counted) {
   std::map<int, long> count;
@@ -112,7 +116,8 @@ void GradesChart(Page& page, const std::vector<const Attempt*>& counted) {
     const long n = count[colour.grade];
     page.MoveTo(top + barHeight + line);
     page.Bar(x, 18, barHeight * static_cast<double>(n) / static_cast<double>(most), colour.fill);
-    page.Cell(x - 6, 30, "«" + std::to_string(colour.grade) + "»: " + std::to_string(n), font, Qt::AlignHCenter);
+    page.Cell(x - 6, 30, "«" + std::to_string(colour.grade) + "»: " + std::to_string(n), font,
+              Qt::AlignHCenter);
     page.MoveTo(top + barHeight + 2 * line);
     page.Cell(x - 6, 30, Share(n, static_cast<long>(counted.size())), font, Qt::AlignHCenter);
     x += 32;
@@ -131,12 +136,13 @@ std::string SpreadText(const Spread& spread) {
 void HardestQuestions(Page& page, const TestAnalysis& test) {
   std::vector<const QuestionAnalysis*> questions;
   for (const QuestionAnalysis& q : test.questions) questions.push_back(&q);
-  std::stable_sort(questions.begin(), questions.end(), [](const QuestionAnalysis* x, const QuestionAnalysis* y) {
-    return x->facility.value_or(1000) < y->facility.value_or(1000);
-  });
+  std::stable_sort(questions.begin(), questions.end(),
+                   [](const QuestionAnalysis* x, const QuestionAnalysis* y) {
+                     return x->facility.value_or(1000) < y->facility.value_or(1000);
+                   });
   constexpr std::size_t kShown = 10;
-  page.Line(questions.size() > kShown ? "Самые трудные вопросы (" + std::to_string(kShown) + " из " +
-                                            std::to_string(questions.size()) + ")"
+  page.Line(questions.size() > kShown ? "Самые трудные вопросы (" + std::to_string(kShown) +
+                                            " из " + std::to_string(questions.size()) + ")"
                                       : std::string("Вопросы, от самого трудного"),
             Page::Sans(12, true));
   const QFont head = Page::Sans(9.5, true), font = Page::Sans(9.5);
@@ -147,14 +153,16 @@ void HardestQuestions(Page& page, const TestAnalysis& test) {
   auto row = [&](const std::vector<std::string>& cells, const QFont& f) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const double right = i + 1 < std::size(x) ? x[i + 1] - 2 : w;
-      page.Cell(x[i], right - x[i], cells[i], f, i == 0 || (i >= 2 && i <= 4) ? Qt::AlignRight : Qt::AlignLeft);
+      page.Cell(x[i], right - x[i], cells[i], f,
+                i == 0 || (i >= 2 && i <= 4) ? Qt::AlignRight : Qt::AlignLeft);
     }
     page.Skip(line);
   };
   row({"№", "Текст", "s", "Лёгкость", "Различение", "Отметки"}, head);
   for (std::size_t i = 0; i < questions.size() && i < kShown; ++i) {
     const QuestionAnalysis& q = *questions[i];
-    row({std::to_string(q.number), q.text, std::to_string(q.seen), q.facility ? Decimal(*q.facility, 1) + " %" : "—",
+    row({std::to_string(q.number), q.text, std::to_string(q.seen),
+         q.facility ? Decimal(*q.facility, 1) + " %" : "—",
          q.discrimination ? Decimal(*q.discrimination, 1) : "—", Joined(FlagTexts(q), "; ")},
         font);
   }
@@ -166,26 +174,29 @@ struct TestSheets {
   long doubtful = 0;
 };
 
-void SummaryPage(Page& page, const std::string& school, const std::string& sha, const TestSheets& sheets,
-                 const TestAnalysis* analysis) {
+void SummaryPage(Page& page, const std::string& school, const std::string& sha,
+                 const TestSheets& sheets, const TestAnalysis* analysis) {
   Heading(page, school, "Сводка по классу");
   const Attempt& first = *sheets.shown.front();
   page.Row("Тест", Or(TestName(first), "—"));
   page.Row("SHA-256 теста", Or(sha, "нет"), Page::Mono(8));
   std::set<std::string> dates;
   for (const Attempt* a : sheets.shown) dates.insert(LocalTimeOf(a->started).date);
-  page.Row(dates.size() > 1 ? "Даты" : "Дата", Joined(std::vector<std::string>(dates.begin(), dates.end()), ", "));
+  page.Row(dates.size() > 1 ? "Даты" : "Дата",
+           Joined(std::vector<std::string>(dates.begin(), dates.end()), ", "));
   page.Row("Завершённых попыток", std::to_string(sheets.counted.size()));
   page.Row("Незавершённых попыток", std::to_string(sheets.shown.size() - sheets.counted.size()));
   if (sheets.doubtful > 0)
-    page.Row("Сомнительных попыток", std::to_string(sheets.doubtful) + " (листов нет; причины — в отчёте)");
+    page.Row("Сомнительных попыток",
+             std::to_string(sheets.doubtful) + " (листов нет; причины — в отчёте)");
   page.Skip(3);
   if (!analysis) return;
   page.Line("Оценки", Page::Sans(12, true));
   GradesChart(page, sheets.counted);
   page.Row("Средняя оценка", SpreadText(analysis->grades));
   page.Row("Средняя сумма баллов", SpreadText(analysis->totals));
-  page.Row("Альфа Кронбаха", analysis->alpha ? Decimal(*analysis->alpha, 1) : "не дана: " + analysis->alphaMissing);
+  page.Row("Альфа Кронбаха",
+           analysis->alpha ? Decimal(*analysis->alpha, 1) : "не дана: " + analysis->alphaMissing);
   page.Skip(4);
   HardestQuestions(page, *analysis);
 }
@@ -204,7 +215,8 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
 }
 
 std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
-                            const std::map<std::string, TestAnalysis>& analyses, const std::string& heading) {
+                            const std::map<std::string, TestAnalysis>& analyses,
+                            const std::string& heading) {
   // Qt lays out text only in a GUI application, and the report runs where no
   // display may be (over ssh, from cron): it draws offscreen.
   int argc = 1;
@@ -215,7 +227,8 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // What Qt notes while starting (no runtime folder over ssh) is nothing
     // the teacher's report has to say.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
   }
@@ -235,8 +248,8 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 15),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);
     writer.setTitle(QStringLiteral("Результаты тестирования"));
     writer.setCreator(QStringLiteral("kvarel-results"));
@@ -254,7 +267,8 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
       std::stable_sort(test.shown.begin(), test.shown.end(), InSheetOrder);
       const auto analysis = analyses.find(sha);
       next();
-      SummaryPage(page, heading, sha, test, analysis == analyses.end() ? nullptr : &analysis->second);
+      SummaryPage(page, heading, sha, test,
+                  analysis == analyses.end() ? nullptr : &analysis->second);
       for (const Attempt* a : test.shown) {
         next();
         AttemptPage(page, heading, *a);

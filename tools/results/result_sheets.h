@@ -19,4 +19,5 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
 // surname and start. Throws platform::EWriteError when the document cannot
 // be made.
 std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
-                            const std::map<std::string, TestAnalysis>& analyses, const std::string& heading);
+                            const std::map<std::string, TestAnalysis>& analyses,
+                            const std::string& heading);

@@ -28,7 +28,8 @@ QFont Page::Mono(double points) {
   return font;
 }
 
-double Page::Text(double x, double width, const std::string& text, const QFont& font, int lines, int align) {
+double Page::Text(double x, double width, const std::string& text, const QFont& font, int lines,
+                  int align) {
   painter_.setFont(font);
   const QFontMetricsF metrics(font, painter_.device());
   const double most = metrics.lineSpacing() * lines;
@@ -51,7 +52,8 @@ void Page::Line(const std::string& text, const QFont& font, int align, double af
 void Page::Row(const std::string& label, const std::string& value, const QFont& valueFont) {
   const QFont labelFont = Sans(11);
   const double shift = (QFontMetricsF(valueFont, painter_.device()).ascent() -
-                        QFontMetricsF(labelFont, painter_.device()).ascent()) / perMm_;
+                        QFontMetricsF(labelFont, painter_.device()).ascent()) /
+                       perMm_;
   const double right = Text(kLabelWidth + 3, width_ - kLabelWidth - 3, value, valueFont);
   y_ += shift;
   const double left = Text(0, kLabelWidth, label, labelFont) + shift;
@@ -79,5 +81,6 @@ void Page::Rule(double x, double width) {
 }
 
 void Page::Bar(double x, double width, double height, const char* fill) {
-  painter_.fillRect(QRectF(x * perMm_, (y_ - height) * perMm_, width * perMm_, height * perMm_), QColor(fill));
+  painter_.fillRect(QRectF(x * perMm_, (y_ - height) * perMm_, width * perMm_, height * perMm_),
+                    QColor(fill));
 }

@@ -27,14 +27,16 @@ class Page {
               int align = Qt::AlignLeft);
 
   // A whole line of text; the line moves down past it.
-  void Line(const std::string& text, const QFont& font, int align = Qt::AlignLeft, double after = 2);
+  void Line(const std::string& text, const QFont& font, int align = Qt::AlignLeft,
+            double after = 2);
 
   // A label and its value side by side, on one baseline whatever the value's
   // size; the line moves down past the taller.
   void Row(const std::string& label, const std::string& value, const QFont& valueFont = Sans(11));
 
   // One line in a box of its own, cut short with an ellipsis when it does not fit.
-  void Cell(double x, double width, const std::string& text, const QFont& font, int align = Qt::AlignLeft);
+  void Cell(double x, double width, const std::string& text, const QFont& font,
+            int align = Qt::AlignLeft);
   double LineHeight(const QFont& font) const;
 
   // A line to sign on, from x.

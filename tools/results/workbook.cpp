@@ -16,22 +16,15 @@ namespace {
 // The attempts as the CSV has them, each value of its own kind.
 std::vector<Cell> AttemptCells(const Attempt& a, bool continued) {
   const bool timedOut = TimedOut(a);
-  std::vector<Cell> cells = {TextCell(a.surname),
-                             TextCell(a.group),
-                             TextCell(TestName(a)),
-                             DateCell(a.started),
-                             NumberCell(a.answered),
-                             NumberCell(a.asked),
-                             NumberCell(a.rightAnswers),
-                             NumberCell(a.points),
-                             NumberCell(a.grade),
-                             TextCell(a.finished ? "да" : "нет"),
-                             DurationCell(SecondsTaken(a)),
-                             a.finished ? TextCell(timedOut ? "да" : "нет") : Cell{},
-                             TextCell(a.station),
-                             DurationCell(records::SecondsLeft(a.timeLeft)),
-                             TextCell(a.testSha256),
-                             TextCell(Joined(a.doubts, "; "))};
+  std::vector<Cell> cells = {
+      TextCell(a.surname),           TextCell(a.group),
+      TextCell(TestName(a)),         DateCell(a.started),
+      NumberCell(a.answered),        NumberCell(a.asked),
+      NumberCell(a.rightAnswers),    NumberCell(a.points),
+      NumberCell(a.grade),           TextCell(a.finished ? "да" : "нет"),
+      DurationCell(SecondsTaken(a)), a.finished ? TextCell(timedOut ? "да" : "нет") : Cell{},
+      TextCell(a.station),           DurationCell(records::SecondsLeft(a.timeLeft)),
+      TextCell(a.testSha256),        TextCell(Joined(a.doubts, "; "))};
   // A doubtful attempt's grade gets no colour, as in the HTML report.
   if (a.doubts.empty() && a.grade) cells[8].colour = ColourOf(a.grade);
   if (continued) {
@@ -54,11 +47,13 @@ struct TestOf {
   const TestAnalysis* analysis;
 };
 
-std::vector<TestOf> TestsOf(const std::vector<Attempt>& attempts, const std::map<std::string, TestAnalysis>& analyses) {
+std::vector<TestOf> TestsOf(const std::vector<Attempt>& attempts,
+                            const std::map<std::string, TestAnalysis>& analyses) {
   std::vector<TestOf> tests;
   for (const auto& [sha, analysis] : analyses) {
-    const auto first = std::find_if(attempts.begin(), attempts.end(),
-                                    [&](const Attempt& a) { return a.testSha256 == sha && Counted(a); });
+    const auto first = std::find_if(attempts.begin(), attempts.end(), [&](const Attempt& a) {
+      return a.testSha256 == sha && Counted(a);
+    });
     tests.push_back({sha, TestName(*first), &analysis});
   }
   return tests;
@@ -74,8 +69,9 @@ Sheet QuestionsSheet(const std::vector<TestOf>& tests) {
     for (const QuestionAnalysis& q : t.analysis->questions) lines->push_back({&t, &q});
   return {kQuestionsSheet,
           {},
-          {"Тест", "SHA-256 теста", "Вопрос", "Текст", "Получили (s)", "Наибольший балл", "Балл взят из", "Лёгкость",
-           "Различение", "Отметки", "Никто не выбрал", "Неверный ответ чаще у верхней половины"},
+          {"Тест", "SHA-256 теста", "Вопрос", "Текст", "Получили (s)", "Наибольший балл",
+           "Балл взят из", "Лёгкость", "Различение", "Отметки", "Никто не выбрал",
+           "Неверный ответ чаще у верхней половины"},
           lines->size(),
           [lines](std::size_t r) {
             const auto& [test, q] = (*lines)[r];
@@ -87,7 +83,8 @@ Sheet QuestionsSheet(const std::vector<TestOf>& tests) {
                 NumberCell(static_cast<double>(q->seen)),
                 NumberCell(q->highest),
                 TextCell(q->highestFromFile ? "файла теста" : "записей"),
-                DecimalCell(q->facility ? std::optional<double>(*q->facility / 100) : std::nullopt, Cell::Percent),
+                DecimalCell(q->facility ? std::optional<double>(*q->facility / 100) : std::nullopt,
+                            Cell::Percent),
                 DecimalCell(q->discrimination, Cell::OneDecimal),
                 TextCell(Joined(FlagTexts(*q), "; ")),
                 TextCell(Numbers(q->unchosen)),
@@ -98,26 +95,27 @@ Sheet QuestionsSheet(const std::vector<TestOf>& tests) {
 Sheet TestsSheet(const std::vector<TestOf>& tests) {
   return {kTestsSheet,
           {},
-          {"№", "Тест", "SHA-256 теста", "Попыток", "Сумма баллов: среднее", "медиана", "стандартное отклонение",
-           "Оценка: среднее", "медиана", "стандартное отклонение", "Альфа Кронбаха", "Попыток в альфе",
-           "Вопросов в альфе", "Почему альфа не дана"},
+          {"№", "Тест", "SHA-256 теста", "Попыток", "Сумма баллов: среднее", "медиана",
+           "стандартное отклонение", "Оценка: среднее", "медиана", "стандартное отклонение",
+           "Альфа Кронбаха", "Попыток в альфе", "Вопросов в альфе", "Почему альфа не дана"},
           tests.size(),
           [&tests](std::size_t r) {
             const TestAnalysis& a = *tests[r].analysis;
-            return std::vector<Cell>{NumberCell(static_cast<double>(r + 1)),
-                                     TextCell(tests[r].name),
-                                     TextCell(tests[r].sha),
-                                     NumberCell(static_cast<double>(a.attempts)),
-                                     DecimalCell(a.totals.mean, Cell::TwoDecimals),
-                                     DecimalCell(a.totals.median, Cell::TwoDecimals),
-                                     DecimalCell(a.totals.deviation, Cell::TwoDecimals),
-                                     DecimalCell(a.grades.mean, Cell::TwoDecimals),
-                                     DecimalCell(a.grades.median, Cell::TwoDecimals),
-                                     DecimalCell(a.grades.deviation, Cell::TwoDecimals),
-                                     DecimalCell(a.alpha, Cell::OneDecimal),
-                                     a.alpha ? NumberCell(static_cast<double>(a.alphaAttempts)) : Cell{},
-                                     a.alpha ? NumberCell(a.alphaQuestions) : Cell{},
-                                     TextCell(a.alpha ? "" : a.alphaMissing)};
+            return std::vector<Cell>{
+                NumberCell(static_cast<double>(r + 1)),
+                TextCell(tests[r].name),
+                TextCell(tests[r].sha),
+                NumberCell(static_cast<double>(a.attempts)),
+                DecimalCell(a.totals.mean, Cell::TwoDecimals),
+                DecimalCell(a.totals.median, Cell::TwoDecimals),
+                DecimalCell(a.totals.deviation, Cell::TwoDecimals),
+                DecimalCell(a.grades.mean, Cell::TwoDecimals),
+                DecimalCell(a.grades.median, Cell::TwoDecimals),
+                DecimalCell(a.grades.deviation, Cell::TwoDecimals),
+                DecimalCell(a.alpha, Cell::OneDecimal),
+                a.alpha ? NumberCell(static_cast<double>(a.alphaAttempts)) : Cell{},
+                a.alpha ? NumberCell(a.alphaQuestions) : Cell{},
+                TextCell(a.alpha ? "" : a.alphaMissing)};
           }};
 }
 
@@ -158,9 +156,13 @@ std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
   const std::vector<TestOf> tests = TestsOf(attempts, analyses);
   const bool continued = AnyContinued(attempts);
   std::vector<Sheet> sheets = {
-      {kAttemptsSheet, {}, CsvColumns(continued), attempts.size(),
+      {kAttemptsSheet,
+       {},
+       CsvColumns(continued),
+       attempts.size(),
        [&](std::size_t r) { return AttemptCells(attempts[r], continued); }},
-      QuestionsSheet(tests), TestsSheet(tests)};
+      QuestionsSheet(tests),
+      TestsSheet(tests)};
   for (std::size_t i = 0; i < tests.size(); ++i) sheets.push_back(AnswersSheet(tests[i], i + 1));
   return WorkbookBytes(sheets);
 }

@@ -17,8 +17,9 @@ namespace {
 
 // Characters, not bytes: the widths are in characters.
 std::size_t Characters(const std::string& utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::size_t WidthOf(const Cell& cell) {
@@ -55,7 +56,8 @@ std::vector<double> ColumnWidths(const Sheet& sheet) {
     for (std::size_t c = 0; c < cells.size(); ++c) fit(c, WidthOf(cells[c]));
   }
   std::vector<double> fitted;
-  for (std::size_t width : widths) fitted.push_back(static_cast<double>(std::clamp<std::size_t>(width + 2, 6, 60)));
+  for (std::size_t width : widths)
+    fitted.push_back(static_cast<double>(std::clamp<std::size_t>(width + 2, 6, 60)));
   return fitted;
 }
 
@@ -97,7 +99,8 @@ struct Formats {
   // Every format there: the library gives none when it runs out of memory.
   bool Made() const {
     return header && date && duration && percent && oneDecimal && twoDecimals &&
-           std::all_of(grades.begin(), grades.end(), [](const auto& grade) { return grade.second; });
+           std::all_of(grades.begin(), grades.end(),
+                       [](const auto& grade) { return grade.second; });
   }
 
   // "#2e7d32" or "#fff" as the library's 0xRRGGBB.
@@ -128,7 +131,8 @@ struct Formats {
   }
 };
 
-lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell, const Formats& formats) {
+lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell,
+                    const Formats& formats) {
   lxw_format* format = formats.Of(cell);
   switch (cell.kind) {
     case Cell::Empty:
@@ -139,8 +143,12 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const
       return worksheet_write_string(sheet, row, column, cell.text.c_str(), format);
     case Cell::Date: {
       const DateTime& d = cell.date;
-      lxw_datetime date{d.year, static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day),
-                        static_cast<uint8_t>(d.hour), static_cast<uint8_t>(d.minute), static_cast<double>(d.second)};
+      lxw_datetime date{d.year,
+                        static_cast<uint8_t>(d.month),
+                        static_cast<uint8_t>(d.day),
+                        static_cast<uint8_t>(d.hour),
+                        static_cast<uint8_t>(d.minute),
+                        static_cast<double>(d.second)};
       return worksheet_write_datetime(sheet, row, column, &date, format);
     }
     default:
@@ -153,8 +161,8 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
   if (!out) return LXW_ERROR_PARAMETER_VALIDATION;
   const std::vector<double> widths = ColumnWidths(sheet);
   for (std::size_t c = 0; c < widths.size(); ++c)
-    if (const lxw_error e = worksheet_set_column(out, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c],
-                                                 nullptr))
+    if (const lxw_error e = worksheet_set_column(out, static_cast<lxw_col_t>(c),
+                                                 static_cast<lxw_col_t>(c), widths[c], nullptr))
       return e;
   // The header stays in sight however far the rows are scrolled.
   const auto headerRow = static_cast<lxw_row_t>(sheet.title.size());
@@ -166,7 +174,8 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
   lxw_row_t row = 0;
   auto write = [&](const std::vector<Cell>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c)
-      if (const lxw_error e = WriteCell(out, row, static_cast<lxw_col_t>(c), cells[c], formats)) return e;
+      if (const lxw_error e = WriteCell(out, row, static_cast<lxw_col_t>(c), cells[c], formats))
+        return e;
     ++row;
     return LXW_NO_ERROR;
   };
@@ -191,10 +200,12 @@ struct OpenBook {
 
 // The library's part, checked at every step: the workbook is closed however
 // the writing ended.
-lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch, const std::vector<Sheet>& sheets) {
+lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch,
+                            const std::vector<Sheet>& sheets) {
   std::string tmpdir = scratch;
   // Constant memory: each row goes to the scratch folder as the next begins.
-  lxw_workbook_options options{.constant_memory = LXW_TRUE, .tmpdir = tmpdir.data(), .use_zip64 = LXW_FALSE};
+  lxw_workbook_options options{
+      .constant_memory = LXW_TRUE, .tmpdir = tmpdir.data(), .use_zip64 = LXW_FALSE};
   OpenBook open{workbook_new_opt(path.c_str(), &options)};
   if (!open.book) return LXW_ERROR_CREATING_XLSX_FILE;
   const Formats formats(open.book);
@@ -209,7 +220,8 @@ lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch,
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw platform::EWriteError("рабочую книгу не прочесть из временной папки.");
+  if (!in.good() && !in.eof())
+    throw platform::EWriteError("рабочую книгу не прочесть из временной папки.");
   return bytes;
 }
 
@@ -226,7 +238,9 @@ Cell TextCell(std::string text) {
 
 Cell NumberCell(double value, Cell::Kind kind) { return Cell(kind, {}, value); }
 Cell NumberCell(std::optional<int> value) { return value ? NumberCell(*value) : Cell{}; }
-Cell DecimalCell(std::optional<double> value, Cell::Kind kind) { return value ? NumberCell(*value, kind) : Cell{}; }
+Cell DecimalCell(std::optional<double> value, Cell::Kind kind) {
+  return value ? NumberCell(*value, kind) : Cell{};
+}
 
 // A spreadsheet counts time in days.
 Cell DurationCell(std::optional<long> seconds) {
@@ -236,9 +250,10 @@ Cell DurationCell(std::optional<long> seconds) {
 Cell DateCell(const std::string& time) {
   Cell cell(Cell::Date);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (std::sscanf(time.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6 ||
-      year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 59)
+  if (std::sscanf(time.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute,
+                  &second) != 6 ||
+      year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+      minute > 59 || second > 59)
     return time.empty() ? Cell{} : TextCell(time);
   cell.date = {year, month, day, hour, minute, second};
   return cell;

@@ -27,7 +27,8 @@ struct Cell {
   const GradeColour* colour = nullptr;  // a grade's, on its colour
 
   Cell() = default;
-  explicit Cell(Kind k, std::string t = {}, double n = 0) : kind(k), text(std::move(t)), number(n) {}
+  explicit Cell(Kind k, std::string t = {}, double n = 0)
+      : kind(k), text(std::move(t)), number(n) {}
 };
 
 // A cell holds at most 32767 characters; a longer text is cut short rather

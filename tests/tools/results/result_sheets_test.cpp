@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Attempt Finished(const std::string& surname, const std::string& group, const std::string& sha, int grade) {
+Attempt Finished(const std::string& surname, const std::string& group, const std::string& sha,
+                 int grade) {
   Attempt a;
   a.id = "c0ffee" + std::to_string(grade);
   a.station = "room12-st03";
@@ -35,7 +36,8 @@ Attempt Finished(const std::string& surname, const std::string& group, const std
   a.rightAnswers = a.points = a.right = 2;
   a.grade = grade;
   a.timeLeft = "11:30";
-  a.questions = {{1, 1, "Первый", 1, "да", 1}, {2, 2, "Второй", 2, "нет", 0}, {3, 3, "Третий", 1, "да", 1}};
+  a.questions = {
+      {1, 1, "Первый", 1, "да", 1}, {2, 2, "Второй", 2, "нет", 0}, {3, 3, "Третий", 1, "да", 1}};
   return a;
 }
 
@@ -51,13 +53,15 @@ struct PdfPage {
 };
 
 std::vector<PdfPage> PagesOf(const std::string& pdf) {
-  const fs::path file = fs::path(::testing::TempDir()) / ("sheets-" + std::to_string(getpid()) + ".pdf");
+  const fs::path file =
+      fs::path(::testing::TempDir()) / ("sheets-" + std::to_string(getpid()) + ".pdf");
   std::ofstream(file, std::ios::binary) << pdf;
   const std::string command = "pdftotext -bbox " + file.string() + " -";
   FILE* out = popen(command.c_str(), "r");
   std::string text;
   std::array<char, 4096> chunk{};
-  for (std::size_t n; out && (n = fread(chunk.data(), 1, chunk.size(), out)) > 0;) text.append(chunk.data(), n);
+  for (std::size_t n; out && (n = fread(chunk.data(), 1, chunk.size(), out)) > 0;)
+    text.append(chunk.data(), n);
   EXPECT_TRUE(out && pclose(out) == 0) << command;
   fs::remove(file);
   std::vector<PdfPage> pages;
@@ -108,7 +112,8 @@ TEST(SchoolHeading, IsReadAsTheSettingsAreWritten) {
   std::string problem;
   EXPECT_EQ(SchoolHeading((root.Path() / "none.ini").string(), problem), "");
   EXPECT_EQ(problem, "") << "no settings file is nothing to report";
-  // Anyone may have written a heading into a file others may change: it is not printed, and the report says why.
+  // Anyone may have written a heading into a file others may change: it is not printed, and the
+  // report says why.
   std::ofstream(file) << "SchoolHeading=Чужая школа\n";
   fs::permissions(file, fs::perms(0666));
   EXPECT_EQ(SchoolHeading(file.string(), problem), "");
@@ -118,16 +123,22 @@ TEST(SchoolHeading, IsReadAsTheSettingsAreWritten) {
 TEST(ResultSheets, EveryPageCarriesTheHeadingAndEachTestItsSummary) {
   const std::string heading = "МБОУ «Гимназия № 1», г. Тверь";
   const std::string one(64, 'a'), two(64, 'b');
-  std::vector<Attempt> attempts = {Finished("Петров", "7А", one, 5), Finished("Орлова", "7Б", two, 3),
+  std::vector<Attempt> attempts = {Finished("Петров", "7А", one, 5),
+                                   Finished("Орлова", "7Б", two, 3),
                                    Finished("Иванова", "7А", one, 4)};
-  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), heading));
+  const std::vector<PdfPage> pages =
+      PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), heading));
   ASSERT_EQ(pages.size(), 5u) << "a summary and the attempts of each test";
-  for (const PdfPage& page : pages) EXPECT_NE(Text(page).find("Гимназия № 1», г. Тверь"), std::string::npos);
+  for (const PdfPage& page : pages)
+    EXPECT_NE(Text(page).find("Гимназия № 1», г. Тверь"), std::string::npos);
   // Test aaa… first, its attempts by group and surname; then test bbb….
   const std::string titles[] = {"Сводка", "Иванова", "Петров", "Сводка", "Орлова"};
   for (std::size_t i = 0; i < pages.size(); ++i)
-    EXPECT_NE(Text(pages[i]).find(titles[i]), std::string::npos) << "page " << i + 1 << ": " << Text(pages[i]);
-  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), "")).front()).find("Гимназия"), std::string::npos);
+    EXPECT_NE(Text(pages[i]).find(titles[i]), std::string::npos)
+        << "page " << i + 1 << ": " << Text(pages[i]);
+  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), "")).front())
+                .find("Гимназия"),
+            std::string::npos);
 }
 
 TEST(ResultSheets, TheLongestTextsARecordMayCarryLeaveTheSignaturesOnThePage) {
@@ -144,7 +155,8 @@ TEST(ResultSheets, TheLongestTextsARecordMayCarryLeaveTheSignaturesOnThePage) {
   const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf({a}, AnalyseTests({a}, {}), endless));
   ASSERT_EQ(pages.size(), 2u);
   for (const PdfPage& page : pages) {
-    for (const Word& w : page.words) EXPECT_LT(w.bottom, page.height - 15 / 25.4 * 72) << w.text << " below the margin";
+    for (const Word& w : page.words)
+      EXPECT_LT(w.bottom, page.height - 15 / 25.4 * 72) << w.text << " below the margin";
   }
   const std::string text = Text(pages[1]);
   EXPECT_NE(text.find("студента"), std::string::npos) << text;
