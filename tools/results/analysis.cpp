@@ -249,6 +249,21 @@ TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key
   return tally.Result(key);
 }
 
+bool Counted(const Attempt& attempt) { return attempt.finished && attempt.doubts.empty(); }
+
+std::map<std::string, TestAnalysis> AnalyseTests(const std::vector<Attempt>& attempts,
+                                                 const std::map<std::string, TestKey>& keys) {
+  std::map<std::string, ItemTally> tallies;
+  for (const Attempt& a : attempts)
+    if (Counted(a)) tallies[a.testSha256].Add(a);
+  std::map<std::string, TestAnalysis> analyses;
+  for (const auto& [sha, tally] : tallies) {
+    const auto key = keys.find(sha);
+    analyses.emplace(sha, tally.Result(key == keys.end() ? nullptr : &key->second));
+  }
+  return analyses;
+}
+
 std::vector<std::string> FlagTexts(const QuestionAnalysis& q) {
   if (q.seen < kFewAnswers) return {"мало ответов"};
   std::vector<std::string> flags;

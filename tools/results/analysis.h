@@ -126,5 +126,13 @@ class ItemTally {
 // The same over the counted attempts of one test.
 TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key);
 
+// An attempt the figures count: finished and in no doubt.
+bool Counted(const Attempt& attempt);
+
+// Per SHA-256 the analysis of each test's counted attempts, with the key of
+// its file when it is at hand: what the workbook and the printed sheets give.
+std::map<std::string, TestAnalysis> AnalyseTests(const std::vector<Attempt>& attempts,
+                                                 const std::map<std::string, TestKey>& keys);
+
 // The flags' texts, "мало ответов" when there are too few to raise any.
 std::vector<std::string> FlagTexts(const QuestionAnalysis& question);
