@@ -166,11 +166,11 @@ Header ReadHeader(std::string_view file) {
   if (s.version != kVersion)
     throw ESealedTestDamaged("Запечатанный тест версии " + std::to_string(s.version) +
                              ": эта версия Kvarel читает только версию " + std::to_string(kVersion));
-  s.slots = static_cast<unsigned char>(file[kSlotCountAt]);
+  s.slotCount = static_cast<unsigned char>(file[kSlotCountAt]);
   s.opsLimit = Get(file, kOpsAt, 4);
   s.memLimit = static_cast<std::size_t>(Get(file, kMemAt, 4)) << 10;
   s.contentsBytes = Get(file, kSizeAt, 8);
-  header.headerBytes = kFixedBytes + kSlotBytes * static_cast<std::size_t>(s.slots);
+  header.headerBytes = kFixedBytes + kSlotBytes * static_cast<std::size_t>(s.slotCount);
   if (s.contentsBytes > kMaxSealedFileBytes) Damaged("его длина не та, что записана в заголовке");
   const std::uint64_t expected = header.headerBytes + s.contentsBytes + kTagBytes + kSumBytes;
   if (file.size() < expected) Damaged("файл обрезан");
@@ -179,7 +179,7 @@ Header ReadHeader(std::string_view file) {
   crypto_generichash(sum.data(), sum.size(), Bytes(file), file.size() - kSumBytes, nullptr, 0);
   if (sodium_memcmp(sum.data(), Bytes(file) + file.size() - kSumBytes, kSumBytes) != 0)
     Damaged("контрольная сумма не сходится, байты файла изменены");
-  if (file[kSlotCountAt + 1] != 0 || s.slots < 1 || s.slots > kMaxSealSlots)
+  if (file[kSlotCountAt + 1] != 0 || s.slotCount < 1 || s.slotCount > kMaxSealSlots)
     Damaged("число паролей в заголовке неверно");
   if (s.opsLimit < crypto_pwhash_OPSLIMIT_MIN || s.opsLimit > kMaxSealOpsLimit ||
       s.memLimit < crypto_pwhash_MEMLIMIT_MIN || s.memLimit > kMaxSealMemLimit)
@@ -256,7 +256,7 @@ SealedContents OpenSealedTest(std::string_view file, std::string_view password) 
   DeriveKey(wrapping.bytes, password, Bytes(file) + kSaltAt, s.opsLimit, s.memLimit);
   SecretKey key;
   bool opened = false;
-  for (int slot = 0; slot < s.slots && !opened; ++slot) {
+  for (int slot = 0; slot < s.slotCount && !opened; ++slot) {
     const std::size_t at = kFixedBytes + kSlotBytes * static_cast<std::size_t>(slot);
     const std::string data = SlotData(file, slot);
     opened = crypto_aead_xchacha20poly1305_ietf_decrypt(key.bytes.data(), nullptr, nullptr,

@@ -71,7 +71,7 @@ struct ESealedTestLocked : platform::Exception {
 // What the header tells without a password.
 struct SealedSummary {
   int version = 0;
-  int slots = 0;
+  int slotCount = 0;
   unsigned long long opsLimit = 0;
   std::size_t memLimit = 0;
   std::uint64_t contentsBytes = 0;

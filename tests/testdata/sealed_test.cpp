@@ -81,7 +81,7 @@ TEST(SealedTest, TheSummaryNeedsNoPassword) {
   const SealedContents c = Sample();
   const SealedSummary s = ReadSealedSummary(Seal(c, {"a", "b", "c"}));
   EXPECT_EQ(s.version, 1);
-  EXPECT_EQ(s.slots, 3);
+  EXPECT_EQ(s.slotCount, 3);
   EXPECT_EQ(s.opsLimit, kOps);
   EXPECT_EQ(s.memLimit, kMem);
   EXPECT_GT(s.contentsBytes, c.test.size());

@@ -165,7 +165,7 @@ int Open(const Options& options) {
     return 0;
   }
   const test_::SealedSummary summary = test_::ReadSealedSummary(file.bytes);
-  std::cout << "Паролей: " << summary.slots << '\n'
+  std::cout << "Паролей: " << summary.slotCount << '\n'
             << test_::kTestFileName << ": " << contents.test.size() << " байт\n";
   for (const test_::SealedPicture& picture : contents.pictures)
     std::cout << picture.name << ": " << picture.bytes.size() << " байт\n";

@@ -1,0 +1,20 @@
+#include "window/test_picture.h"
+
+#include "platform/runtime/errors.h"
+#include "platform/runtime/picture_formats.h"
+#include "testdata/sealed_load.h"
+
+namespace test_ {
+
+void LoadTestPicture(platform::Image& image, const std::string& path, int hintWidth, int hintHeight) {
+  const SealedContents* sealed = OpenedSealedTest();
+  if (!sealed) {
+    image.LoadFromFile(path, hintWidth, hintHeight);
+    return;
+  }
+  const std::string* bytes = sealed->Picture(path);
+  if (!bytes) throw platform::EPictureOpenError("Cannot open the picture file \"" + path + "\": not in the sealed test");
+  image.LoadFromBytes(platform::ExtensionOf(path), *bytes, hintWidth, hintHeight);
+}
+
+}  // namespace test_
