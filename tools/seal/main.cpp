@@ -21,9 +21,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
   out << "kvarel-seal - запечатать тест программы Kvarel паролями оператора\n"
          "\n"
-         "Использование: kvarel-seal [--count N] ПАПКА\n"
-         "               kvarel-seal --check ПАПКА\n"
-         "               kvarel-seal --list ПАПКА\n"
+         "Использование: kvarel-seal [--count N | --check | --list] ПАПКА\n"
          "\n"
          "Читает Test.tst из ПАПКИ, рисунки, которые он называет, и рисунки оценок\n"
          "из папки image, спрашивает N паролей оператора (по умолчанию один) и\n"
