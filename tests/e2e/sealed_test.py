@@ -28,10 +28,18 @@ from run_test import leave_with_password, results_settings, the_record
 DEMO = Path(__file__).resolve().parent.parent.parent / "examples" / "demo"
 # The question's part of the window: above the panel, whose countdown changes.
 QUESTION_AREA = (0, 0, 652, 400)
+QUESTIONS = 10
+
+
+def caption(position):
+    return f"Вопрос{position:3d} из {QUESTIONS}"
 
 
 def prepare(folder, sealed, kvarel):
-    shutil.copy(DEMO / "Test.tst", folder)
+    """The demo test asking every question it has, so that both runs ask the same ones."""
+    lines = (DEMO / "Test.tst").read_bytes().split(b"\r\n")
+    lines[lines.index("Сколько вопросов задать".encode("cp1251")) + 1] = str(QUESTIONS).encode()
+    Path(folder, "Test.tst").write_bytes(b"\r\n".join(lines))
     shutil.copytree(DEMO / "image", Path(folder, "image"))
     if not sealed:
         return
@@ -70,26 +78,26 @@ def answer_first(app, shots):
     app.click(app.find("push button", "OK"))
 
 
-def exam(kvarel, sealed):
+def exam(session, kvarel, sealed):
     """The record one run leaves, and the shot of each question by its answers."""
-    with tempfile.TemporaryDirectory() as folder, Session(window_manager=False) as session:
+    with tempfile.TemporaryDirectory() as folder:
         prepare(folder, sealed, kvarel)
         spool = Path(folder, "spool")
         shots = {}
         app = session.launch(kvarel, folder, **results_settings(folder))
         register_quickly(app, "Иванов")
         app.click(app.find("push button", "Start"))
-        app.wait_title("Вопрос  1 из 6")
+        app.wait_title(caption(1))
         answer_first(app, shots)
-        app.wait_title("Вопрос  2 из 6")
+        app.wait_title(caption(2))
         wait_for(lambda: (the_record(spool) or [{}])[0].get("onScreen") == 2, 10, "the record of the first answer")
         os.kill(app.process.pid, signal.SIGKILL)
         app.exit_code()
 
         app = session.launch(kvarel, folder, **results_settings(folder))
         continue_attempt(app)
-        for position in range(2, 7):
-            app.wait_title(f"Вопрос  {position} из 6")
+        for position in range(2, QUESTIONS + 1):
+            app.wait_title(caption(position))
             answer_first(app, shots)
         app.wait_title("Конец тестирования")
         leave_with_password(app)
@@ -99,10 +107,11 @@ def exam(kvarel, sealed):
 
 def comparable(record):
     """What a record says about the exam, whatever order the questions were drawn in."""
-    kept = {key: record[key] for key in ("testSha256", "askCount", "loadedCount", "timeLimit", "surname", "group",
-                                         "finished", "endedBy", "asked", "answered", "right", "wrong",
-                                         "rightAnswers", "points", "grade", "gradeText")}
-    kept["testFile"] = os.path.basename(record["testPath"])
+    kept = {key: record[key] for key in ("surname", "group", "finished", "endedBy", "asked", "answered", "right",
+                                         "wrong", "rightAnswers", "points", "grade", "gradeText")}
+    test = dict(record["test"])
+    test["path"] = os.path.basename(test["path"])
+    kept["test"] = test
     kept["questions"] = sorted((q["number"], q["text"], q["answer"], q["answerText"], q["score"])
                                for q in record["questions"])
     kept["continued"] = len(record["resumes"])
@@ -110,12 +119,14 @@ def comparable(record):
 
 
 def sealed_like_plain(kvarel):
-    plain, plain_shots = exam(kvarel, sealed=False)
-    sealed, sealed_shots = exam(kvarel, sealed=True)
+    # One session for both: this process's accessibility client binds to one bus.
+    with Session(window_manager=False) as session:
+        plain, plain_shots = exam(session, kvarel, sealed=False)
+        sealed, sealed_shots = exam(session, kvarel, sealed=True)
     if comparable(plain) != comparable(sealed):
         raise E2EFailure(f"plain {json.dumps(comparable(plain), ensure_ascii=False)}\n"
                          f"sealed {json.dumps(comparable(sealed), ensure_ascii=False)}")
-    if comparable(sealed)["continued"] != 1 or len(sealed_shots) != 6:
+    if comparable(sealed)["continued"] != 1 or len(sealed_shots) != QUESTIONS:
         raise E2EFailure(f"the sealed run: {sealed!r}")
     for answers, shot in plain_shots.items():
         if sealed_shots.get(answers) != shot:
