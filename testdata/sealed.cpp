@@ -243,6 +243,8 @@ std::string SealTest(const SealedContents& contents, const std::vector<std::stri
   return file;
 }
 
+bool LooksSealed(std::string_view file) { return file.substr(0, kMagic.size()) == kMagic; }
+
 SealedSummary ReadSealedSummary(std::string_view file) {
   Initialise();
   return ReadHeader(file).summary;

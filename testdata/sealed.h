@@ -82,6 +82,9 @@ struct SealedSummary {
 std::string SealTest(const SealedContents& contents, const std::vector<std::string>& passwords,
                      unsigned long long opsLimit = kSealOpsLimit, std::size_t memLimit = kSealMemLimit);
 
+// The file begins as a sealed test does: whole or not, it is no plain test.
+bool LooksSealed(std::string_view file);
+
 // Throws ESealedTestDamaged.
 SealedSummary ReadSealedSummary(std::string_view file);
 

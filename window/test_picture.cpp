@@ -1,7 +1,6 @@
 #include "window/test_picture.h"
 
 #include "platform/runtime/errors.h"
-#include "platform/runtime/picture_formats.h"
 #include "testdata/sealed_load.h"
 
 namespace test_ {
@@ -14,7 +13,7 @@ void LoadTestPicture(platform::Image& image, const std::string& path, int hintWi
   }
   const std::string* bytes = sealed->Picture(path);
   if (!bytes) throw platform::EPictureOpenError("Cannot open the picture file \"" + path + "\": not in the sealed test");
-  image.LoadFromBytes(platform::ExtensionOf(path), *bytes, hintWidth, hintHeight);
+  image.LoadFromBytes(path, *bytes, hintWidth, hintHeight);
 }
 
 }  // namespace test_

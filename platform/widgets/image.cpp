@@ -90,8 +90,8 @@ void Image::LoadFromFile(const std::string& path, int hintWidth, int hintHeight)
   d_->widget->PictureChanged();
 }
 
-void Image::LoadFromBytes(std::string_view extension, std::string_view bytes, int hintWidth, int hintHeight) {
-  d_->widget->picture = LoadPictureBytes(extension, bytes, hintWidth, hintHeight);
+void Image::LoadFromBytes(const std::string& path, std::string_view bytes, int hintWidth, int hintHeight) {
+  d_->widget->picture = LoadNamedPictureBytes(path, bytes, hintWidth, hintHeight);
   d_->widget->PictureChanged();
 }
 

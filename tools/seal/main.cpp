@@ -134,7 +134,7 @@ int Seal(const Options& options) {
   std::cerr << "kvarel-seal: записан " << seal::SealedTestPath(options.folder) << ": тест и рисунков "
             << contents.pictures.size() << ", паролей " << passwords.size() << '\n';
   for (const std::string& name : missing)
-    std::cerr << "kvarel-seal: рисунка " << name << " нет в папке, программа покажет вопрос без него\n";
+    std::cerr << "kvarel-seal: рисунка " << name << " нет в папке: программа его не покажет\n";
   std::cerr << "kvarel-seal: уберите " << test_::kTestFileName << " и папку image из папки экзамена\n";
   return 0;
 }
