@@ -8,6 +8,7 @@
 #include "platform/runtime/regular_file.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 namespace import {
 namespace {
@@ -52,6 +53,11 @@ std::string TestFileBytes(const FittedTest& test) {
 bool TestFileExists(const std::string& folder) {
   struct stat info;
   return lstat((std::filesystem::path(folder) / test_::kTestFileName).c_str(), &info) == 0;
+}
+
+bool SealedTestExists(const std::string& folder) {
+  struct stat info;
+  return lstat((std::filesystem::path(folder) / test_::kSealedTestFileName).c_str(), &info) == 0;
 }
 
 void WritePicture(const std::string& folder, const PreparedPicture& picture) {

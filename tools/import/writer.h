@@ -14,6 +14,8 @@ std::string TestFileBytes(const FittedTest& test);
 
 // Whether anything bears the name FOLDER/Test.tst, a link that leads nowhere included.
 bool TestFileExists(const std::string& folder);
+// The same for FOLDER/Test.kvt.
+bool SealedTestExists(const std::string& folder);
 
 // Writes a question's picture into the folder image. A file is replaced only
 // as a whole and never through a link. Throws platform::Exception with a

@@ -104,35 +104,14 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-// As kvarel-passwd asks: twice at a terminal, once a line from a script.
-std::string ReadNewPassword(int number, int count, bool twice) {
-  const std::string which = count > 1 ? " " + std::to_string(number) : "";
-  const auto first = ReadSecret("Пароль оператора" + which + ": ");
-  if (!first) return Fail("ввод кончился раньше пароля" + which), std::string();
-  if (first->empty()) return Fail("пустой пароль не допускается"), std::string();
-  if (!twice) return *first;
-  const auto again = ReadSecret("Повторите его: ");
-  if (!again || *again != *first) return Fail("два ввода не совпадают"), std::string();
-  return *first;
-}
-
 int Seal(const Options& options) {
   std::vector<std::string> missing;
   const test_::SealedContents contents = seal::GatherTest(options.folder, &missing);
-  const bool terminal = SecretsFromTerminal();
-  std::vector<std::string> passwords;
-  for (int number = 1; number <= options.count; ++number) {
-    passwords.push_back(ReadNewPassword(number, options.count, terminal));
-    if (passwords.back().empty()) return 1;
-  }
-  if (!terminal && InputLeft()) {
-    Fail("на входе больше строк, чем паролей (" + std::to_string(options.count) +
-         "); без терминала каждый пароль даётся одной строкой, без повтора");
-    return 1;
-  }
-  seal::WriteSealedTest(options.folder, test_::SealTest(contents, passwords));
+  const auto passwords = seal::ReadPasswords(options.count, "kvarel-seal");
+  if (!passwords) return 1;
+  seal::WriteSealedTest(options.folder, test_::SealTest(contents, *passwords));
   std::cerr << "kvarel-seal: записан " << seal::SealedTestPath(options.folder) << ": тест и рисунков "
-            << contents.pictures.size() << ", паролей " << passwords.size() << '\n';
+            << contents.pictures.size() << ", паролей " << passwords->size() << '\n';
   for (const std::string& name : missing)
     std::cerr << "kvarel-seal: рисунка " << name << " нет в папке: программа его не покажет\n";
   std::cerr << "kvarel-seal: уберите " << test_::kTestFileName << " и папку image из папки экзамена\n";

@@ -1,6 +1,7 @@
 #include "sealing.h"
 
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "testdata/draw.h"
 #include "testdata/loader.h"
 #include "testdata/pictures.h"
+#include "secret_input.h"
 
 namespace seal {
 namespace {
@@ -48,42 +50,76 @@ std::optional<std::string> PictureFile(const std::string& folder, const std::str
 
 }  // namespace
 
-test_::SealedContents GatherTest(const std::string& folder, std::vector<std::string>* missing) {
-  const std::string testPath = (fs::path(folder) / test_::kTestFileName).string();
-  platform::FileContents test = platform::ReadTestFile(testPath);
-  if (test.outcome != platform::FileContents::Read)
-    throw platform::Exception("Не прочесть " + testPath + ": " + platform::WhyNotRead(test, platform::kMaxTestFileSize));
-
+test_::SealedContents GatherPictures(std::string test, const PictureLookup& lookup,
+                                     std::vector<std::string>* missing) {
   // The bank says which pictures the program asks for; a test that does not
   // load is sealed all the same, as the program would show its error.
   platform::DialogService silent;
   silent.message = [](const std::string&) {};
   const platform::DialogService previous = platform::SetDialogService(silent);
   test_::ResetBank();
-  platform::TextFile file(test.bytes);
+  platform::TextFile file(test);
   try {
     test_::LoadTest(file);
   } catch (const std::exception&) {
   }
   platform::SetDialogService(previous);
+  const std::vector<std::string> names = PictureNames();
+  test_::ResetBank();
 
   test_::SealedContents contents;
-  for (const std::string& windowsPath : PictureNames()) {
+  for (const std::string& windowsPath : names) {
     const std::string name = platform::AnsiToUtf8(windowsPath);
-    const auto path = PictureFile(folder, name);
-    platform::FileContents picture;
-    if (path) picture = platform::ReadRegularFile(*path, test_::kMaxSealedPictureBytes);
-    if (picture.outcome == platform::FileContents::TooLarge)
-      throw platform::Exception("Рисунок " + *path + " больше " + platform::SizeText(test_::kMaxSealedPictureBytes));
-    if (picture.outcome != platform::FileContents::Read) {
+    std::optional<std::string> bytes = lookup(name);
+    if (!bytes) {
       if (missing) missing->push_back(name);
       continue;
     }
-    contents.pictures.push_back({name, std::move(picture.bytes)});
+    contents.pictures.push_back({name, std::move(*bytes)});
   }
-  test_::ResetBank();
-  contents.test = std::move(test.bytes);
+  contents.test = std::move(test);
   return contents;
+}
+
+test_::SealedContents GatherTest(const std::string& folder, std::vector<std::string>* missing) {
+  const std::string testPath = (fs::path(folder) / test_::kTestFileName).string();
+  platform::FileContents test = platform::ReadTestFile(testPath);
+  if (test.outcome != platform::FileContents::Read)
+    throw platform::Exception("Не прочесть " + testPath + ": " + platform::WhyNotRead(test, platform::kMaxTestFileSize));
+  const auto fromDisk = [&folder](const std::string& name) -> std::optional<std::string> {
+    const auto path = PictureFile(folder, name);
+    if (!path) return std::nullopt;
+    platform::FileContents picture = platform::ReadRegularFile(*path, test_::kMaxSealedPictureBytes);
+    if (picture.outcome == platform::FileContents::TooLarge)
+      throw platform::Exception("Рисунок " + *path + " больше " + platform::SizeText(test_::kMaxSealedPictureBytes));
+    if (picture.outcome != platform::FileContents::Read) return std::nullopt;
+    return std::move(picture.bytes);
+  };
+  return GatherPictures(std::move(test.bytes), fromDisk, missing);
+}
+
+std::optional<std::vector<std::string>> ReadPasswords(int count, const std::string& tool) {
+  const auto fail = [&tool](const std::string& text) {
+    std::cerr << tool << ": " << text << '\n';
+    return std::nullopt;
+  };
+  const bool twice = SecretsFromTerminal();
+  std::vector<std::string> passwords;
+  for (int number = 1; number <= count; ++number) {
+    const std::string which = count > 1 ? " " + std::to_string(number) : "";
+    const auto first = ReadSecret("Пароль оператора" + which + ": ");
+    if (!first) return fail("ввод кончился раньше пароля" + which);
+    if (first->empty()) return fail("пустой пароль не допускается");
+    if (twice) {
+      const auto again = ReadSecret("Повторите его: ");
+      if (!again || *again != *first) return fail("два ввода не совпадают");
+    }
+    passwords.push_back(*first);
+  }
+  if (!twice && InputLeft())
+    return fail("на входе больше строк, чем паролей (" + std::to_string(count) +
+                "); без терминала каждый пароль даётся одной строкой, без повтора");
+  return passwords;
 }
 
 std::string SealedTestPath(const std::string& folder) {
@@ -91,6 +127,7 @@ std::string SealedTestPath(const std::string& folder) {
 }
 
 void WriteSealedTest(const std::string& folder, const std::string& sealed) {
+  platform::MakeFolders(folder, platform::kReadableFiles);
   platform::WriteFileDurably(SealedTestPath(folder), sealed, platform::kReadableFiles);
 }
 
