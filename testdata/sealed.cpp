@@ -183,7 +183,7 @@ Header ReadHeader(std::string_view file) {
     Damaged("число паролей в заголовке неверно");
   if (s.opsLimit < crypto_pwhash_OPSLIMIT_MIN || s.opsLimit > kMaxSealOpsLimit ||
       s.memLimit < crypto_pwhash_MEMLIMIT_MIN || s.memLimit > kMaxSealMemLimit)
-    Damaged("он требует вычислений больше допустимого");
+    Damaged("он требует вычислений вне допустимых пределов");
   return header;
 }
 

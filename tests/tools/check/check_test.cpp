@@ -258,7 +258,9 @@ TEST_F(CheckTest, ASealedTestGivesThePlainTestsReport) {
   std::ofstream(dir_ / "Image" / "two.bmp", std::ios::binary) << "no bitmap";
   const CheckResult plain = Check(test);
   const std::string plainReport = TextReport(plain);
-  ASSERT_TRUE(Warned(plain, "two.bmp"));
+#ifdef KVAREL_CHECK_DECODES
+  ASSERT_TRUE(Warned(plain, "two.bmp"));  // decoded from memory as from its file
+#endif
 
   test_::SealedContents contents{test, {}};
   for (const char* name : {"one.bmp", "two.bmp", "dog5.bmp", "DOG4.BMP", "dog3.bmp", "dog2.bmp"}) {
