@@ -102,6 +102,9 @@ std::string ContentsInClear(const SealedContents& contents) {
     out += picture.name;
     Put(out, picture.bytes.size(), 4);
     out += picture.bytes;
+    // The header and the slots take a few hundred bytes of it.
+    if (out.size() > kMaxSealedFileBytes - 1024)
+      Damaged("тест с рисунками больше " + platform::SizeText(kMaxSealedFileBytes));
   }
   return out;
 }

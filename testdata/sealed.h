@@ -43,7 +43,9 @@ inline constexpr int kMaxSealSlots = 8;
 inline constexpr std::size_t kMaxSealedPictures = 64;
 inline constexpr std::size_t kMaxSealedPictureName = 255;
 inline constexpr std::uint64_t kMaxSealedPictureBytes = std::uint64_t{32} << 20;
-inline constexpr std::uint64_t kMaxSealedFileBytes = std::uint64_t{512} << 20;
+// Read, checked and decrypted at a press of the main button: well within a
+// second on an ordinary machine, and room for fifty large pictures.
+inline constexpr std::uint64_t kMaxSealedFileBytes = std::uint64_t{128} << 20;
 
 struct SealedPicture {
   std::string name;   // as the program asks for it: "image\name" (UTF-8)

@@ -100,7 +100,10 @@ TEST(SealedTest, ContentsOverTheLimitsAreNotSealed) {
   longName.pictures[0].name.assign(kMaxSealedPictureName + 1, 'a');
   SealedContents noName = Sample();
   noName.pictures[0].name.clear();
-  for (const SealedContents* c : {&many, &longName, &noName})
+  SealedContents tooLarge = Sample();
+  tooLarge.pictures.insert(tooLarge.pictures.end(), kMaxSealedFileBytes / kMaxSealedPictureBytes,
+                           SealedPicture{"image\\x.bmp", std::string(kMaxSealedPictureBytes, 'x')});
+  for (const SealedContents* c : {&many, &longName, &noName, &tooLarge})
     EXPECT_THROW(Seal(*c), ESealedTestDamaged);
   EXPECT_THROW(Seal(Sample(), {}), platform::Exception);
   EXPECT_THROW(Seal(Sample(), {"jw", ""}), platform::Exception);
