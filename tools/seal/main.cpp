@@ -126,17 +126,12 @@ int Open(const Options& options) {
     return 1;
   }
   const auto password = ReadSecret("Пароль оператора: ");
-  if (!password) return Fail("ввод кончился раньше пароля"), 1;
-  test_::SealedContents contents;
-  try {
-    contents = test_::OpenSealedTest(file.bytes, *password);
-  } catch (const test_::ESealedTestLocked& e) {
-    std::cout << e.what() << ".\n";
-    return 1;
-  } catch (const test_::ESealedTestDamaged& e) {
-    std::cout << e.what() << ".\n";
+  if (!password) {
+    Fail("ввод кончился раньше пароля");
     return 1;
   }
+  // A password that does not open it, or damage, is said as every failure is.
+  const test_::SealedContents contents = test_::OpenSealedTest(file.bytes, *password);
   if (options.mode == Mode::Check) {
     std::cout << "Пароль открывает " << path << ".\n";
     return 0;

@@ -90,7 +90,7 @@ class SealTool(unittest.TestCase):
             sealed.write(bytes([byte[0] ^ 1]))
         checked = run(SEAL, "--check", self.folder, given="jw\n")
         self.assertEqual(checked.returncode, 1)
-        self.assertIn("Запечатанный тест повреждён: контрольная сумма не сходится", checked.stdout)
+        self.assertIn("Запечатанный тест повреждён: контрольная сумма не сходится", checked.stderr)
 
 
 def main():
