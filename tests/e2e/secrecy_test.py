@@ -30,7 +30,8 @@ LETTERS = "абвгдежзиклмнопрстуфхцчшщэюя"
 
 def secret_test():
     """Test.tst's bytes and the texts to look for: every answer and the introduction, each with a mark of
-    this run's own, in Cyrillic letters only so that none of its forms holds a NUL or a line end."""
+    this run's own, in Cyrillic letters only so that none of its forms holds a NUL or a line end. These
+    lines stand for the file: wherever its bytes were, they would be found."""
     mark = "".join(random.choice(LETTERS) for _ in range(12))
     intro = f"Введение {mark}"
     questions = [(f"Вопрос первый {mark}", f"Ответ верный один {mark}", f"Ответ неверный один {mark}"),
