@@ -2,12 +2,12 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
-#include "platform/runtime/errors.h"
 #include "testdata/bank.h"
 #include "testdata/sealed_load.h"
 #include "window/form1.h"
