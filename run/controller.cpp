@@ -2,6 +2,7 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
@@ -9,6 +10,7 @@
 #include "run/state.h"
 #include "testdata/answer_order.h"
 #include "testdata/bank.h"
+#include "testdata/sealed_load.h"
 #include "window/form1.h"
 
 namespace test_ {
@@ -23,6 +25,27 @@ std::string Register(const std::string& prompt) {
   }
 }
 
+// The password just accepted opens a sealed test, which is loaded now; a
+// failed load is shown as at start-up and the run goes on from the bank it
+// left. A password that opens none of the test's slots, or a damaged file,
+// keeps the run at its gate.
+bool OpenSealed(TForm1& f) {
+  try {
+    OpenSealedTestWith(PasswordEntry);
+  } catch (const ESealedTestLocked&) {
+    platform::ShowWarning(kSealedTestLockedMessage);
+    f.Edit1->SetFocus();
+    return false;
+  } catch (const ESealedTestDamaged& e) {
+    platform::ShowErrorBox(platform::ErrorBoxText(e.what()));
+    f.Edit1->SetFocus();
+    return false;
+  } catch (const platform::EInOutError& e) {
+    platform::ShowErrorBox(platform::ErrorBoxText(e.what()));
+  }
+  return true;
+}
+
 void WelcomePress(TForm1& f) {
   f.Edit1->SetFocus();
   if (!OperatorPasswordAccepted(PasswordEntry)) {
@@ -30,6 +53,7 @@ void WelcomePress(TForm1& f) {
     f.Edit1->SetFocus();
     return;
   }
+  if (SealedTestWaiting() && !OpenSealed(f)) return;
   Wipe(PasswordEntry);
   // The accepted password is not kept, not even in the hidden field.
   f.Edit1->SetText("");

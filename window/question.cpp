@@ -10,6 +10,7 @@
 #include "window/accessible_text.h"
 #include "window/fit.h"
 #include "window/form1.h"
+#include "window/test_picture.h"
 
 namespace test_ {
 namespace {
@@ -30,7 +31,7 @@ bool LoadQuestionPicture(TForm1& form, const std::string& path) {
   int hintHeight = std::max(0, FreeHeight(room));
   // Whatever goes wrong, running out of memory included, costs the picture only.
   try {
-    form.Image1->LoadFromFile(path, hintWidth, hintHeight);
+    LoadTestPicture(*form.Image1, path, hintWidth, hintHeight);
   } catch (const std::exception&) {
     return false;
   }

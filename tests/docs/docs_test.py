@@ -141,7 +141,7 @@ class HelpInGuides(unittest.TestCase):
     """The guides quote the usage, options and exit codes in --help's own words."""
 
     def test_guides_quote_help(self):
-        for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
+        for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd), ("operator.md", ARGS.seal),
                                ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results), ("operator.md", ARGS.session),
                                ("author.md", ARGS.import_)):
             text = read_guide(guide)
@@ -155,7 +155,7 @@ class ManualPages(unittest.TestCase):
     garbled on the way, and that man and apropos read them."""
 
     def test_pages_say_what_help_says(self):
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.seal, ARGS.session, ARGS.import_):
             name = os.path.basename(program)
             page = os.path.join(ARGS.man, name + ".1.gz")
             with self.subTest(page=name):
@@ -308,7 +308,7 @@ class Wording(unittest.TestCase):
                      *[os.path.join(source, "packaging", entry) for entry in ("kvarel.desktop", "kvarel-exam.desktop")]):
             with open(name, encoding="utf-8") as text:
                 yield os.path.basename(name), text.read()
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.seal, ARGS.session, ARGS.import_):
             yield os.path.basename(program) + " --help", help_text(program)
 
     def test_texts_keep_to_the_words_chosen(self):
@@ -335,7 +335,7 @@ class ProgramHelp(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--session"):
+    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--seal", "--session"):
         parser.add_argument(option, required=True)
     parser.add_argument("--import", dest="import_", required=True)
     parser.add_argument("--programs", required=True, type=lambda names: names.split(","))

@@ -23,7 +23,7 @@ from desktop_harness import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
+PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-seal", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
            "usr/libexec/kvarel/kvarel-picture-probe",
            "usr/libexec/kvarel/kvarel-share-copy")

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/regular_file.h"
 #include "report.h"
+#include "sealing.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 #include "writer.h"
 
 namespace {
@@ -63,6 +66,10 @@ const std::string kUsage =
     "                           раздел без числа задаёт все свои вопросы\n"
     "  --force                  заменить Test.tst и Test.opt, если они уже есть\n"
     "                           в ПАПКЕ\n"
+    "  --seal N                 записать вместо Test.tst и рисунков один\n"
+    "                           запечатанный тест ПАПКА/Test.kvt, который\n"
+    "                           открывают N паролей оператора (см. kvarel-seal);\n"
+    "                           пароли спрашиваются, как в kvarel-seal\n"
     "  --help                   показать эту справку и выйти\n"
     "\n"
     "Код выхода:\n"
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
   Options options;
   std::string format;
   bool force = false;
+  std::optional<int> seal;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -130,7 +138,7 @@ int main(int argc, char** argv) {
     }
     const bool valued = arg == "--format" || arg == "--intro" || arg == "--time" || arg == "--ask" ||
                         arg == "--grades" || arg == "--category" || arg == "--first" ||
-                        arg == "--ask-per-category" || arg == "--ask-in";
+                        arg == "--ask-per-category" || arg == "--ask-in" || arg == "--seal";
     if (valued && i + 1 >= argc) return Fail("после " + arg + " нужно значение.");
     const std::string value = valued ? argv[++i] : "";
     if (arg == "--format") {
@@ -164,6 +172,9 @@ int main(int argc, char** argv) {
       options.askIn[value.substr(0, equals)] = *n;
     } else if (arg == "--category") {
       options.category = value;
+    } else if (arg == "--seal") {
+      seal = Number(value, 1, test_::kMaxSealSlots);
+      if (!seal) return Fail("--seal ждёт число паролей от 1 до " + std::to_string(test_::kMaxSealSlots) + ".");
     } else if (arg == "--force") {
       force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -181,26 +192,43 @@ int main(int argc, char** argv) {
   const platform::FileContents contents = platform::ReadRegularFile(input, kMaxBankFileBytes);
   if (contents.outcome != platform::FileContents::Read)
     return Fail("не удаётся прочесть " + input + ": " + platform::WhyNotRead(contents, kMaxBankFileBytes) + ".");
-  if (!force && TestFileExists(folder))
+  if (!force && !seal && TestFileExists(folder))
     return Fail("в папке " + folder + " уже есть Test.tst; чтобы заменить его, добавьте --force.");
   if (!force && OptionsFileExists(folder))
     return Fail("в папке " + folder + " уже есть Test.opt; чтобы заменить его, добавьте --force.");
+  if (!force && seal && SealedTestExists(folder))
+    return Fail("в папке " + folder + " уже есть Test.kvt; чтобы заменить его, добавьте --force.");
+  std::optional<std::vector<std::string>> passwords;
+  if (seal && !(passwords = seal::ReadPasswords(*seal, "kvarel-import"))) return 2;
   SourceBank bank;
   try {
     bank = ReadBank(contents.bytes, format);
   } catch (const ImportError& e) {
     return Fail("не удаётся прочесть " + input + ": " + e.what() + ".");
   }
-  // Each picture is written as soon as it is converted, one at a time.
-  const auto place = [&folder](const SourcePicture& picture, const std::string& stem) {
+  // Each picture is written as soon as it is converted, one at a time; for a
+  // sealed test, kept in memory until the test is sealed with it.
+  std::map<std::string, std::string> kept;
+  const auto place = [&](const SourcePicture& picture, const std::string& stem) {
     PreparedPicture prepared = PreparePicture(picture, stem);
-    if (prepared.problem.empty()) WritePicture(folder, prepared);
+    if (prepared.problem.empty() && seal) kept[test_::QuestionPicturePath(prepared.fileName)] = prepared.bytes;
+    else if (prepared.problem.empty()) WritePicture(folder, prepared);
     return prepared;
   };
   FittedTest test;
   try {
     test = FitTest(bank, options, place);
-    if (test.refusal.empty()) WriteTest(folder, test, GradePictures());
+    if (test.refusal.empty() && seal) {
+      for (const auto& [name, bytes] : GradePictures()) kept[test_::QuestionPicturePath(name)] = bytes;
+      const auto lookup = [&kept](const std::string& name) -> std::optional<std::string> {
+        const auto found = kept.find(name);
+        return found == kept.end() ? std::nullopt : std::optional(found->second);
+      };
+      WriteOptionsFile(folder, test);
+      seal::WriteSealedTest(folder, test_::SealTest(seal::GatherPictures(TestFileBytes(test), lookup), *passwords));
+    } else if (test.refusal.empty()) {
+      WriteTest(folder, test, GradePictures());
+    }
   } catch (const platform::Exception& e) {
     return Fail(platform::ErrorBoxText(e.what()));
   }

@@ -13,6 +13,7 @@
 #include "platform/runtime/regular_file.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 namespace import {
 namespace {
@@ -64,8 +65,22 @@ bool OptionsFileExists(const std::string& folder) {
   return lstat((std::filesystem::path(folder) / test_::kTestOptionsFileName).c_str(), &info) == 0;
 }
 
+bool SealedTestExists(const std::string& folder) {
+  struct stat info;
+  return lstat((std::filesystem::path(folder) / test_::kSealedTestFileName).c_str(), &info) == 0;
+}
+
 void WritePicture(const std::string& folder, const PreparedPicture& picture) {
   platform::ReplaceRegularFile((kPictureFolder(folder) / picture.fileName).string(), picture.bytes);
+}
+
+void WriteOptionsFile(const std::string& folder, const FittedTest& test) {
+  const std::filesystem::path options = std::filesystem::path(folder) / test_::kTestOptionsFileName;
+  if (const std::string bytes = OptionsFileBytes(test); !bytes.empty()) {
+    platform::ReplaceRegularFile(options.string(), bytes);
+  } else if (OptionsFileExists(folder) && ::unlink(options.c_str()) != 0) {
+    throw platform::Exception("не удаётся удалить старый " + options.string());
+  }
 }
 
 void WriteTest(const std::string& folder, const FittedTest& test,
@@ -76,12 +91,7 @@ void WriteTest(const std::string& folder, const FittedTest& test,
     const std::string path = (pictures / name).string();
     if (lstat(path.c_str(), &info) != 0) platform::ReplaceRegularFile(path, bytes);
   }
-  const std::filesystem::path options = std::filesystem::path(folder) / test_::kTestOptionsFileName;
-  if (const std::string bytes = OptionsFileBytes(test); !bytes.empty()) {
-    platform::ReplaceRegularFile(options.string(), bytes);
-  } else if (OptionsFileExists(folder) && ::unlink(options.c_str()) != 0) {
-    throw platform::Exception("не удаётся удалить старый " + options.string());
-  }
+  WriteOptionsFile(folder, test);
   platform::ReplaceRegularFile((std::filesystem::path(folder) / test_::kTestFileName).string(), TestFileBytes(test));
 }
 

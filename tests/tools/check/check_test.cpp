@@ -14,6 +14,7 @@
 #include "tests/support/test_files.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 namespace {
 
@@ -326,6 +327,41 @@ TEST_F(CheckOptions, WithoutSectionsTheTestsOwnCountAndDrawStand) {
   EXPECT_FALSE(without.options);
   const std::string a = JsonReport(with), b = JsonReport(without);
   EXPECT_EQ(a.substr(0, a.find(",\"options\"")), b.substr(0, b.find(",\"warnings\"")));
+}
+
+// A sealed test is checked as its plain test is, its pictures those it holds:
+// the same report, with or without the folder's files.
+TEST_F(CheckTest, ASealedTestGivesThePlainTestsReport) {
+  const std::string test = Lines({"Intro", ".", ".", "T", "5", "C", "2", "Q", "One", "\\one.bmp", "yes", ",1", "no",
+                                  ".0", "Two", "\\two.bmp", "yes", ".1"});
+  std::ofstream(dir_ / "Image" / "one.bmp", std::ios::binary) << Bitmap(3, 3);
+  std::ofstream(dir_ / "Image" / "two.bmp", std::ios::binary) << "no bitmap";
+  const CheckResult plain = Check(test);
+  const std::string plainReport = TextReport(plain);
+#ifdef KVAREL_CHECK_DECODES
+  ASSERT_TRUE(Warned(plain, "two.bmp"));  // decoded from memory as from its file
+#endif
+
+  test_::SealedContents contents{test, {}};
+  for (const char* name : {"one.bmp", "two.bmp", "dog5.bmp", "DOG4.BMP", "dog3.bmp", "dog2.bmp"}) {
+    std::ifstream in(dir_ / "Image" / name, std::ios::binary);
+    // As the program asks for them: the grade pictures by their own names.
+    std::string key = std::string("image\\") + name;
+    if (std::string(name) == "DOG4.BMP") key = "image\\dog4.bmp";
+    contents.pictures.push_back({key, std::string(std::istreambuf_iterator<char>(in), {})});
+  }
+  const fs::path sealed = dir_ / "Test.kvt";
+  std::ofstream(sealed, std::ios::binary) << test_::SealTest(contents, {"jw"}, 1, 8192);
+  fs::remove_all(dir_ / "Image");
+  fs::remove(dir_ / "Test.tst");
+
+  EXPECT_TRUE(IsSealedTestFile(sealed.string()));
+  EXPECT_FALSE(IsSealedTestFile((dir_ / "missing").string()));
+  const CheckResult opened = CheckTestFile(sealed.string(), 7, std::string("jw"));
+  EXPECT_EQ(opened.openError, "");
+  EXPECT_EQ(TextReport(opened), plainReport);
+  const CheckResult locked = CheckTestFile(sealed.string(), 7, std::string("JW"));
+  EXPECT_EQ(locked.openError, "Пароль не открывает запечатанный тест");
 }
 
 }  // namespace

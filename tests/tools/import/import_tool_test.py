@@ -193,6 +193,30 @@ class ImportTool(unittest.TestCase):
         for grade in ("dog5.bmp", "dog4.bmp", "dog3.bmp", "dog2.bmp"):
             self.assertTrue(os.path.isfile(os.path.join(folder, "image", grade)))
 
+    def test_a_sealed_import_is_the_plain_test_and_nothing_else_is_written(self):
+        bank = self.write("bank.xml", moodle_bank())
+        plain, sealed = os.path.join(self.work, "plain"), os.path.join(self.work, "sealed")
+        self.assertEqual(self.run_import(bank, plain).returncode, 1)
+        run = subprocess.run([IMPORT, "--seal", "2", bank, sealed], input="jw\nоц\n", capture_output=True,
+                             encoding="utf-8", timeout=60)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertEqual(os.listdir(sealed), ["Test.kvt"])
+        for password in ("jw", "оц"):
+            opened = subprocess.run([CHECK, "--json", "--seed", "3", os.path.join(sealed, "Test.kvt")],
+                                    input=password + "\n", capture_output=True, encoding="utf-8", timeout=60)
+            shown = subprocess.run([CHECK, "--json", "--seed", "3", os.path.join(plain, "Test.tst")],
+                                   capture_output=True, encoding="utf-8", timeout=60)
+            self.assertEqual(opened.returncode, 0, opened.stdout + opened.stderr)
+            self.assertEqual(json.loads(opened.stdout), json.loads(shown.stdout))
+        wrong = subprocess.run([CHECK, os.path.join(sealed, "Test.kvt")], input="JW\n", capture_output=True,
+                               encoding="utf-8", timeout=60)
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("Пароль не открывает запечатанный тест", wrong.stderr)
+        again = subprocess.run([IMPORT, "--seal", "1", bank, sealed], input="jw\n", capture_output=True,
+                               encoding="utf-8", timeout=60)
+        self.assertEqual(again.returncode, 2)
+        self.assertIn("уже есть Test.kvt", again.stderr)
+
     def test_a_picture_claiming_more_pixels_than_the_program_shows_is_refused_before_decoding(self):
         bank = self.write("huge.xml", pictured_bank([("huge.png", png_claiming(30000, 30000))]))
         folder = os.path.join(self.work, "huge")
