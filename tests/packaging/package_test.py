@@ -31,9 +31,9 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DOC = "usr/share/doc/kvarel"
 # Where a file of the package may lie; anything else is a mistake of the install rules.
 PLACES = ("usr/bin/", "usr/libexec/kvarel/", "usr/share/applications/", "usr/share/xsessions/", "usr/share/icons/hicolor/",
-          "usr/share/man/man1/", DOC + "/", "usr/share/lintian/overrides/")
+          "usr/share/man/man1/", DOC + "/")
 SESSION_ENTRY = "usr/share/xsessions/kvarel-exam.desktop"
-LINTIAN_INFO_TAGS = ("hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro",
+LINTIAN_INFO_TAGS = ("hardening-no-bindnow", "hardening-no-relro",
                      "desktop-entry-lacks-icon-entry", "desktop-entry-lacks-keywords-entry", "unused-override")
 
 
@@ -165,6 +165,18 @@ class Package(unittest.TestCase):
         shown = run(["lintian", "--display-info", self.deb]).stdout
         tags = [line for line in shown.splitlines() if line.startswith("I:") and line.split()[2] in LINTIAN_INFO_TAGS]
         self.assertEqual(tags, [])
+
+    def test_every_program_is_compiled_with_fortified_functions(self):
+        # lintian can tell only whether a binary calls a fortified function, which
+        # a program that passes no size known at compile time never does: the
+        # build's own commands say whether each was compiled fortified.
+        for path in PROGRAMS + HELPERS:
+            target = os.path.basename(path)
+            with self.subTest(target=target):
+                commands = must(["ninja", "-C", BUILD, "-t", "commands", target]).splitlines()
+                compiles = [c for c in commands if " -c " in c]
+                self.assertTrue(compiles)
+                self.assertEqual([c for c in compiles if "-D_FORTIFY_SOURCE=2" not in c], [])
 
     def test_dependencies_can_be_met_on_this_system(self):
         simulation = must(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])

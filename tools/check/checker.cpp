@@ -102,12 +102,22 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
 }
 
 void WarnAboutScores(std::vector<std::string>& warnings) {
-  for (int q = 1; q <= LoadedCount; ++q)
-    for (int i = 1; i <= Questions[q].AnswerCount; ++i)
+  for (int q = 1; q <= LoadedCount; ++q) {
+    const TQuestion& question = Questions[q];
+    bool same = question.AnswerCount > 0;
+    for (int i = 2; i <= question.AnswerCount; ++i) same = same && question.Scores[i] == question.Scores[1];
+    const std::string score = std::to_string(question.Scores[1]);
+    if (same)
+      warnings.push_back("Вопрос " + std::to_string(q) + ": " +
+                         (question.AnswerCount == 1 ? "ответ только один, и балл " + score
+                                                    : "все ответы дают один балл, " + score) +
+                         ", так что от выбора ответа ничего не зависит");
+    for (int i = 1; i <= question.AnswerCount; ++i)
       if (Questions[q].Scores[i] > 1)
         warnings.push_back("Вопрос " + std::to_string(q) + ", ответ " + std::to_string(i) + ": балл " +
                            std::to_string(Questions[q].Scores[i]) +
                            " (верным программа называет только ответ с баллом 1, но к сумме прибавит весь балл)");
+  }
 }
 
 }  // namespace

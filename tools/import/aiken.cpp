@@ -48,6 +48,15 @@ std::optional<char16_t> AnswerLine(const QString& line) {
   return std::nullopt;
 }
 
+// "NUMBERING: 123": a setting some exports write, no part of a question.
+bool SettingLine(const QString& line) {
+  const qsizetype colon = line.indexOf(u':');
+  if (colon < 2) return false;
+  for (qsizetype i = 0; i < colon; ++i)
+    if (!((line[i] >= u'A' && line[i] <= u'Z') || line[i] == u'_')) return false;
+  return true;
+}
+
 std::vector<QString> Lines(std::string_view text) {
   std::vector<QString> lines;
   std::size_t start = 0;
@@ -72,14 +81,31 @@ bool LooksLikeAiken(std::string_view text) {
 }
 
 SourceBank ReadAiken(std::string_view text) {
+  const std::vector<QString> lines = Lines(text);
+  // For each line, the letter of the first option from it on before any
+  // answer line, 0 when an answer line or the end comes first.
+  std::vector<char16_t> nextLetter(lines.size() + 1, 0);
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (const auto option = OptionLine(lines[i])) nextLetter[i] = option->letter;
+    else if (!AnswerLine(lines[i])) nextLetter[i] = nextLetter[i + 1];
+  }
   SourceBank bank;
   SourceQuestion question;
   std::vector<Option> options;
+  std::size_t lastOption = 0;  // its line number
+  const auto broken = [&](std::string why) {
+    question.kind = SourceQuestion::Broken;
+    question.whyUnsupported = std::move(why);
+  };
+  const auto drop = [&](std::size_t at, const QString& line) {
+    question.dropped.push_back("строка " + std::to_string(at + 1) + " «" + line.toStdString() + "»");
+  };
   const auto finish = [&](std::optional<char16_t> answer) {
-    if (!answer) {
-      question.whyUnsupported = "нет строки ANSWER с буквой верного ответа";
-    } else if (options.empty()) {
-      question.whyUnsupported = "нет вариантов ответа";
+    if (options.empty()) {
+      broken("нет вариантов ответа");
+    } else if (!answer) {
+      broken("после вариантов ответа нет строки «ANSWER: буква верного ответа» (последний вариант в строке " +
+             std::to_string(lastOption) + ")");
     } else {
       int right = -1;
       for (std::size_t i = 0; i < options.size() && right < 0; ++i)
@@ -87,7 +113,7 @@ SourceBank ReadAiken(std::string_view text) {
       for (std::size_t i = 0; i < options.size() && right < 0; ++i)
         if (options[i].letter == LookAlike(*answer)) right = static_cast<int>(i);
       if (right < 0) {
-        question.whyUnsupported = "буква в строке ANSWER не называет ни одного варианта";
+        broken("буква в строке ANSWER не называет ни одного варианта");
       } else {
         question.kind = SourceQuestion::MultipleChoice;
         for (std::size_t i = 0; i < options.size(); ++i)
@@ -98,15 +124,23 @@ SourceBank ReadAiken(std::string_view text) {
     question = {};
     options.clear();
   };
-  for (const QString& line : Lines(text)) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
     if (line.isEmpty()) continue;
     if (const auto answer = AnswerLine(line); answer && !question.text.empty()) {
       finish(*answer ? answer : std::nullopt);
     } else if (const auto option = OptionLine(line); option && !question.text.empty()) {
       options.push_back(*option);
-    } else if (!options.empty()) {
-      // An option goes on over its line.
-      options.back().text += '\n' + line.toStdString();
+      lastOption = i + 1;
+    } else if (!options.empty() && (nextLetter[i + 1] == options.front().letter ||
+                                     LookAlike(nextLetter[i + 1]) == options.front().letter)) {
+      // Options lettered afresh follow a text after options: the question had
+      // no answer line, and this one begins the next question.
+      finish(std::nullopt);
+      question.text = line.toStdString();
+    } else if (!options.empty() || SettingLine(line)) {
+      // Neither option, answer nor stem: an option is a single line.
+      drop(i, line);
     } else {
       question.text += (question.text.empty() ? "" : "\n") + line.toStdString();
     }

@@ -7,8 +7,11 @@
 
 namespace import {
 
-// text: the file in UTF-8 (see DecodeInput). A question whose answer letter
-// names no option is kept, marked unsupported with the reason.
+// text: the file in UTF-8 (see DecodeInput). A question without options, or
+// whose answer line is missing or names no option, is kept, marked broken with
+// the reason; a stem followed by options after another question's options
+// begins a question of its own. Any other line after the options, and a
+// setting such as "NUMBERING: 123", is dropped and listed with its line number.
 SourceBank ReadAiken(std::string_view text);
 
 // Whether the text reads as Aiken: a line "ANSWER:" or "ОТВЕТ:" after a lettered option.

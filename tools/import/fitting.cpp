@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/runtime/codepage.h"
+#include "run/results_text.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 
@@ -98,15 +99,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // Long lines broken between words, a word longer than the width where the width ends.
 std::vector<std::string> Wrapped(const std::vector<std::string>& lines, std::size_t width) {
   std::vector<std::string> out;
-  for (std::string line : lines) {
+  for (const std::string& whole : lines) {
+    // A view of the rest: copying the rest at every cut would make one long line quadratic.
+    std::string_view line = whole;
     while (line.size() > width) {
       std::size_t cut = line.rfind(' ', width);
-      if (cut == std::string::npos || cut == 0) cut = width;
-      out.push_back(line.substr(0, cut));
+      if (cut == std::string_view::npos || cut == 0) cut = width;
+      out.emplace_back(line.substr(0, cut));
       const std::size_t next = line.find_first_not_of(' ', cut);
-      line = next == std::string::npos ? "" : line.substr(next);
+      line = next == std::string_view::npos ? std::string_view() : line.substr(next);
     }
-    out.push_back(line);
+    out.emplace_back(line);
   }
   return out;
 }
@@ -146,28 +149,48 @@ void Cut(std::vector<std::string>& lines, std::size_t capacity) {
 
 struct Verdict {
   std::string whyLeftOut;
-  int right = -1;  // multiple choice: the answer that scores 1
+  int right = -1;             // multiple choice: the answer that scores 1
+  std::vector<int> partial;   // answers with part of the mark, which score 0
 };
+
+Verdict LeftOut(std::string why) { return {std::move(why), -1, {}}; }
+
+// A fraction as the report shows it: "33,3 %".
+std::string Percent(double fraction) {
+  return QString::number(fraction, 'g', 4).replace(u'.', u',').toStdString() + " %";
+}
 
 Verdict Judge(const SourceQuestion& question) {
   if (question.kind == SourceQuestion::Unsupported)
-    return {"такого типа вопросов в тесте нет: " + question.whyUnsupported};
+    return LeftOut("такого типа вопросов в тесте нет: " + question.whyUnsupported);
+  if (question.kind == SourceQuestion::Broken) return LeftOut(question.whyUnsupported);
   if (question.kind == SourceQuestion::TrueFalse) return {};
   const auto& answers = question.answers;
-  if (answers.empty()) return {"нет вариантов ответа"};
+  if (answers.empty()) return LeftOut("нет вариантов ответа");
+  if (answers.size() < 2) return LeftOut("вариант ответа один, а выбирать нужно хотя бы из двух");
   if (answers.size() > static_cast<std::size_t>(kMaxAnswers))
-    return {std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
-            std::to_string(kMaxAnswers)};
-  int positive = 0, right = 0;
+    return LeftOut(std::to_string(answers.size()) + " вариантов ответа, а в тесте у вопроса их может быть не больше " +
+                   std::to_string(kMaxAnswers));
+  int right = 0;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     if (answers[i].fraction < 0)
-      return {"за неверные ответы снимаются баллы, а в тесте неверный ответ даёт 0"};
-    if (answers[i].fraction > 0) ++positive;
+      return LeftOut("за неверные ответы снимаются баллы, а в тесте неверный ответ даёт 0");
     if (answers[i].fraction > answers[right].fraction) right = static_cast<int>(i);
   }
-  if (positive == 0) return {"ни один ответ не верен"};
-  if (positive > 1) return {"верных ответов несколько, а в тесте у вопроса один верный ответ"};
-  return {"", right};
+  const double top = answers[right].fraction;
+  if (top <= 0) return LeftOut("ни один ответ не верен");
+  Verdict verdict{"", right, {}};
+  bool tied = false;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (static_cast<int>(i) == right || answers[i].fraction <= 0) continue;
+    tied = tied || answers[i].fraction == top;
+    verdict.partial.push_back(static_cast<int>(i));
+  }
+  // Beside a fully right answer the others earn part of the mark; without
+  // one, the mark is shared among several right answers.
+  if (tied || (!verdict.partial.empty() && top < 100))
+    return LeftOut("верных ответов несколько, а в тесте у вопроса один верный ответ");
+  return verdict;
 }
 
 bool InCategory(const std::string& category, const std::string& wanted) {
@@ -223,7 +246,7 @@ class Fitter {
       }
       if (!prepared.loss.empty()) test_.changed.push_back({label, "рисунок «" + picture.name + "»: " + prepared.loss});
       question.picture = prepared.fileName;
-      test_.pictures.push_back(std::move(prepared));
+      test_.pictures.push_back(prepared.fileName);
       pictured = true;
     }
     question.text = Text(source.text, kQuestionLineWidth, kQuestionTextCapacity, label, "текст вопроса");
@@ -237,6 +260,11 @@ class Fitter {
         if (question.answers.back().empty()) question.answers.back() = {" "};
         question.scores.push_back(static_cast<int>(i) == verdict.right ? 1 : 0);
       }
+      for (const int i : verdict.partial)
+        test_.changed.push_back({label, "ответ " + std::to_string(i + 1) + " «" + FirstWords(source.answers[i].text) +
+                                            "» давал " + Percent(source.answers[i].fraction) +
+                                            " оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у ответа " +
+                                            std::to_string(verdict.right + 1)});
     }
     ReportLost(label);
     for (const std::string& dropped : source.dropped) test_.changed.push_back({label, "не перенесено: " + dropped});
@@ -248,6 +276,29 @@ class Fitter {
   const PicturePreparer& prepare_;
   Encoder encoder_;
 };
+
+// The default limits, each below the one above it while a total of at least 1
+// is left for it, so that as many grades as the score allows can be reached.
+std::vector<int> DefaultThresholds(int maxScore) {
+  std::vector<int> limits = Thresholds(kDefaultGradePercents, maxScore);
+  for (std::size_t k = 1; k + 1 < limits.size(); ++k)
+    if (limits[k] >= limits[k - 1] && limits[k - 1] > 1) limits[k] = limits[k - 1] - 1;
+  return limits;
+}
+
+// The grades (5 to 2) no total from 0 to maxScore leads to, among the given
+// number of upper grades and the lowest one, by the program's own rule.
+std::vector<int> UnreachableGrades(const std::vector<int>& limits, int maxScore, std::size_t given) {
+  platform::RangeArray<std::int32_t, 1, kMaxThresholds> thresholds;
+  for (int step = 1; step <= kMaxThresholds; ++step) thresholds[step] = limits[step - 1];
+  std::set<int> reached;
+  for (int total = 0; total <= maxScore; ++total) reached.insert(test_::GradeStep(total, thresholds));
+  std::vector<int> missing;
+  for (int step = 1; step <= kMaxThresholds; ++step)
+    if ((step <= static_cast<int>(given) || step == kMaxThresholds) && !reached.contains(step))
+      missing.push_back(kMaxThresholds + 2 - step);
+  return missing;
+}
 
 std::string DefaultIntro(int ask, int minutes) {
   return "Вам зададут " + Counted(ask, "вопрос", "вопроса", "вопросов") + ".\nВремя на весь тест — " +
@@ -342,7 +393,19 @@ FittedTest FitTest(const SourceBank& bank, const Options& options, const Picture
   if (test.intro.empty()) test.intro = {" "};
   Encoder encoder;
   for (const char* caption : kGradeCaptions) test.gradeCaptions.push_back(encoder.Line(caption));
-  test.thresholds = Thresholds(options.gradePercents, test.ask);
+  test.thresholds = options.gradePercents ? Thresholds(*options.gradePercents, test.ask) : DefaultThresholds(test.ask);
+  const std::vector<int> missing = UnreachableGrades(
+      test.thresholds, test.ask, options.gradePercents ? options.gradePercents->size() : kMaxThresholds - 1);
+  if (!missing.empty()) {
+    std::string grades;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+      grades += (i == 0 ? "" : i + 1 == missing.size() ? " и " : ", ") + std::to_string(missing[i]);
+    test.warnings.push_back(
+        {"пороги оценок", "при " + Counted(test.ask, "вопросе", "вопросах", "вопросах") +
+                              (missing.size() == 1 ? " оценку " : " оценки ") + grades +
+                              " не получить ни при какой сумме баллов" +
+                              (options.gradePercents ? "" : ": чтобы различались все четыре оценки, задайте хотя бы 3 вопроса")});
+  }
   return test;
 }
 

@@ -17,11 +17,15 @@ struct Options {
   std::optional<std::string> intro;  // UTF-8, lines separated by '\n'
   std::optional<int> minutes;        // default: one a question asked
   std::optional<int> ask;            // default: every question written
-  // Percent of the maximum score for the grades 5, 4 and 3, in that order.
-  std::vector<int> gradePercents = {85, 70, 50};
+  // Percent of the maximum score for the grades 5, 4 and 3, in that order;
+  // default: kDefaultGradePercents, moved apart where so few questions are
+  // asked that two grades would share a limit.
+  std::optional<std::vector<int>> gradePercents;
   std::optional<std::string> category;
   std::optional<int> first;
 };
+
+inline const std::vector<int> kDefaultGradePercents = {85, 70, 50};
 
 // A picture as the test will hold it: named fileName in the folder image, or
 // refused with the reason.
@@ -31,7 +35,9 @@ struct PreparedPicture {
   std::string problem;   // Russian; non-empty when the picture cannot be carried over
   std::string loss;      // Russian; what a carried-over picture lost, if anything
 };
-// Makes a picture one the program shows, under the stem ("q7") and a fitting extension.
+// Makes a picture one the program shows, under the stem ("q7") and a fitting
+// extension, and puts it where the test will find it at once: the fitting
+// keeps no picture's bytes, so the bank's pictures are never all in memory.
 using PicturePreparer = std::function<PreparedPicture(const SourcePicture&, const std::string& stem)>;
 
 struct ReportLine {
@@ -53,12 +59,14 @@ struct FittedTest {
   int minutes = 0;
   int ask = 0;
   std::vector<FittedQuestion> questions;
-  std::vector<PreparedPicture> pictures;
+  std::vector<std::string> pictures;  // file names in image, already written by the preparer
 
   int inBank = 0;      // questions the bank holds
   int notChosen = 0;   // left aside by --category or --first, not lost
   std::vector<ReportLine> leftOut;
   std::vector<ReportLine> changed;
+  // What the teacher should know of the test as written; nothing lost.
+  std::vector<ReportLine> warnings;
   // Non-empty when nothing may be written; Russian, a whole sentence.
   std::string refusal;
 };

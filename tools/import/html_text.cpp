@@ -185,19 +185,20 @@ PlainText HtmlToPlain(std::string_view html, bool keepNewlines) {
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;
     }
-    const std::size_t close = html.find('>', open);
     const bool isTag = open + 1 < html.size() &&
                        (std::isalpha(static_cast<unsigned char>(html[open + 1])) || html[open + 1] == '/' ||
                         html[open + 1] == '!' || html[open + 1] == '?');
-    if (close == std::string_view::npos) {
-      // Without a ">" further on, nothing after this is a tag.
-      reducer.Text(html.substr(open));
-      break;
-    }
+    // A "<" that opens no tag is text; looking for its ">" would cross the rest of the text each time.
     if (!isTag) {
       reducer.Text("<");
       i = open + 1;
       continue;
+    }
+    const std::size_t close = html.find('>', open);
+    if (close == std::string_view::npos) {
+      // Without a ">" further on, nothing after this is a tag.
+      reducer.Text(html.substr(open));
+      break;
     }
     const std::string_view inside = html.substr(open + 1, close - open - 1);
     i = close + 1;

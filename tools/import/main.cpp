@@ -41,11 +41,10 @@ const std::string kUsage =
     "\n"
     "Переносятся вопросы с выбором одного ответа и вопросы «верно/неверно». Верный\n"
     "ответ получает балл 1, остальные 0. Вопросы других типов, с несколькими\n"
-    "верными ответами, со штрафом за неверный ответ или с числом ответов больше " +
-    std::to_string(test_::kMaxAnswers) + "\n"
-    "не переносятся. Слишком длинный текст сокращается, символы, которых нет\n"
-    "в Windows-1251, заменяются на «?», у вопроса остаётся первый рисунок; отчёт\n"
-    "называет каждый такой вопрос и причину.\n"
+    "верными ответами, со штрафом за неверный ответ, с одним ответом или с числом\n"
+    "ответов больше " + std::to_string(test_::kMaxAnswers) + " не переносятся. Слишком длинный текст сокращается,\n"
+    "символы, которых нет в Windows-1251, заменяются на «?», у вопроса остаётся\n"
+    "первый рисунок; отчёт называет каждый такой вопрос и причину.\n"
     "\n"
     "Параметры:\n"
     "  --format xml|gift|aiken  формат БАНКА, если его не узнать по содержимому\n"
@@ -144,7 +143,7 @@ int main(int argc, char** argv) {
       const auto percents = ParseGrades(value);
       if (!percents)
         return Fail("--grades ждёт пороги оценок 5, 4 и 3 по убыванию, в процентах: например, \"5:85,4:70,3:50\".");
-      options.gradePercents = *percents;
+      options.gradePercents = percents;
     } else if (arg == "--category") {
       options.category = value;
     } else if (arg == "--force") {
@@ -170,13 +169,18 @@ int main(int argc, char** argv) {
   } catch (const ImportError& e) {
     return Fail("не удаётся прочесть " + input + ": " + e.what() + ".");
   }
-  const FittedTest test = FitTest(bank, options, PreparePicture);
-  if (test.refusal.empty()) {
-    try {
-      WriteTest(folder, test, GradePictures());
-    } catch (const platform::Exception& e) {
-      return Fail(platform::ErrorBoxText(e.what()));
-    }
+  // Each picture is written as soon as it is converted, one at a time.
+  const auto place = [&folder](const SourcePicture& picture, const std::string& stem) {
+    PreparedPicture prepared = PreparePicture(picture, stem);
+    if (prepared.problem.empty()) WritePicture(folder, prepared);
+    return prepared;
+  };
+  FittedTest test;
+  try {
+    test = FitTest(bank, options, place);
+    if (test.refusal.empty()) WriteTest(folder, test, GradePictures());
+  } catch (const platform::Exception& e) {
+    return Fail(platform::ErrorBoxText(e.what()));
   }
   std::cout << ImportReport(test, folder);
   return ExitCode(test);

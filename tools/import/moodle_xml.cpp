@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,10 +100,10 @@ std::map<std::string, std::string> Files(const Element& element) {
   std::map<std::string, std::string> files;
   for (const Element* file : element.All("file")) {
     if (file->Attribute("encoding") != "base64") continue;
-    std::string path = file->Attribute("path", "/");
-    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    const std::string path = file->Attribute("path", "/");
+    const std::string_view relative = std::string_view(path).substr(std::min(path.find_first_not_of('/'), path.size()));
     const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(file->text));
-    files[path + file->Attribute("name")] = bytes.toStdString();
+    files[std::string(relative) + file->Attribute("name")] = bytes.toStdString();
   }
   return files;
 }

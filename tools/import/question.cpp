@@ -27,11 +27,14 @@ std::string CategoryPath(std::string_view text) {
 }
 
 std::string QuestionLabel(const SourceQuestion& question) {
-  if (!question.name.empty()) return question.name;
+  return question.name.empty() ? FirstWords(question.text) : question.name;
+}
+
+std::string FirstWords(std::string_view text) {
   std::string label;
   int words = 0;
   bool blank = true;
-  for (char c : question.text) {
+  for (char c : text) {
     const bool isBlank = c == ' ' || c == '\n' || c == '\t';
     if (!isBlank && blank && ++words > kLabelWords) return label + "…";
     if (!isBlank) label += c;

@@ -20,7 +20,8 @@ struct SourceAnswer {
 };
 
 struct SourceQuestion {
-  enum Kind { MultipleChoice, TrueFalse, Unsupported };
+  // Broken: the bank writes the question wrongly, and whyUnsupported says how.
+  enum Kind { MultipleChoice, TrueFalse, Unsupported, Broken };
   Kind kind = Unsupported;
   std::string name;
   std::string text;
@@ -31,7 +32,7 @@ struct SourceQuestion {
   // What the bank holds that the test has no room for, in Russian
   // ("отзывы к ответам"); each becomes a line of the report.
   std::vector<std::string> dropped;
-  std::string whyUnsupported;  // Unsupported: the kind of question, in Russian
+  std::string whyUnsupported;  // Unsupported: the kind of question; Broken: what is wrong; in Russian
 };
 
 struct SourceBank {
@@ -45,6 +46,8 @@ struct ImportError : std::runtime_error {
 
 // The question as the report names it: its name, or else its first words.
 std::string QuestionLabel(const SourceQuestion& question);
+// A text's first words on one line, "…" after them when more follow.
+std::string FirstWords(std::string_view text);
 
 // The text without blanks and line breaks at its ends.
 std::string Trimmed(std::string_view text);

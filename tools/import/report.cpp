@@ -29,6 +29,7 @@ std::string ImportReport(const FittedTest& test, const std::string& folder) {
   if (test.notChosen > 0) out << "Не выбраны параметрами --category и --first: " << test.notChosen << ".\n";
   List(out, "Не перенесены", test.leftOut);
   List(out, "Изменены", test.changed);
+  List(out, "Обратите внимание", test.warnings);
   out << '\n'
       << (ExitCode(test) == 0 ? "Тест записан без потерь." : "Тест записан с потерями: они перечислены выше.")
       << '\n';

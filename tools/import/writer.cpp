@@ -54,11 +54,13 @@ bool TestFileExists(const std::string& folder) {
   return lstat((std::filesystem::path(folder) / test_::kTestFileName).c_str(), &info) == 0;
 }
 
+void WritePicture(const std::string& folder, const PreparedPicture& picture) {
+  platform::ReplaceRegularFile((kPictureFolder(folder) / picture.fileName).string(), picture.bytes);
+}
+
 void WriteTest(const std::string& folder, const FittedTest& test,
                const std::vector<std::pair<std::string, std::string>>& gradePictures) {
   const std::filesystem::path pictures = kPictureFolder(folder);
-  for (const PreparedPicture& picture : test.pictures)
-    platform::ReplaceRegularFile((pictures / picture.fileName).string(), picture.bytes);
   for (const auto& [name, bytes] : gradePictures) {
     struct stat info;
     const std::string path = (pictures / name).string();

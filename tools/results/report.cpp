@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "analysis_html.h"
 #include "html_text.h"
 #include "records/scores.h"
 #include "records/time_left.h"
@@ -140,13 +141,6 @@ std::string CsvField(const std::string& text) {
 std::string Fixed(double value, const char* format) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-// Two decimals after a comma, as Russian writes them.
-std::string Decimal(double value) {
-  std::string text = Fixed(value, "%.2f");
-  std::replace(text.begin(), text.end(), '.', ',');
   return text;
 }
 
@@ -307,17 +301,23 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts) {
   return csv;
 }
 
-std::string AttemptHtml(const std::vector<Attempt>& attempts) {
+std::string AttemptHtml(const std::vector<Attempt>& attempts, const std::map<std::string, TestKey>& keys) {
   std::map<std::string, std::vector<Attempt>> byTest;
   for (const Attempt& a : attempts) byTest[a.testSha256].push_back(a);
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Результаты "
-      "тестирования</title>\n"
-      "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin:1em 0}"
+  const std::string style =
+      "body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin:1em 0}"
       "td,th{border:1px solid #999;padding:2px 8px;text-align:left}svg text{font:14px "
       "sans-serif}.attempts td{white-space:nowrap}.timeout{font-weight:bold;color:#b71c1c}"
-      ".attempts td.doubt{white-space:normal;color:#b71c1c}";
-  html += GradeStyles() + "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
+      ".attempts td.doubt{white-space:normal;color:#b71c1c}" +
+      GradeStyles() + kAnalysisStyles;
+  // Nothing but this very style runs, nothing is loaded: a text from a
+  // record that got past the escaping could not act.
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src " +
+      PolicyHash(style) +
+      "; base-uri 'none'; form-action 'none'\">\n<title>Результаты тестирования</title>\n<style>" + style +
+      "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
   const bool continued = AnyContinued(attempts);
   for (const auto& [sha, group] : byTest) {
     std::vector<Attempt> finished, unfinished, doubtful;
@@ -341,6 +341,9 @@ std::string AttemptHtml(const std::vector<Attempt>& attempts) {
     if (!unfinished.empty())
       html += "<h3>Незавершённые попытки: " + std::to_string(unfinished.size()) + "</h3>\n" +
               HtmlTable(unfinished, false, continued);
+    // The detail last, under what the teacher reads first.
+    const auto key = keys.find(sha);
+    html += AnalysisHtml(AnalyseTest(finished, key == keys.end() ? nullptr : &key->second));
   }
   return html + "</body>\n</html>\n";
 }

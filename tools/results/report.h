@@ -1,9 +1,11 @@
 #pragma once
 // What kvarel-results makes of the attempts: the terminal table, the CSV for a
 // spreadsheet and the HTML report for the teacher. All UTF-8.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "analysis.h"
 #include "attempt.h"
 
 std::string AttemptTable(const std::vector<Attempt>& attempts);
@@ -14,5 +16,7 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts);
 
 // One page without scripts or links: per test the attempts with their grades in
 // colour, the grades as a bar chart, the mean grade, the means of right
-// answers and of points, and the questions hardest first; unfinished ones apart.
-std::string AttemptHtml(const std::vector<Attempt>& attempts);
+// answers and of points, the questions hardest first and their analysis;
+// unfinished ones apart. The keys, by SHA-256, are of the test files at hand.
+std::string AttemptHtml(const std::vector<Attempt>& attempts,
+                        const std::map<std::string, TestKey>& keys = {});

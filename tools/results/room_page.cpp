@@ -1,11 +1,9 @@
 #include "room_page.h"
 
-#include <QByteArray>
 #include <array>
 #include <cstdio>
 
 #include "html_text.h"
-#include "platform/runtime/digest.h"
 #include "records/time_left.h"
 
 namespace {
@@ -95,14 +93,9 @@ const std::string kScript =
     "body.setAttribute('data-counting','');"
     "})();";
 
-std::string Hash(const std::string& text) {
-  const QByteArray hex = QByteArray::fromStdString(platform::Sha256Hex(text));
-  return "'sha256-" + QByteArray::fromHex(hex).toBase64().toStdString() + "'";
-}
-
 std::string Policy() {
-  static const std::string policy = "default-src 'none'; style-src " + Hash(kStyle) +
-                                    "; script-src " + Hash(kScript) +
+  static const std::string policy = "default-src 'none'; style-src " + PolicyHash(kStyle) +
+                                    "; script-src " + PolicyHash(kScript) +
                                     "; base-uri 'none'; form-action 'none'";
   return policy;
 }

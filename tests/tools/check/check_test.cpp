@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "checker.h"
 #include "platform/runtime/picture_formats.h"
@@ -117,6 +118,24 @@ TEST_F(CheckTest, WarnsTheAuthor) {
   EXPECT_TRUE(Warned(r, "Вопрос 1, ответ 1: балл 2"));
   EXPECT_FALSE(Warned(r, "Рисунок оценки"));
   EXPECT_FALSE(Warned(r, "UTF-8"));
+}
+
+TEST_F(CheckTest, WarnsAboutAQuestionWhoseAnswersAllScoreTheSame) {
+  const struct {
+    const char* name;
+    std::string answers;  // text and end-of-answer lines
+    std::string warning;               // empty: none about the scores
+  } rows[] = {
+      {"one answer", Lines({"A", ".1"}), "Вопрос 1: ответ только один, и балл 1, так что от выбора ответа ничего не зависит"},
+      {"every answer right", Lines({"A", ",1", "B", ".1"}), "Вопрос 1: все ответы дают один балл, 1, так что"},
+      {"every answer wrong", Lines({"A", ",0", "B", ",0", "C", ".0"}), "Вопрос 1: все ответы дают один балл, 0"},
+      {"one right of two", Lines({"A", ",0", "B", ".1"}), ""},
+  };
+  for (const auto& row : rows) {
+    const CheckResult r = Check(Header() + Lines({"Q", "."}) + row.answers);
+    if (row.warning.empty()) EXPECT_FALSE(Warned(r, "ничего не зависит")) << row.name;
+    else EXPECT_TRUE(Warned(r, row.warning)) << row.name;
+  }
 }
 
 // The checker holds no copy of the program's facts: the formats, the capacities

@@ -42,9 +42,13 @@ SourceQuestion TrueFalse(const std::string& text, bool trueIsRight) {
   return q;
 }
 
+// The bytes of the pictures made, in order.
+std::vector<std::string> made;
+
 // Pictures pass unchanged, except bytes "bad".
 import::PreparedPicture Prepare(const import::SourcePicture& picture, const std::string& stem) {
   if (picture.bytes == "bad") return {"", "", "файл рисунка повреждён", ""};
+  made.push_back(picture.bytes);
   return {stem + ".bmp", picture.bytes, "", ""};
 }
 
@@ -117,19 +121,62 @@ TEST_F(FittingTest, QuestionsTheTestCannotHoldAreLeftOutWithTheirReason) {
                     Choice("two right", {{"a", 50}, {"b", 50}}, "Два верных"),
                     Choice("negative", {{"a", 100}, {"b", -25}}, "Штраф"),
                     Choice("none right", {{"a", 0}, {"b", 0}}, "Нет верного"),
-                    Choice("no answers", {}, "Без ответов")};
+                    Choice("no answers", {}, "Без ответов"),
+                    Choice("one answer", {{"a", 100}}, "Один ответ"),
+                    Choice("shares without a full one", {{"a", 60}, {"b", 40}}, "Доли"),
+                    Choice("two fully right", {{"a", 100}, {"b", 100}, {"c", 50}}, "Два полных")};
   const FittedTest test = FitAndLoad(bank);
   EXPECT_EQ(import::ExitCode(test), 1);
   ASSERT_EQ(test.questions.size(), 1u);
   EXPECT_EQ(test_::Questions[1].AnswerCount, 8);
   std::vector<std::string> named;
   for (const auto& line : test.leftOut) named.push_back(line.question);
-  EXPECT_EQ(named, (std::vector<std::string>{"Эссе", "Девять", "Два верных", "Штраф", "Нет верного", "Без ответов"}));
+  EXPECT_EQ(named, (std::vector<std::string>{"Эссе", "Девять", "Два верных", "Штраф", "Нет верного", "Без ответов",
+                                             "Один ответ", "Доли", "Два полных"}));
   const std::string report = import::ImportReport(test, "out");
   EXPECT_NE(report.find("«Девять»: 9 вариантов ответа, а в тесте у вопроса их может быть не больше 8."),
             std::string::npos)
       << report;
+  EXPECT_NE(report.find("«Один ответ»: вариант ответа один, а выбирать нужно хотя бы из двух."), std::string::npos)
+      << report;
   EXPECT_NE(report.find("Тест записан с потерями"), std::string::npos);
+}
+
+TEST_F(FittingTest, PartialCreditBesideAFullyRightAnswerScoresZeroAndIsReported) {
+  SourceBank bank;
+  bank.questions = {Choice("Устройства ввода?", {{"Клавиатура и мышь", 100}, {"Монитор", 0}, {"Клавиатура", 50},
+                                                 {"Мышь", 33.3333}},
+                           "Ввод"),
+                    Choice("Полный не первым", {{"a", 10}, {"b", 100}})};
+  const FittedTest test = FitAndLoad(bank);
+  EXPECT_TRUE(test.leftOut.empty());
+  ASSERT_EQ(test_::LoadedCount, 2);
+  const auto& q = test_::Questions;
+  EXPECT_EQ(q[1].AnswerCount, 4);
+  EXPECT_EQ((std::vector<int>{q[1].Scores[1], q[1].Scores[2], q[1].Scores[3], q[1].Scores[4]}),
+            (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int>{q[2].Scores[1], q[2].Scores[2]}), (std::vector<int>{0, 1}));
+  EXPECT_EQ(import::ExitCode(test), 1);
+  const std::string report = import::ImportReport(test, "out");
+  for (const char* line :
+       {"«Ввод»: ответ 3 «Клавиатура» давал 50 % оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у "
+        "ответа 1.",
+        "«Ввод»: ответ 4 «Мышь» давал 33,33 % оценки",
+        "«Полный не первым»: ответ 1 «a» давал 10 % оценки, а в тесте частичного балла нет: он даёт 0, балл 1 — у "
+        "ответа 2."})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+}
+
+TEST_F(FittingTest, AFaultOfTheBankIsReportedAsTheReaderSaysIt) {
+  SourceQuestion broken = Choice("Второй?", {});
+  broken.kind = SourceQuestion::Broken;
+  broken.whyUnsupported = "строка 6: пустая строка внутри ответов вопроса, начатого в строке 3";
+  SourceBank bank;
+  bank.questions = {broken, Choice("Первый", {{"a", 100}, {"b", 0}})};
+  const FittedTest test = FitAndLoad(bank);
+  ASSERT_EQ(test.leftOut.size(), 1u);
+  EXPECT_EQ(test.leftOut[0].what, broken.whyUnsupported);
+  EXPECT_NE(import::ImportReport(test, "out").find("«Второй?»: " + broken.whyUnsupported + "."), std::string::npos);
 }
 
 TEST_F(FittingTest, TextsKeepToTheFormat) {
@@ -187,11 +234,12 @@ TEST_F(FittingTest, FirstPictureIsTheQuestionsOthersAreReported) {
   q.pictures = {{"gone.png", ""}, {"broken.png", "bad"}, {"first.png", "PIC1"}, {"second.png", "PIC2"}};
   SourceBank bank;
   bank.questions = {Choice("plain", {{"a", 100}, {"b", 0}}), q};
+  made.clear();
   const FittedTest test = FitAndLoad(bank);
   EXPECT_EQ(test_::Questions[1].ImageFile.Str(), "");
   EXPECT_EQ(test_::Questions[2].ImageFile.Str(), "image\\q2.bmp");
-  ASSERT_EQ(test.pictures.size(), 1u);
-  EXPECT_EQ(test.pictures[0].bytes, "PIC1");
+  EXPECT_EQ(test.pictures, (std::vector<std::string>{"q2.bmp"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"PIC1"}));
   std::vector<std::string> what;
   for (const auto& line : test.changed) what.push_back(line.what);
   EXPECT_EQ(what, (std::vector<std::string>{"рисунок «gone.png» не перенесён: его нет в файле банка",
@@ -271,6 +319,49 @@ TEST_F(FittingTest, OptionsSetTheTestsValues) {
   EXPECT_EQ(test_::AskCount, 20);
   EXPECT_EQ(messages_, 0);
   EXPECT_EQ(import::ExitCode(clamped), 1);
+}
+
+TEST_F(FittingTest, EveryGradeHasAReachableTotalOrTheReportSaysWhichHasNone) {
+  SourceBank bank;
+  for (int i = 0; i < 20; ++i) bank.questions.push_back(Choice("Q", {{"a", 100}, {"b", 0}}));
+  const struct {
+    const char* name;
+    int ask;
+    std::optional<std::vector<int>> percents;
+    std::vector<int> limits;
+    std::string warning;  // empty: none
+  } rows[] = {
+      {"three questions by default reach all four grades", 3, std::nullopt, {3, 2, 1, 0}, ""},
+      {"four questions by default", 4, std::nullopt, {4, 3, 2, 0}, ""},
+      {"twenty questions by default keep the percents", 20, std::nullopt, {17, 14, 10, 0}, ""},
+      {"two questions cannot tell four grades", 2, std::nullopt, {2, 1, 1, 0},
+       "при 2 вопросах оценку 3 не получить ни при какой сумме баллов: чтобы различались все четыре оценки, "
+       "задайте хотя бы 3 вопроса"},
+      {"one question", 1, std::nullopt, {1, 1, 1, 0}, "при 1 вопросе оценки 4 и 3 не получить"},
+      {"given limits that meet", 10, std::vector<int>{80, 80}, {8, 8, 8, 0},
+       "при 10 вопросах оценку 4 не получить ни при какой сумме баллов"},
+      {"given limits that round together", 3, std::vector<int>{85, 70, 50}, {3, 3, 2, 0}, "оценку 4 не получить"},
+      {"a grade not given is no warning", 10, std::vector<int>{60}, {6, 6, 6, 0}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Options options;
+    options.ask = row.ask;
+    options.gradePercents = row.percents;
+    const FittedTest test = FitAndLoad(bank, options);
+    EXPECT_EQ((std::vector<int>{test_::Thresholds[1], test_::Thresholds[2], test_::Thresholds[3], test_::Thresholds[4]}),
+              row.limits);
+    const std::string report = import::ImportReport(test, "out");
+    if (row.warning.empty()) {
+      EXPECT_TRUE(test.warnings.empty()) << report;
+    } else {
+      ASSERT_EQ(test.warnings.size(), 1u) << report;
+      EXPECT_NE(report.find("«пороги оценок»: при "), std::string::npos) << report;
+      EXPECT_NE(test.warnings[0].what.find(row.warning), std::string::npos) << test.warnings[0].what;
+      EXPECT_NE(report.find("Обратите внимание (1):"), std::string::npos) << report;
+    }
+    EXPECT_EQ(import::ExitCode(test), 0) << "nothing of the bank is lost";
+  }
 }
 
 TEST(Grades, ParsedAndTurnedIntoLimits) {

@@ -16,7 +16,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import resource
+import struct
 import unittest
+import zlib
 
 from PIL import Image
 
@@ -82,6 +85,26 @@ def moodle_bank():
         '<questiontext format="html"><text>Назовите единицу силы.</text></questiontext>'
         '<answer fraction="100"><text>Ньютон</text></answer></question>',
     ]
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n' + "\n".join(questions) + "\n</quiz>\n").encode()
+
+
+def png_claiming(width, height):
+    """A PNG whose header claims width x height, with the pixels of one row only."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0" * (1 + 3 * 64)))
+            + chunk(b"IEND", b""))
+
+
+def pictured_bank(pictures):
+    """A Moodle XML bank of one question for each (name, bytes) picture."""
+    questions = [
+        f'<question type="multichoice"><name><text>Рисунок {i + 1}</text></name>'
+        f'<questiontext format="html"><text><![CDATA[Что это? <img src="@@PLUGINFILE@@/{name}">]]></text>'
+        + embedded(name, data) + '</questiontext>'
+        '<answer fraction="100"><text>Да</text></answer><answer fraction="0"><text>Нет</text></answer></question>'
+        for i, (name, data) in enumerate(pictures)]
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n' + "\n".join(questions) + "\n</quiz>\n").encode()
 
 
@@ -169,6 +192,42 @@ class ImportTool(unittest.TestCase):
         self.assertEqual(converted.getpixel((20, 20)), (200, 30, 30))
         for grade in ("dog5.bmp", "dog4.bmp", "dog3.bmp", "dog2.bmp"):
             self.assertTrue(os.path.isfile(os.path.join(folder, "image", grade)))
+
+    def test_a_picture_claiming_more_pixels_than_the_program_shows_is_refused_before_decoding(self):
+        bank = self.write("huge.xml", pictured_bank([("huge.png", png_claiming(30000, 30000))]))
+        folder = os.path.join(self.work, "huge")
+
+        def bounded():
+            # Far below the 2.7 GB its pixels would take.
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+        run = subprocess.run([IMPORT, bank, folder], capture_output=True, encoding="utf-8", timeout=60,
+                             preexec_fn=bounded)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertIn("«Рисунок 1»: рисунок «huge.png» не перенесён: рисунок слишком велик: 30000×30000 точек, "
+                      "а программа показывает рисунки не больше 200 млн точек.", run.stdout)
+        self.assertEqual(os.listdir(os.path.join(folder, "image")).count("q1.bmp"), 0)
+        self.assertEqual(self.check(folder)["questions"][0]["imageFile"], "")
+
+    def test_pictures_are_converted_one_at_a_time(self):
+        # Each of these takes 27 MB as a bitmap: all of them together more than the bound.
+        image = Image.new("RGB", (3000, 3000), (30, 120, 200))
+        out = io.BytesIO()
+        image.save(out, "PNG")
+        count = 12
+        bank = self.write("many.xml", pictured_bank([(f"p{i}.png", out.getvalue()) for i in range(count)]))
+        folder = os.path.join(self.work, "many")
+        child = subprocess.Popen([IMPORT, bank, folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        stdout, stderr = child.stdout.read(), child.stderr.read()
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(child.returncode, 0, (stdout + stderr).decode())
+        self.assertEqual(len([name for name in os.listdir(os.path.join(folder, "image")) if name.startswith("q")]),
+                         count)
+        peak = usage.ru_maxrss * 1024
+        bitmap = 54 + 3000 * 3000 * 3
+        self.assertLess(peak, 5 * bitmap, f"peak {peak >> 20} MB for {count} bitmaps of {bitmap >> 20} MB")
+        converted = Image.open(os.path.join(folder, "image", f"q{count}.bmp"))
+        self.assertEqual(converted.getpixel((2999, 2999)), (30, 120, 200))
 
     def test_gift_and_aiken_in_russian_lose_nothing(self):
         for name, data, questions in (("bank.gift", GIFT.encode(), 4),

@@ -24,6 +24,7 @@ struct Expected {
   bool trueIsRight = false;                             // TrueFalse
   std::vector<std::string> dropped = {};
   std::string category = "";
+  std::string why = "";  // a part of the reason a question is not read as one
 };
 
 struct ReaderCase {
@@ -43,6 +44,7 @@ void ExpectBank(const SourceBank& bank, const std::vector<Expected>& expected) {
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.category, want.category);
     EXPECT_EQ(got.dropped, want.dropped);
+    EXPECT_NE(got.whyUnsupported.find(want.why), std::string::npos) << got.whyUnsupported;
     if (want.kind == SourceQuestion::TrueFalse) {
       EXPECT_EQ(got.trueIsRight, want.trueIsRight);
     }
@@ -58,6 +60,7 @@ void ExpectBank(const SourceBank& bank, const std::vector<Expected>& expected) {
 constexpr auto kMC = SourceQuestion::MultipleChoice;
 constexpr auto kTF = SourceQuestion::TrueFalse;
 constexpr auto kNO = SourceQuestion::Unsupported;
+constexpr auto kBROKEN = SourceQuestion::Broken;
 
 const ReaderCase kGift[] = {
     {"right and wrong answers with a name", "::Ом::Сила тока {=пропорциональна ~обратна ~не зависит}",
@@ -76,12 +79,40 @@ const ReaderCase kGift[] = {
       {kMC, "", "R", {{"c", 100}, {"d", 0}}, false, {}, "Химия"}}},
     {"escapes and a line break", "Знаки \\{ \\} \\= \\~ \\# \\: и\\nперенос {=\\= ~a\\~b}",
      {{kMC, "", "Знаки { } = ~ # : и\nперенос", {{"=", 100}, {"a~b", 0}}}}},
+    {"an escaped backslash is one backslash and escapes nothing after it",
+     "Путь C:\\\\Windows\\\\{=a\\\\b ~c\\\\}",
+     {{kMC, "", "Путь C:\\Windows\\", {{"a\\b", 100}, {"c\\", 0}}}}},
+    {"a format marker is taken off each answer",
+     "Q {=[plain]blue ~[moodle]Nunca. ~[html]<p>rojo</p> ~%50%[markdown]*verde*}",
+     {{kMC, "", "Q", {{"blue", 100}, {"Nunca.", 0}, {"rojo", 0}, {"*verde*", 50}}}}},
+    {"an answer's own format over the question's", "[html]<i>Q</i> {=[plain]<b>x</b> ~<b>y</b>}",
+     {{kMC, "", "Q", {{"<b>x</b>", 100}, {"y", 0}}}}},
+    {"feedback that is only a format marker is no feedback",
+     "Q {=a#[html] ~b #[moodle] ####[html]<p></p>}\n\nR {T#[html]#[moodle]}\n\nS {=c #[plain]Верно ~d}",
+     {{kMC, "", "Q", {{"a", 100}, {"b", 0}}}, {kTF, "", "R", {}, true},
+      {kMC, "", "S", {{"c", 100}, {"d", 0}}, false, {"отзывы к ответам"}}}},
     {"html format reduced", "[html]<p>Первая&nbsp;строка</p><p>&laquo;вторая&raquo;</p>{=<b>да</b> ~нет}",
      {{kMC, "", "Первая строка\n«вторая»", {{"да", 100}, {"нет", 0}}}}},
     {"plain format literal", "[plain]<b>x</b> &amp; y {=a ~b}", {{kMC, "", "<b>x</b> &amp; y", {{"a", 100}, {"b", 0}}}}},
     {"markdown format literal", "::M::[markdown]**жирный** {=a ~b}", {{kMC, "M", "**жирный**", {{"a", 100}, {"b", 0}}}}},
     {"moodle format keeps its line breaks", "[moodle]раз\nдва {=a ~b}", {{kMC, "", "раз\nдва", {{"a", 100}, {"b", 0}}}}},
     {"missing word", "Москва {=столица ~город} России.", {{kMC, "", "Москва _____ России.", {{"столица", 100}, {"город", 0}}}}},
+    {"an arrow in answers marked right and wrong is text", "Как напечатать? {=Файл -> Печать ~Правка -> Копировать ~Вид}",
+     {{kMC, "", "Как напечатать?", {{"Файл -> Печать", 100}, {"Правка -> Копировать", 0}, {"Вид", 0}}}}},
+    {"only right answers each with an arrow are pairs to match", "M {=a -> b =c -> d #x\\->y =e->f}\n\nS {=a -> b =c}",
+     {{kNO, "", "M", {}, false, {}, "", "вопрос на соответствие"},
+      {kNO, "", "S", {}, false, {}, "", "вопрос с кратким ответом"}}},
+    {"a blank line inside answers leaves the question out, named by its lines",
+     "::A::Первый {=a ~b}\n\nВторой?\n{\n=да\n\n~нет\n}\n\n::C::Третий {=c ~d}",
+     {{kMC, "A", "Первый", {{"a", 100}, {"b", 0}}},
+      {kBROKEN, "", "Второй?", {}, false, {}, "", "строка 6: пустая строка внутри ответов вопроса, начатого в строке 3"},
+      {kMC, "C", "Третий", {{"c", 100}, {"d", 0}}}}},
+    {"a question opened after a blank line in answers left open is read on its own",
+     "// за\r\nQ {\r\n=a\r\n\r\n// комментарий\r\n\r\nR {=b ~c}\r\n",
+     {{kBROKEN, "", "Q", {}, false, {}, "", "строка 4: пустая строка внутри ответов вопроса, начатого в строке 2"},
+      {kMC, "", "R", {{"b", 100}, {"c", 0}}}}},
+    {"answers never closed", "Q {=a\n~b\n",
+     {{kBROKEN, "", "Q", {}, false, {}, "", "ответы вопроса, начатого в строке 1, не закрыты скобкой «}»"}}},
     {"kinds the test cannot hold", "A {=один}\n\nB {}\n\nC {#5}\n\nD {=a -> b =c -> d}\n\nОписание без ответов",
      {{kNO, "", "A", {}}, {kNO, "", "B", {}}, {kNO, "", "C", {}}, {kNO, "", "D", {}}, {kNO, "", "Описание без ответов", {}}}},
 };
@@ -106,8 +137,23 @@ const ReaderCase kAiken[] = {
      {{kMC, "", "Q", {{"x", 0}, {"y", 0}, {"z", 100}}}}},
     {"text taken literally", "<b>a</b> &amp; b\nA) <i>x</i>\nB) y\nANSWER: a",
      {{kMC, "", "<b>a</b> &amp; b", {{"<i>x</i>", 100}, {"y", 0}}}}},
-    {"without the answer line", "Q\nA) x\nB) y\n", {{kNO, "", "Q", {}}}},
-    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n", {{kNO, "", "Q", {}}}},
+    {"without the answer line", "Q\nA) x\nB) y\n", {{kBROKEN, "", "Q", {}, false, {}, "", "нет строки «ANSWER"}}},
+    {"an answer letter naming no option", "Q\nA) x\nB) y\nANSWER: D\n",
+     {{kBROKEN, "", "Q", {}, false, {}, "", "не называет ни одного варианта"}}},
+    {"a missing answer line ends its question and the next is read on its own",
+     "Да или нет?\nA) Да\nB) Нет\n\nСледующий вопрос?\nA) Один\nB) Два\nANSWER: A\n",
+     {{kBROKEN, "", "Да или нет?", {}, false, {}, "", "в строке 3"},
+      {kMC, "", "Следующий вопрос?", {{"Один", 100}, {"Два", 0}}}}},
+    {"a missing answer line with no blank line before the next stem",
+     "Q1\nA) a\nB) b\nQ2\nA) c\nB) d\nANSWER: B",
+     {{kBROKEN, "", "Q1", {}, false, {}, "", "нет строки «ANSWER"}, {kMC, "", "Q2", {{"c", 0}, {"d", 100}}}}},
+    {"a missing answer line before options lettered in the other alphabet",
+     "Q1\nA) a\nB) b\n\nQ2\nА) c\nБ) d\nОТВЕТ: Б",
+     {{kBROKEN, "", "Q1", {}, false, {}, "", "нет строки «ANSWER"}, {kMC, "", "Q2", {{"c", 0}, {"d", 100}}}}},
+    {"lines that are no option, answer or stem dropped and listed",
+     "NUMBERING: 123\nQ\nA) x\nпродолжение\nB) y\nLABEL: z\nANSWER: A\n",
+     {{kMC, "", "Q", {{"x", 100}, {"y", 0}}, false,
+       {"строка 1 «NUMBERING: 123»", "строка 4 «продолжение»", "строка 6 «LABEL: z»"}}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};

@@ -11,6 +11,7 @@ without waiting and without a word left unsaid.
 Usage: results_tool_test.py KVAREL_RESULTS
 """
 import csv
+import hashlib
 import html.parser
 import io
 import json
@@ -367,6 +368,137 @@ class Room(unittest.TestCase):
         self.assertTrue(self.run_tool("--help").stdout.startswith("kvarel-results - "))
         clean = self.run_tool(self.folders[0])
         self.assertEqual(clean.returncode, 0, clean.stderr)
+
+
+# The small class of the item analysis' own test, twice over: per student the
+# answers chosen to questions 1, 2 and 3 and the grade.
+SMALL_CLASS = [([1, 2, 2], 5), ([1, 3, 1], 3), ([3, 2, 2], 4), ([1, 1, 3], 2), ([2, 1, 1], 2)] * 2
+# The scores of each question's answers, as the test file below gives them.
+KEY = {1: [1, 0, 0], 2: [0, 2, 1], 3: [0, 1, 0, 0]}
+QUESTION_ONE = "Какой <b>тег</b> & что за ним?"
+
+
+def test_file():
+    """The test as the program reads it: Windows-1251, CR LF, the answers' scores after their texts."""
+    lines = ["Проверка", ".", "Отлично", "4", "Хорошо", "3", ".", "Time", "10", "Count", "3", "Questions"]
+    for number, scores in KEY.items():
+        lines += [QUESTION_ONE if number == 1 else f"Вопрос {number}", "."]
+        for i, score in enumerate(scores):
+            lines += [f"Ответ {i + 1}", ("." if i + 1 == len(scores) else ",") + str(score)]
+    return ("\r\n".join(lines) + "\r\n").encode("cp1251")
+
+
+class DomPage(html.parser.HTMLParser):
+    """What a browser built of the page: the analysis' texts, tables and elements."""
+
+    def __init__(self, dom):
+        super().__init__()
+        self.text, self.tags, self.tables, self.cell = "", [], [], None
+        self.feed(dom)
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append(tag)
+        if tag == "table":
+            self.tables.append([])
+        elif tag == "tr":
+            self.tables[-1].append([])
+        elif tag in ("td", "th"):
+            self.cell = ""
+
+    def handle_data(self, data):
+        self.text += data
+        if self.cell is not None:
+            self.cell += data
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.tables[-1][-1].append(self.cell)
+            self.cell = None
+
+
+class ItemAnalysis(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kvarel-analysis-")
+        self.test = os.path.join(self.work, "tests", "Информатика", "Test.tst")
+        os.makedirs(os.path.dirname(self.test))
+        with open(self.test, "wb") as out:
+            out.write(test_file())
+        with open(self.test, "rb") as source:
+            sha = hashlib.sha256(source.read()).hexdigest()
+        self.folder = os.path.join(self.work, "share")
+        for i, (answers, grade) in enumerate(SMALL_CLASS):
+            scores = [KEY[q + 1][a - 1] for q, a in enumerate(answers)]
+            rec = record(f"Ученик {i}", "8А", at(f"10:{i:02}:00"), scores, grade, ended=at(f"10:{i:02}:30"),
+                         ident=f"{i + 1:08}")
+            rec["test"].update({"path": self.test, "sha256": sha})
+            for q, answer in zip(rec["questions"], answers):
+                q.update({"answer": answer, "answerText": f"Ответ {answer}"})
+            rec["questions"][0]["text"] = QUESTION_ONE
+            put(self.folder, rec)
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def browse(self, name):
+        """The report as Chromium builds it, what it said about the page, and its screenshot."""
+        out = os.path.join(self.work, name + ".html")
+        run = subprocess.run([TOOL, "--html", out, self.folder], capture_output=True, encoding="utf-8")
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        with open(out, encoding="utf-8") as report:
+            page = report.read()
+        for absent in ("<script", "src=", "href=", "@import", "style=\""):
+            self.assertNotIn(absent, page, "self-contained, and no style the policy would refuse")
+        browser = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                   f"--user-data-dir={self.work}/browser", "--enable-logging=stderr", "--v=0"]
+        dom = subprocess.run(browser + ["--dump-dom", "file://" + out], capture_output=True, encoding="utf-8",
+                             timeout=120, check=True)
+        shot = os.path.join(self.work, name + ".png")
+        subprocess.run(browser + ["--window-size=1100,3800", f"--screenshot={shot}", "file://" + out],
+                       capture_output=True, timeout=120, check=True)
+        if os.environ.get("KVAREL_KEEP_SHOT"):
+            shutil.copy(shot, os.environ["KVAREL_KEEP_SHOT"] + "." + name + ".png")
+        return DomPage(dom.stdout), dom.stderr, Image.open(shot).convert("RGB")
+
+    def test_the_report_gives_every_figure_of_the_small_class_in_a_browser(self):
+        page, said, image = self.browse("analysis")
+        refused = [line for line in said.splitlines() if "Content Security Policy" in line]
+        self.assertEqual(refused, [], "the page's own style is let in")
+        overview = next(t for t in page.tables if t[0][:2] == ["Вопрос", "Получили (s)"])
+        # The figures item_analysis_test works out by hand for this class.
+        self.assertEqual(overview[1:], [["1", "10", "60,0 %", "\u22126,0", "вероятно, ошибка в ключе"],
+                                        ["2", "10", "50,0 %", "70,7", ""],
+                                        ["3", "10", "40,0 %", "72,1", ""]])
+        for said_of_class in ("Сумма баллов: среднее 2,00, медиана 2,00, стандартное отклонение 1,49 (попыток: 10)",
+                              "Оценка: среднее 3,20, медиана 3,00, стандартное отклонение 1,23 (попыток: 10)",
+                              "Надёжность теста (альфа Кронбаха): 54,0 — по 10 попыткам, ответившим на все 3",
+                              "Наибольший балл вопроса и его ответы взяты из файла теста.",
+                              "Неверный ответ, который верхняя половина выбирала чаще нижней: 3.",
+                              "Никто не выбрал: ответ 4.",
+                              "Вопрос 1. " + QUESTION_ONE):
+            self.assertIn(said_of_class, page.text)
+        self.assertNotIn("b", page.tags, "a question's text stays text")
+        # Question 1's answers: 6 chose 1, 2 chose 2 and 2 chose 3; 4 in the upper half, 4 in the lower.
+        choices = [t for t in page.tables if t and t[0][0] == "Ответ"]
+        self.assertEqual(choices[0], [["Ответ", "1", "2", "3"], ["Балл", "1", "0", "0"], ["Выбрали", "6", "2", "2"],
+                                      ["Верхняя половина", "2", "0", "2"], ["Нижняя половина", "2", "2", "0"]])
+        colours = {}
+        for pixel in image.getdata():
+            colours[pixel] = colours.get(pixel, 0) + 1
+        # The totals' bars, the answers that score and those that do not.
+        for name, colour, least in (("totals", (0x15, 0x65, 0xc0), 5 * 36 * 20), ("right", (0x2e, 0x7d, 0x32), 3 * 28 * 30),
+                                    ("wrong", (0x9e, 0x9e, 0x9e), 6 * 28 * 10)):
+            with self.subTest(bars=name):
+                self.assertGreater(colours.get(colour, 0), least)
+
+    def test_without_the_test_file_the_records_say_what_they_can(self):
+        os.remove(self.test)
+        page, _, _ = self.browse("observed")
+        self.assertIn("Файл теста с этим SHA-256 не найден по пути из записей", page.text)
+        self.assertIn("(наибольший балл 1, по записям)", page.text)
+        # Nobody chose answer 4 of question 3: without the file nothing says it is there.
+        self.assertNotIn("Никто не выбрал", page.text)
+        overview = next(t for t in page.tables if t[0][:2] == ["Вопрос", "Получили (s)"])
+        self.assertEqual([row[2] for row in overview[1:]], ["60,0 %", "50,0 %", "40,0 %"])
 
 
 def doubtful_rows(page):

@@ -1,0 +1,106 @@
+#pragma once
+// Which questions of a test work: the item analysis of its counted attempts
+// (finished, not in doubt), as plain figures for every output to print. Only
+// sums and counts are kept per question and a count per total, so that it
+// needs no more memory for many attempts than for a few.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "attempt.h"
+
+// The scores of a question's answers in the order of the test file, from the
+// file itself; by question number.
+using TestKey = std::map<int, std::vector<int>>;
+
+// Below this many attempts a figure says little: no flag is raised and
+// Cronbach's alpha is not given.
+inline constexpr long kFewAnswers = 10;
+
+// How many chose an answer: all, those above the median total and those below it.
+struct AnswerChoice {
+  int answer = 0;  // its number in the file; 0 for no answer
+  std::optional<int> score;  // what it scores; nothing when neither the file nor a record says
+  long all = 0, upper = 0, lower = 0;
+};
+
+struct QuestionAnalysis {
+  int number = 0;
+  std::string text;
+  long seen = 0;  // s: the attempts asked it
+  int highest = 0;
+  bool highestFromFile = false;  // else the highest score any record gave it
+  std::optional<double> facility;        // %, nothing when its highest score is 0
+  std::optional<double> discrimination;  // 100 r, nothing when a side does not vary
+  std::vector<AnswerChoice> choices;     // by answer number
+  long upperSeen = 0, lowerSeen = 0;     // the attempts of each half asked it
+  std::vector<int> unchosen;             // answers nobody chose
+  std::vector<int> upperFavoured;        // wrong answers chosen by more of the upper half than of the lower
+  // The flags, raised only when seen >= kFewAnswers.
+  bool tooHard = false, tooEasy = false, checkIt = false, keyError = false;
+};
+
+// Mean, median and sample standard deviation; nothing of what cannot be said.
+struct Spread {
+  long count = 0;
+  std::optional<double> mean, median, deviation;
+};
+
+struct TestAnalysis {
+  long attempts = 0;
+  Spread totals, grades;
+  std::map<long, long> totalCounts;  // how many attempts have each total
+  std::optional<double> medianTotal;  // the halves' border
+  long upper = 0, lower = 0;          // attempts above and below it
+  std::vector<QuestionAnalysis> questions;  // by number
+  std::optional<double> alpha;  // Cronbach's, in %
+  int alphaQuestions = 0;       // p: the questions each attempt in it was asked
+  long alphaAttempts = 0;
+  std::string alphaMissing;  // why alpha is not given
+};
+
+// The sums the figures are made of, taken one attempt at a time: per
+// question and answer a count per total (the halves are known only once the
+// median is), per count of questions asked the sums Cronbach's alpha needs.
+// What it keeps grows with the questions, answers and totals, not with the
+// attempts.
+class ItemTally {
+ public:
+  // An attempt of the test that counts: finished and in no doubt.
+  void Add(const Attempt& counted);
+  // The key, when the test file is at hand, says each question's highest
+  // score and every answer's.
+  TestAnalysis Result(const TestKey* key) const;
+
+  struct Sums {
+    long n = 0;
+    long long sum = 0, squares = 0;
+    void Add(long long value) { ++n, sum += value, squares += value * value; }
+  };
+  struct Answer {
+    std::optional<int> score;  // the highest a record gave it
+    std::map<long, long> byTotal;
+  };
+  struct Question {
+    std::string text;
+    Sums x, y;  // its score and the rest of the total
+    long long xy = 0;
+    int observedHighest = 0;
+    std::map<int, Answer> answers;
+    std::map<long, long> seenByTotal;
+    std::map<int, Sums> byAsked;  // over the attempts that answered all they were asked
+  };
+
+ private:
+  long attempts_ = 0;
+  std::map<long, long> totals_, grades_;
+  std::map<int, Sums> totalsByAsked_;
+  std::map<int, Question> questions_;
+};
+
+// The same over the counted attempts of one test.
+TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key);
+
+// The flags' texts, "мало ответов" when there are too few to raise any.
+std::vector<std::string> FlagTexts(const QuestionAnalysis& question);
