@@ -40,7 +40,6 @@ from run_test import QUESTIONS, dismiss_warning, leave_with_password, press_ente
 
 STATIONS = {"st-a": "Иванов", "st-b": "Петров", "st-c": "Сидоров"}
 DIALOG = "Прерванная попытка"
-COLUMNS = ("Станция", "Фамилия", "Группа", "Начата", "Вопрос", "Осталось", "Молчит")
 
 
 class StationApp(App):
@@ -181,11 +180,15 @@ class Room:
             return None
         return json.loads(files[0].read_text(encoding="utf-8")), files[0].name
 
+    def kept(self, station):
+        return json.loads((self.spool(station) / self.names[station]).read_text(encoding="utf-8"))
+
     def shared(self, station):
         return json.loads((self.share / self.names[station]).read_text(encoding="utf-8"))
 
-    def open_dialog(self, station):
-        app = self.launch(station)
+    def open_dialog(self, station, app=None):
+        """The operator's password on station, started now unless app is its program running."""
+        app = app or self.launch(station)
         press_enter_in_field(app, "jw")
         app.focused("table", window=DIALOG)
         # The rows are in once the look has answered.
@@ -195,8 +198,8 @@ class Room:
     def choose(self, app, surname):
         """Selects the row of surname with the keys, whichever row it is: the keys go to the window that
         has the focus, where a click goes to whichever window is on top."""
-        app.focused("table", window=DIALOG)
-        row = app.cells().index(surname) // len(COLUMNS)
+        columns = app.focused("table", window=DIALOG).queryTable().nColumns
+        row = app.cells().index(surname) // columns
         app.key("ctrl+Home", *["Down"] * row)
         wait_for(lambda: any(node.getState().contains(pyatspi.STATE_SELECTED)
                              for node in app.nodes("table cell", surname)), 5, f"{surname}'s row selected")
@@ -219,7 +222,7 @@ def new_attempt_ends_own_only(room):
     app.find("label", "Введите фамилию")
     own = wait_for(lambda: room.shared("st-a")["finished"] and room.shared("st-a"), 10,
                    "st-a's own attempt ended on the share")
-    if own["endedBy"] != "operator" or not room.record(room.spool("st-a"))[0]["finished"]:
+    if own["endedBy"] != "operator" or not room.kept("st-a")["finished"]:
         raise E2EFailure(f"st-a's own attempt: {own!r}")
     room.stop_all()
     for station in ("st-b", "st-c"):
@@ -295,19 +298,33 @@ def same_name_leaves_finished(room):
     if not json.loads(own)["finished"]:
         raise E2EFailure("st-a's own result is not finished")
 
-    # Another station's attempt, its time up, under the name of st-a's result.
+    # The room goes on while st-a starts again: its copier's first pass puts the result back on the share,
+    # and only then does another station's record take the name, as it would in a room, where the pass
+    # would otherwise have replaced it before the look.
+    (room.share / name).unlink()
+    app = room.launch("st-a")
+    wait_for(lambda: (room.share / name).read_bytes() == own, 10, "st-a's result back on the share")
+    wait_for(room.copiers_done, 15, "st-a's first pass to end")
+
+    # Another station's attempt, its time up, under the name of st-a's result; of a version above the
+    # result's, so that no copy of the result goes over it.
     planted = json.loads((room.spool("st-b") / room.names["st-b"]).read_text(encoding="utf-8"))
     planted.update({"id": planted["id"][:-4] + "beef", "surname": "Кузнецов", "secondsUsed": 600,
-                    "timeLeft": "0:00"})
-    (room.share / name).write_text(json.dumps(planted, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
+                    "timeLeft": "0:00", "version": json.loads(own)["version"] + 50})
+    landing = room.share / f".{name}.planted"
+    landing.write_text(json.dumps(planted, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
     back = time.time() - 120
-    os.utime(room.share / name, (back, back))
+    os.utime(landing, (back, back))
+    landing.rename(room.share / name)
 
-    app = room.open_dialog("st-a")
+    room.open_dialog("st-a", app)
     if "Кузнецов" in app.cells():
         raise E2EFailure(f"st-a offers the planted record: {app.cells()!r}")
-    app.key("Escape")
-    app.gone("table")
+    # The station's writes go out in turn: once the one of a continuation is in, any the look made are too.
+    room.choose(app, "Сидоров")
+    app.key("Return")
+    app.wait_title("Вопрос  2 из 3")
+    wait_for(lambda: (room.spool("st-a") / room.names["st-c"]).exists(), 10, "st-c's attempt in st-a's spool")
     room.stop_all()
     if (room.spool("st-a") / name).read_bytes() != own:
         raise E2EFailure(f"st-a's finished result was replaced: {(room.spool('st-a') / name).read_text()}")
@@ -320,7 +337,7 @@ FAULTS = {"new_attempt_ends_own_only": new_attempt_ends_own_only,
 
 
 def main():
-    kvarel = sys.argv[1]
+    kvarel = os.path.abspath(sys.argv[1])  # the stations start in a folder of their own
     chosen = sys.argv[2:] or list(FAULTS)
     failed = []
     with tempfile.TemporaryDirectory() as folder, Session() as session, Display(session) as second, \
@@ -335,7 +352,7 @@ def main():
             try:
                 FAULTS[name](room)
                 print(f"{name}: passed in {time.monotonic() - started:.1f} s", flush=True)
-            except E2EFailure as error:
+            except Exception as error:  # the next fault starts from the cut all the same
                 failed.append(name)
                 print(f"{name}: FAILED in {time.monotonic() - started:.1f} s: {error}", flush=True)
                 traceback.print_exc()
