@@ -229,6 +229,10 @@ def new_attempt_ends_own_only(room):
         record = room.shared(station)
         if record["finished"] or record.get("endedBy"):
             raise E2EFailure(f"{station}'s attempt on the share was ended by st-a: {record!r}")
+        # Nor waiting in st-a's spool for its copier to take it there.
+        there = room.spool("st-a") / room.names[station]
+        if there.exists() and json.loads(there.read_text(encoding="utf-8"))["finished"]:
+            raise E2EFailure(f"{station}'s attempt was ended in st-a's spool: {there.read_text()}")
 
 
 def finished_elsewhere_stays(room):
