@@ -3,7 +3,9 @@
 power over file modes, keeps its record on a share it may add files to but not
 list (mode 0733, another account's, as a Samba drop box mounted with
 dir_mode=0733 is). The record of the second question reaches the share while
-the run goes on, the finished one replaces it by its known name, and nothing
+the run goes on; the station is killed there and the operator continues the
+attempt on it after a restart, the one way to go on that a drop box leaves;
+the finished record replaces the earlier copy by its known name, and nothing
 the copier wrote on its way stays beside it.
 
 The program keeps root's account, since the session's accessibility bus lets
@@ -12,16 +14,18 @@ it as for any other account.
 
 Usage: drop_box_test.py KVAREL
 """
+import json
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 from desktop_harness import App, E2EFailure, Session, wait_for
-from resume_test import answer, register_quickly
+from resume_test import answer, continue_attempt, question_on_screen, register_quickly
 from run_test import leave_with_password, results_settings, the_record, write_test
 
 # Every capability gone, never to come back at an exec: root's account, an ordinary account's powers.
@@ -86,6 +90,16 @@ def main():
         _, name = wait_for(lambda: the_record(spool), 10, "the record in the spool")
         wait_for(lambda: (the_record(drop) or [{}])[0].get("onScreen") == 2, 15,
                  "the record of the second question in the drop box")
+        question = question_on_screen(app)
+        os.kill(app.process.pid, signal.SIGKILL)
+        app.exit_code()
+        wait_for(lambda: copiers_done(folder), 15, "the copier to end")
+
+        app = launch_powerless(session, kvarel, folder, results_settings(folder, drop))
+        continue_attempt(app)
+        app.wait_title("Вопрос  2 из 3")
+        if question_on_screen(app) != question:
+            raise E2EFailure(f"{app.texts()!r} on screen after the restart")
         answer(app)
         app.wait_title("Вопрос  3 из 3")
         answer(app)
@@ -94,7 +108,8 @@ def main():
         wait_for(lambda: copiers_done(folder), 15, "the copier to end")
 
         kept = (spool / name).read_bytes()
-        if not the_record(spool)[0]["finished"]:
+        record = json.loads(kept)
+        if not record["finished"] or record["answered"] != 3 or len(record["resumes"]) != 1:
             raise E2EFailure(f"the record in the spool: {kept.decode()}")
         if sorted(p.name for p in drop.iterdir()) != [name]:
             raise E2EFailure(f"the drop box holds {sorted(p.name for p in drop.iterdir())!r}")
