@@ -16,7 +16,8 @@ faults starts again from it:
 - two stations continuing the same attempt at once: one continues, the other
   says who has it and since when, and shows no question;
 - a record on the share under the name of a finished record of this
-  station's spool leaves that record as it was.
+  station's spool leaves that record as it was, and the result goes to the
+  share beside it.
 
 Usage: room_test.py KVAREL [FAULT]   (every fault when none is named)
 """
@@ -329,9 +330,14 @@ def same_name_leaves_finished(room):
     app.key("Return")
     app.wait_title("Вопрос  2 из 3")
     wait_for(lambda: (room.spool("st-a") / room.names["st-c"]).exists(), 10, "st-c's attempt in st-a's spool")
+    # The result goes on to the share whole, beside the record that took its name.
+    wait_for(lambda: any(path.read_bytes() == own for path in room.share.iterdir() if path.name != name), 15,
+             "st-a's result on the share beside the planted record")
     room.stop_all()
     if (room.spool("st-a") / name).read_bytes() != own:
         raise E2EFailure(f"st-a's finished result was replaced: {(room.spool('st-a') / name).read_text()}")
+    if json.loads((room.share / name).read_text(encoding="utf-8"))["id"] != planted["id"]:
+        raise E2EFailure(f"the planted record on the share was replaced: {(room.share / name).read_text()}")
 
 
 FAULTS = {"new_attempt_ends_own_only": new_attempt_ends_own_only,
