@@ -330,12 +330,16 @@ def same_name_leaves_finished(room):
     app.key("Return")
     app.wait_title("Вопрос  2 из 3")
     wait_for(lambda: (room.spool("st-a") / room.names["st-c"]).exists(), 10, "st-c's attempt in st-a's spool")
+
+    def result_whole():
+        if (room.spool("st-a") / name).read_bytes() != own:
+            raise E2EFailure(f"st-a's finished result was replaced: {(room.spool('st-a') / name).read_text()}")
+    result_whole()
     # The result goes on to the share whole, beside the record that took its name.
     wait_for(lambda: any(path.read_bytes() == own for path in room.share.iterdir() if path.name != name), 15,
              "st-a's result on the share beside the planted record")
     room.stop_all()
-    if (room.spool("st-a") / name).read_bytes() != own:
-        raise E2EFailure(f"st-a's finished result was replaced: {(room.spool('st-a') / name).read_text()}")
+    result_whole()
     if json.loads((room.share / name).read_text(encoding="utf-8"))["id"] != planted["id"]:
         raise E2EFailure(f"the planted record on the share was replaced: {(room.share / name).read_text()}")
 
