@@ -7,6 +7,7 @@
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
 
@@ -131,7 +132,7 @@ void TForm1::SelectorClick(platform::Control*) {
   if (Pos > 1) {
     const TQuestion& question = Questions[Order[Pos - 1]];
     for (int i = 1; i <= question.AnswerCount; ++i)
-      if (AnswerButtons[i]->Checked()) Selected = i;
+      if (AnswerButtons[i]->Checked()) Selected = AnswerAt(Pos - 1, i);
   }
   Label1->Hide();
   Button1->SetEnabled(true);

@@ -5,6 +5,7 @@
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
+#include "testdata/options.h"
 #include "window/form1.h"
 
 namespace test_ {
@@ -14,8 +15,10 @@ namespace test_ {
 void TForm1::FormActivate(platform::Control*) {
   std::optional<platform::TextFile> F = platform::TextFile::TryOpen(platform::ResolvePath(kTestFileName));
   if (!F) return;
+  // Read before the test: options that fail leave the bank empty, as a broken test does.
+  LoadedOptions = ReadTestOptionsFile(platform::ResolvePath(kTestOptionsFileName));
   TestSha256 = platform::Sha256Hex(F->Bytes());
-  LoadTest(*F);
+  LoadTest(*F, nullptr, LoadedOptions ? &*LoadedOptions : nullptr);
 }
 
 }  // namespace test_

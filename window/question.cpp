@@ -4,6 +4,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 #include "window/accessible_text.h"
@@ -60,7 +61,8 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
     AnswerLabels[k]->SetWidth(ClientWidth() - Label5->Left() - 5);
   }
   for (int k = 1; k <= question.AnswerCount; ++k) {
-    std::string answer = platform::AnsiToUtf8(question.Answers[k].View());
+    // The slots show the answers in this position's drawn order.
+    std::string answer = platform::AnsiToUtf8(question.Answers[AnswerAt(Pos, k)].View());
     AnswerLabels[k]->SetCaption(answer);
     AnswerButtons[k]->SetAccessibleName(AccessibleText(answer));
   }

@@ -45,7 +45,8 @@ inline constexpr std::size_t kLookAnswerBytes = std::size_t{8} << 20;
 // It opens at most this many files, newest first by the start in their names:
 // a share of years of records is looked at as fast as it is listed.
 inline constexpr int kLookFiles = 300;
-// The copier opens no file after this long, and says how many it left.
+// The copier opens no file after this long but the newest, and says how many
+// it left.
 inline constexpr int kLookMilliseconds = 400;
 // The most the answer can be, its entries' lines with it.
 inline constexpr std::size_t kMaxLookAnswerBytes = kLookAnswerBytes + std::size_t{kLookRecords + 1} * 512;

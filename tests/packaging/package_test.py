@@ -114,7 +114,8 @@ class Package(unittest.TestCase):
         for why, package in (("window toolkit", "libqt6widgets6"), ("metafiles drawn as SVG", "libqt6svg6"),
                              ("JPEG pictures", "libjpeg62-turbo"), ("password hashes", "libsodium23"),
                              ("WMF pictures", "libwmf-0.2-7"), ("EMF pictures", "libemf2svg1"),
-                             ("faces that stand in for the window's fonts", "fonts-liberation"),
+                             ("the results' workbook", "libxlsxwriter4"),
+                             ("faces of the window and of the printed sheets", "fonts-liberation"),
                              ("the exam session's screen", "x11-xserver-utils")):
             with self.subTest(why=why):
                 self.assertIn(package, depends)

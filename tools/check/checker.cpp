@@ -133,13 +133,14 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
   const std::string& bytes = contents.bytes;
   platform::TextFile file(bytes);
 
-  int askedInFile = 0;
+  int askedInFile = -1;
   platform::DialogService recorder;
   recorder.message = [&](const std::string&) {
     result.countMismatch = true;
-    askedInFile = AskCount;
+    if (askedInFile < 0) askedInFile = AskCount;
   };
   const platform::DialogService previous = platform::SetDialogService(recorder);
+  result.seed = seed;
   SetDrawSeed(seed);
   LoadReport report;
   try {
@@ -147,6 +148,23 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
     result.ok = true;
   } catch (const std::exception& e) {
     result.error = e.what();
+  }
+  if (askedInFile < 0) askedInFile = AskCount;
+  // The test alone first: what the options may name is what it holds.
+  result.options = CheckOptionsFile(path, result.ok ? std::optional<int>(LoadedCount) : std::nullopt);
+  const bool bySections = result.ok && result.options && result.options->Usable() &&
+                          !result.options->options.sections.empty();
+  if (result.ok && result.options && result.options->Usable()) {
+    ResetBank();
+    result.countMismatch = false;
+    platform::TextFile again(bytes);
+    LoadReport cutsAgain;
+    LoadTest(again, &cutsAgain, &result.options->options);
+  } else if (result.options && result.ok) {
+    result.ok = false;
+    result.error = result.options->openError.empty()
+                       ? OptionsMistakeText(result.options->mistakes.front())
+                       : std::string(kTestOptionsFileName) + ": " + result.options->openError;
   }
   SetDrawSeed(std::nullopt);
   platform::SetDialogService(previous);
@@ -159,7 +177,8 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
     warnings.push_back("Текст похож на UTF-8, а программа читает Windows-1251: русские буквы будут "
                        "искажены. Сохраните файл в кодировке Windows-1251");
   WarnAboutCuts(report, warnings);
-  if (result.countMismatch)
+  if (result.options) WarnAboutOptions(*result.options, askedInFile, warnings);
+  if (result.countMismatch && !bySections)
     warnings.push_back("Задать нужно " + std::to_string(askedInFile) + " вопросов, а в файле их " +
                        std::to_string(LoadedCount) + ": программа покажет сообщение «" +
                        kCountMismatchMessage + "» и задаст " + std::to_string(LoadedCount));
@@ -186,6 +205,7 @@ std::string TextReport(const CheckResult& result) {
       out << "  " << i << ") " << OneLine(question.Answers[i].Str()) << "  [балл " << int(question.Scores[i])
           << "]\n";
   }
+  if (result.options) out << OptionsText(*result.options, result.seed);
   if (!result.ok) out << "\nОшибка: " << result.error << '\n';
   if (!result.warnings.empty()) {
     out << "\nПредупреждения:\n";
@@ -220,7 +240,9 @@ std::string JsonReport(const CheckResult& result) {
     for (int i = 1; i <= question.AnswerCount; ++i) out << (i > 1 ? "," : "") << int(question.Scores[i]);
     out << "]}";
   }
-  out << "],\"warnings\":[";
+  out << ']';
+  if (result.options) out << ",\"options\":" << OptionsJson(*result.options);
+  out << ",\"warnings\":[";
   for (std::size_t i = 0; i < result.warnings.size(); ++i)
     out << (i > 0 ? "," : "") << platform::JsonString(result.warnings[i]);
   out << "]}\n";

@@ -37,7 +37,9 @@ const std::string kUsage =
     "Читает вопросы, выгруженные из системы обучения в формате Moodle XML, GIFT\n"
     "или Aiken, и записывает тест: ПАПКА/Test.tst в Windows-1251 с концами строк\n"
     "CR LF и рисунки вопросов в ПАПКА/image, а также рисунки оценок, если их там\n"
-    "нет. Формат БАНКА узнаётся по содержимому.\n"
+    "нет. Формат БАНКА узнаётся по содержимому. Если банк перемешивает ответы\n"
+    "(<shuffleanswers> в Moodle XML) или заданы разделы, рядом пишется файл\n"
+    "параметров ПАПКА/Test.opt.\n"
     "\n"
     "Переносятся вопросы с выбором одного ответа и вопросы «верно/неверно». Верный\n"
     "ответ получает балл 1, остальные 0. Вопросы других типов, с несколькими\n"
@@ -55,7 +57,12 @@ const std::string kUsage =
     "                           суммы баллов (иначе \"5:85,4:70,3:50\")\n"
     "  --category ИМЯ           взять только вопросы категории ИМЯ\n"
     "  --first N                взять только первые N вопросов\n"
-    "  --force                  заменить Test.tst, если он уже есть в ПАПКЕ\n"
+    "  --ask-per-category N     сделать из категорий банка разделы и задать из\n"
+    "                           каждого по N вопросов (записывается Test.opt)\n"
+    "  --ask-in КАТЕГОРИЯ=N     из раздела этой категории задать N вопросов;\n"
+    "                           раздел без числа задаёт все свои вопросы\n"
+    "  --force                  заменить Test.tst и Test.opt, если они уже есть\n"
+    "                           в ПАПКЕ\n"
     "  --help                   показать эту справку и выйти\n"
     "\n"
     "Код выхода:\n"
@@ -122,7 +129,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool valued = arg == "--format" || arg == "--intro" || arg == "--time" || arg == "--ask" ||
-                        arg == "--grades" || arg == "--category" || arg == "--first";
+                        arg == "--grades" || arg == "--category" || arg == "--first" ||
+                        arg == "--ask-per-category" || arg == "--ask-in";
     if (valued && i + 1 >= argc) return Fail("после " + arg + " нужно значение.");
     const std::string value = valued ? argv[++i] : "";
     if (arg == "--format") {
@@ -144,6 +152,16 @@ int main(int argc, char** argv) {
       if (!percents)
         return Fail("--grades ждёт пороги оценок 5, 4 и 3 по убыванию, в процентах: например, \"5:85,4:70,3:50\".");
       options.gradePercents = percents;
+    } else if (arg == "--ask-per-category") {
+      options.askPerCategory = Number(value, 0, test_::kMaxQuestions);
+      if (!options.askPerCategory)
+        return Fail("--ask-per-category ждёт число от 0 до " + std::to_string(test_::kMaxQuestions) + ".");
+    } else if (arg == "--ask-in") {
+      const std::size_t equals = value.rfind('=');
+      const std::optional<int> n =
+          equals == std::string::npos ? std::nullopt : Number(value.substr(equals + 1), 0, test_::kMaxQuestions);
+      if (!n || equals == 0) return Fail("--ask-in ждёт КАТЕГОРИЯ=N, где N от 0 до " + std::to_string(test_::kMaxQuestions) + ".");
+      options.askIn[value.substr(0, equals)] = *n;
     } else if (arg == "--category") {
       options.category = value;
     } else if (arg == "--force") {
@@ -154,6 +172,8 @@ int main(int argc, char** argv) {
       paths.push_back(arg);
     }
   }
+  if (options.ask && (options.askPerCategory || !options.askIn.empty()))
+    return Fail("--ask не бывает вместе с --ask-per-category и --ask-in: с разделами задают они.");
   if (paths.size() != 2) return Fail("нужны два имени: файл банка и папка теста. Справка: kvarel-import --help.");
   const std::string& input = paths[0];
   const std::string& folder = paths[1];
@@ -163,6 +183,8 @@ int main(int argc, char** argv) {
     return Fail("не удаётся прочесть " + input + ": " + platform::WhyNotRead(contents, kMaxBankFileBytes) + ".");
   if (!force && TestFileExists(folder))
     return Fail("в папке " + folder + " уже есть Test.tst; чтобы заменить его, добавьте --force.");
+  if (!force && OptionsFileExists(folder))
+    return Fail("в папке " + folder + " уже есть Test.opt; чтобы заменить его, добавьте --force.");
   SourceBank bank;
   try {
     bank = ReadBank(contents.bytes, format);

@@ -2,9 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "sections.h"
+#include "testdata/options.h"
 #include "platform/runtime/regular_file.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
@@ -54,6 +59,11 @@ bool TestFileExists(const std::string& folder) {
   return lstat((std::filesystem::path(folder) / test_::kTestFileName).c_str(), &info) == 0;
 }
 
+bool OptionsFileExists(const std::string& folder) {
+  struct stat info;
+  return lstat((std::filesystem::path(folder) / test_::kTestOptionsFileName).c_str(), &info) == 0;
+}
+
 void WritePicture(const std::string& folder, const PreparedPicture& picture) {
   platform::ReplaceRegularFile((kPictureFolder(folder) / picture.fileName).string(), picture.bytes);
 }
@@ -65,6 +75,12 @@ void WriteTest(const std::string& folder, const FittedTest& test,
     struct stat info;
     const std::string path = (pictures / name).string();
     if (lstat(path.c_str(), &info) != 0) platform::ReplaceRegularFile(path, bytes);
+  }
+  const std::filesystem::path options = std::filesystem::path(folder) / test_::kTestOptionsFileName;
+  if (const std::string bytes = OptionsFileBytes(test); !bytes.empty()) {
+    platform::ReplaceRegularFile(options.string(), bytes);
+  } else if (OptionsFileExists(folder) && ::unlink(options.c_str()) != 0) {
+    throw platform::Exception("не удаётся удалить старый " + options.string());
   }
   platform::ReplaceRegularFile((std::filesystem::path(folder) / test_::kTestFileName).string(), TestFileBytes(test));
 }

@@ -44,8 +44,8 @@ bool Say(const std::string& entry) {
 
 std::string ClockFileName() { return ".kvarel-clock-" + records::SafeFileNamePart(platform::HostName()); }
 
-bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
-  const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::kLookMilliseconds);
+bool LookAtFolder(const std::string& folder, const std::string& testSha256, std::chrono::milliseconds time) {
+  const auto stop = std::chrono::steady_clock::now() + time;
   const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (open.get() < 0) return false;
   const std::optional<std::time_t> now = FolderClock(open.get());
@@ -56,7 +56,9 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
   int answered = 0, skipped = 0;
   std::size_t bytes = 0, opened = 0;
   for (; opened < names.size(); ++opened) {
-    if (opened == platform::kLookFiles || std::chrono::steady_clock::now() >= stop) break;
+    // The newest file is opened whatever the time: a folder listed slowly
+    // still answers its latest attempt.
+    if (opened == platform::kLookFiles || (opened > 0 && std::chrono::steady_clock::now() >= stop)) break;
     const std::string& name = names[opened];
     // Too large a file is passed over by its size, before a byte is read.
     const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false, now);

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   const std::string_view first = argc > 1 ? argv[1] : "";
-  if (argc == 4 && first == platform::kLookArgument) return LookAtFolder(argv[2], argv[3]) ? 0 : 1;
+  if (argc == 4 && first == platform::kLookArgument)
+    return LookAtFolder(argv[2], argv[3], std::chrono::milliseconds(platform::kLookMilliseconds)) ? 0 : 1;
   if (argc == 5 && first == platform::kClaimArgument) return ClaimOnShare(argv[2], argv[3], argv[4]) ? 0 : 1;
   if (argc != 3) return 2;
   return CopyRecords(argv[1], argv[2]) ? 0 : 1;

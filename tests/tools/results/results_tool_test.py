@@ -160,7 +160,7 @@ class Room(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
 
-        for option in ("--csv", "--html"):
+        for option in ("--csv", "--html", "--xlsx", "--pdf"):
             with self.subTest(option=option):
                 reports = os.path.join(self.work, "reports" + option)
                 os.mkdir(reports)
