@@ -231,7 +231,7 @@ TEST_F(RecordFiles, LargestRecordTheProgramWritesIsCarried) {
     record.answerOrders.push_back({8, 7, 6, 5, 4, 3, 2, 1});
   }
   const std::string json = RecordJson(record);
-  EXPECT_LE(json.size(), kMaxCopiedRecordBytes);
+  EXPECT_LE(json.size(), kMaxRecordFileBytes);
   EXPECT_TRUE(IsRecordJson(json));
 }
 
@@ -339,8 +339,8 @@ TEST_F(RecordFiles, OnlyTheProgramsOwnRecordsLeaveTheSpool) {
   };
   std::vector<Case> cases = {
       {"a record as the program writes it", write(record), true, ""},
-      {"a record as large as a record may be", write(padded(kMaxCopiedRecordBytes)), true, ""},
-      {"a record one byte larger", write(padded(kMaxCopiedRecordBytes + 1)), false, ""},
+      {"a record as large as a record may be", write(padded(kMaxRecordFileBytes)), true, ""},
+      {"a record one byte larger", write(padded(kMaxRecordFileBytes + 1)), false, ""},
       {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, ""},
       {"a link to a record outside the spool", [&](const fs::path& f) { fs::create_symlink(outside, f); },
        false, ""},
