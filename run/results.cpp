@@ -3,6 +3,7 @@
 #include "testdata/pictures.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
+#include "window/test_picture.h"
 
 namespace test_ {
 
@@ -26,7 +27,7 @@ void ShowResults(std::int32_t Total) {
   // The grade picture is read in the background and shown once it is in: the
   // screen is complete without it, and the press that called us goes on at
   // once to let the operator close the program.
-  f.Image4->LoadPrepared(GradePicturePath(GradeStep(Total, Thresholds)), 0, 0, [&f](bool loaded) {
+  LoadTestPicture(*f.Image4, GradePicturePath(GradeStep(Total, Thresholds)), 0, 0, [&f](bool loaded) {
     if (loaded) f.Image4->Show();
   });
 }

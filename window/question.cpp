@@ -4,11 +4,13 @@
 
 #include "platform/runtime/codepage.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 #include "window/accessible_text.h"
 #include "window/fit.h"
 #include "window/form1.h"
+#include "window/test_picture.h"
 
 namespace test_ {
 namespace {
@@ -56,7 +58,8 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
     AnswerLabels[k]->SetWidth(ClientWidth() - Label5->Left() - 5);
   }
   for (int k = 1; k <= question.AnswerCount; ++k) {
-    std::string answer = platform::AnsiToUtf8(question.Answers[k].View());
+    // The slots show the answers in this position's drawn order.
+    std::string answer = platform::AnsiToUtf8(question.Answers[AnswerAt(Pos, k)].View());
     AnswerLabels[k]->SetCaption(answer);
     AnswerButtons[k]->SetAccessibleName(AccessibleText(answer));
   }
@@ -73,7 +76,7 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
   } else {
     Image1->Tag = 1;
     const PictureBox box = PictureBoxOf(*this);
-    Image1->LoadPrepared(path, box.width, box.height, [this, shown](bool loaded) {
+    LoadTestPicture(*Image1, path, box.width, box.height, [this, shown](bool loaded) {
       if (!loaded) Image1->Tag = 0;
       ShowAnswers(shown);
     });
@@ -89,7 +92,7 @@ void TForm1::PrepareQuestionPicture(std::int32_t pos) {
   const std::string path = PicturePathOf(Questions[Order[pos]]);
   if (path.empty()) return;
   const PictureBox box = PictureBoxOf(*this);
-  Image1->PrepareFile(path, box.width, box.height);
+  PrepareTestPicture(*Image1, path, box.width, box.height);
 }
 
 void TForm1::ShowAnswers(std::int32_t q) {

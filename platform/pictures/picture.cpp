@@ -54,6 +54,7 @@ Descriptor OpenFile(const std::string& path, PictureFileStamp& stamp) {
   return file;
 }
 
+// A refusal names the picture.
 template <typename Step>
 auto ReadingPicture(const std::string& path, Step step) {
   try {
@@ -100,6 +101,11 @@ std::optional<PictureFileStamp> PictureFileStampOf(const std::string& path) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+LoadedPicture LoadNamedPictureBytes(const std::string& path, std::string_view bytes, int hintWidth,
+                                    int hintHeight) {
+  return ReadingPicture(path, [&] { return LoadPictureBytes(ExtensionOf(path), bytes, hintWidth, hintHeight); });
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -164,25 +165,32 @@ class Panel : public Control {
   void SetBevelWidth(int width);  // raised bevel
 };
 
+// A picture to read: its file, or a sealed test's picture, its bytes already
+// in memory and the test's own (path then only names it and its format).
+struct PictureSource {
+  std::string path;
+  std::shared_ptr<const std::string> bytes;
+};
+
 // A picture box that draws its picture stretched over its box.
 class Image : public Control {
  public:
   explicit Image(Control* parent);
   ~Image() override;
-  // Starts reading and decoding a picture file for a box in the background,
-  // ahead of its LoadPrepared; the two latest are kept.
-  void PrepareFile(const std::string& path, int hintWidth, int hintHeight);
-  // Loads a picture file by the decoder that its extension names, never
-  // waiting for it: the picture prepared for the same path and box, unless its
-  // file has changed since (then, or when none was prepared, it is read now in
-  // the background). The path may use "\" between folders and is matched
+  // Starts reading and decoding a picture for a box in the background, ahead
+  // of its LoadPrepared; the two latest are kept.
+  void Prepare(const PictureSource& source, int hintWidth, int hintHeight);
+  // Loads a picture by the decoder that its extension names, never waiting
+  // for it: the picture prepared for the same source and box, unless its file
+  // has changed since (then, or when none was prepared, it is read now in the
+  // background). The path may use "\" between folders and is matched
   // regardless of letter case where the exact name is missing. A box hint lets
   // large pictures be decoded smaller, as long as the result still covers a
   // box of that size. done(loaded) runs on the window's thread once the
   // picture is in, or has failed (it could not be opened or read): at once
   // when it was ready. A failed load keeps the old picture. Another load,
   // CancelLoad or the control's end drops a done still waiting.
-  void LoadPrepared(const std::string& path, int hintWidth, int hintHeight, std::function<void(bool loaded)> done);
+  void LoadPrepared(const PictureSource& source, int hintWidth, int hintHeight, std::function<void(bool loaded)> done);
   void CancelLoad();
   // A LoadPrepared whose done has still to come.
   bool LoadPending() const;

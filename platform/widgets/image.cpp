@@ -80,15 +80,16 @@ struct Image::Impl {
   PreparedPictures prepared;
   std::shared_ptr<PictureJob> awaited;
 
-  // A job started ahead is checked against the file as it stands now: the
-  // picture shown is always of the file's content at the load. The check only
-  // opens the file, so the press can show the whole screen in one paint.
+  // A file's job started ahead is checked against the file as it stands now:
+  // the picture shown is always of the file's content at the load. The check
+  // only opens the file, so the press can show the whole screen in one paint.
+  // Bytes in memory cannot change under their job.
   void Await(std::shared_ptr<PictureJob> job, bool readAhead, std::function<void(bool)> done) {
     awaited = job;
     job->WhenDone([this, job, readAhead, done = std::move(done)]() mutable {
       awaited.reset();
-      if (readAhead && PictureFileStampOf(job->path) != job->stamp) {
-        Await(PictureJob::Start(job->path, job->boxWidth, job->boxHeight), false, std::move(done));
+      if (readAhead && !job->source.bytes && PictureFileStampOf(job->source.path) != job->stamp) {
+        Await(PictureJob::Start(job->source, job->boxWidth, job->boxHeight), false, std::move(done));
         return;
       }
       const bool loaded = job->picture.has_value();
@@ -108,17 +109,17 @@ Image::Image(Control* parent) : Control(parent, new ImageWidget(WidgetOf(parent)
 
 Image::~Image() { CancelLoad(); }
 
-void Image::PrepareFile(const std::string& path, int hintWidth, int hintHeight) {
-  d_->prepared.Prepare(path, hintWidth, hintHeight);
+void Image::Prepare(const PictureSource& source, int hintWidth, int hintHeight) {
+  d_->prepared.Prepare(source, hintWidth, hintHeight);
 }
 
-void Image::LoadPrepared(const std::string& path, int hintWidth, int hintHeight,
+void Image::LoadPrepared(const PictureSource& source, int hintWidth, int hintHeight,
                          std::function<void(bool loaded)> done) {
   CancelLoad();
-  std::shared_ptr<PictureJob> job = d_->prepared.Take(path, hintWidth, hintHeight);
+  std::shared_ptr<PictureJob> job = d_->prepared.Take(source, hintWidth, hintHeight);
   const bool readAhead = job != nullptr;
   if (readAhead) job->Begin();
-  d_->Await(readAhead ? std::move(job) : PictureJob::Start(path, hintWidth, hintHeight), readAhead,
+  d_->Await(readAhead ? std::move(job) : PictureJob::Start(source, hintWidth, hintHeight), readAhead,
             std::move(done));
 }
 

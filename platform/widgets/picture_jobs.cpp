@@ -17,14 +17,13 @@ PictureDecoder& Decoder() {
   return decoder;
 }
 
-LoadedPicture Decode(const std::string& path, const OpenedPicture& opened, int boxWidth, int boxHeight) {
+LoadedPicture Decode(const std::string& path, const std::function<LoadedPicture()>& decode) {
   PictureDecoder decoder;
   {
     const std::lock_guard<std::mutex> hold(decoderLock);
     decoder = Decoder();
   }
-  if (decoder) return decoder(path, opened, boxWidth, boxHeight);
-  return DecodePictureFile(path, opened, boxWidth, boxHeight);
+  return decoder ? decoder(path, decode) : decode();
 }
 
 // The jobs' own threads. Each spends its time waiting on a helper, not
@@ -46,18 +45,18 @@ void SetPictureDecoder(PictureDecoder decoder) {
   Decoder() = std::move(decoder);
 }
 
-PictureJob::PictureJob(std::string path, int boxWidth, int boxHeight)
-    : path(std::move(path)), boxWidth(boxWidth), boxHeight(boxHeight) {}
+PictureJob::PictureJob(PictureSource source, int boxWidth, int boxHeight)
+    : source(std::move(source)), boxWidth(boxWidth), boxHeight(boxHeight) {}
 
-std::shared_ptr<PictureJob> PictureJob::Start(const std::string& path, int boxWidth, int boxHeight) {
-  auto job = std::make_shared<PictureJob>(path, boxWidth, boxHeight);
+std::shared_ptr<PictureJob> PictureJob::Start(const PictureSource& source, int boxWidth, int boxHeight) {
+  auto job = std::make_shared<PictureJob>(source, boxWidth, boxHeight);
   job->Begin();
   return job;
 }
 
-std::shared_ptr<PictureJob> PictureJob::StartLater(const std::string& path, int boxWidth, int boxHeight,
+std::shared_ptr<PictureJob> PictureJob::StartLater(const PictureSource& source, int boxWidth, int boxHeight,
                                                    std::chrono::milliseconds delay) {
-  auto job = std::make_shared<PictureJob>(path, boxWidth, boxHeight);
+  auto job = std::make_shared<PictureJob>(source, boxWidth, boxHeight);
   QTimer::singleShot(delay, QCoreApplication::instance(), [later = std::weak_ptr<PictureJob>(job)] {
     if (const std::shared_ptr<PictureJob> job = later.lock()) job->Begin();
   });
@@ -66,15 +65,21 @@ std::shared_ptr<PictureJob> PictureJob::StartLater(const std::string& path, int 
 
 void PictureJob::Begin() {
   if (std::exchange(begun_, true)) return;
-  // The thread holds only its own copies; the job is touched on the window's thread alone.
-  Threads().start([job = shared_from_this(), path = path, boxWidth = boxWidth, boxHeight = boxHeight] {
+  // The thread holds only its own copies (the bytes are shared, never
+  // changed); the job is touched on the window's thread alone.
+  Threads().start([job = shared_from_this(), source = source, boxWidth = boxWidth, boxHeight = boxHeight] {
+    const std::string& path = source.path;
     std::optional<PictureFileStamp> stamp;
     std::optional<LoadedPicture> picture;
     // Whatever goes wrong, running out of memory included, costs the picture only.
     try {
-      const OpenedPicture opened = OpenPictureFile(path);
-      stamp = opened.stamp;
-      picture = Decode(path, opened, boxWidth, boxHeight);
+      if (source.bytes) {
+        picture = Decode(path, [&] { return LoadNamedPictureBytes(path, *source.bytes, boxWidth, boxHeight); });
+      } else {
+        const OpenedPicture opened = OpenPictureFile(path);
+        stamp = opened.stamp;
+        picture = Decode(path, [&] { return DecodePictureFile(path, opened, boxWidth, boxHeight); });
+      }
     } catch (const std::exception&) {
     }
     QMetaObject::invokeMethod(
@@ -99,15 +104,15 @@ void PictureJob::Finish(std::optional<PictureFileStamp> fileStamp, std::optional
   if (std::function<void()> handler = std::exchange(handler_, nullptr)) handler();
 }
 
-void PreparedPictures::Prepare(const std::string& path, int boxWidth, int boxHeight) {
-  std::shared_ptr<PictureJob> job = Take(path, boxWidth, boxHeight);
-  jobs_.push_back(job ? std::move(job) : PictureJob::StartLater(path, boxWidth, boxHeight, kDelay));
+void PreparedPictures::Prepare(const PictureSource& source, int boxWidth, int boxHeight) {
+  std::shared_ptr<PictureJob> job = Take(source, boxWidth, boxHeight);
+  jobs_.push_back(job ? std::move(job) : PictureJob::StartLater(source, boxWidth, boxHeight, kDelay));
   while (jobs_.size() > kKept) jobs_.pop_front();
 }
 
-std::shared_ptr<PictureJob> PreparedPictures::Take(const std::string& path, int boxWidth, int boxHeight) {
+std::shared_ptr<PictureJob> PreparedPictures::Take(const PictureSource& source, int boxWidth, int boxHeight) {
   for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-    if ((*it)->path == path && (*it)->boxWidth == boxWidth && (*it)->boxHeight == boxHeight) {
+    if ((*it)->source.path == source.path && (*it)->source.bytes == source.bytes && (*it)->boxWidth == boxWidth && (*it)->boxHeight == boxHeight) {
       std::shared_ptr<PictureJob> job = std::move(*it);
       jobs_.erase(it);
       return job;

@@ -52,10 +52,9 @@ TEST_F(ResultsScreen, GradePictureStillOnItsWayLeavesTheScreenComplete) {
   MakeGradePictures();
   std::promise<void> gate;
   std::shared_future<void> held = gate.get_future().share();
-  platform::SetPictureDecoder([held](const std::string& path, const platform::OpenedPicture& opened, int width,
-                                     int height) {
+  platform::SetPictureDecoder([held](const std::string&, const std::function<platform::LoadedPicture()>& decode) {
     held.wait();
-    return platform::DecodePictureFile(path, opened, width, height);
+    return decode();
   });
   Start();
   for (int k = 1; k <= 3; ++k) {

@@ -152,12 +152,12 @@ TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
     for (int n = 0; n < c.records + c.tooLarge; ++n) {
       records::Record planted = Attempt((std::ostringstream() << std::hex << std::setw(8) << std::setfill('0')
                                                               << (0x10000000 + n)).str());
-      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxCopiedRecordBytes, 'x');
+      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxRecordFileBytes, 'x');
       Put(folder, planted, 0, "2026-12-15_09-00-00");
     }
     if (c.hugeLatest) {
       records::Record huge = Attempt("0000f00d");
-      huge.surname += std::string(platform::kMaxCopiedRecordBytes, 'x');
+      huge.surname += std::string(platform::kMaxRecordFileBytes, 'x');
       Put(folder, huge, 0, "2026-12-15_11-00-00");
     }
     for (int n = 0; n < c.brokenFiles; ++n)

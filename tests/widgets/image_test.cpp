@@ -37,7 +37,7 @@ class ImageTest : public WidgetTest {
   // The load as the window makes it, the event loop run until it is done.
   bool Load(const std::string& path) {
     std::optional<bool> loaded;
-    image->LoadPrepared(path, 0, 0, [&](bool done) { loaded = done; });
+    image->LoadPrepared({path, nullptr}, 0, 0, [&](bool done) { loaded = done; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!loaded && std::chrono::steady_clock::now() < deadline) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);

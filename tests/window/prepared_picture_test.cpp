@@ -58,11 +58,10 @@ class PreparedPicture : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     std::filesystem::create_directory("image");
-    platform::SetPictureDecoder([this](const std::string& path, const platform::OpenedPicture& opened, int width,
-                                       int height) {
+    platform::SetPictureDecoder([this](const std::string&, const std::function<platform::LoadedPicture()>& decode) {
       ++decodes;
       held.wait();
-      return platform::DecodePictureFile(path, opened, width, height);
+      return decode();
     });
     Release();
   }

@@ -22,6 +22,9 @@ struct PictureVerdict {
 // gives it, in UTF-8 ("image\name").
 PictureVerdict ProbePicture(const std::string& folder, const std::string& picture);
 
+// The same for a sealed test's picture, its bytes handed over in memory.
+PictureVerdict ProbePictureBytes(const std::string& picture, const std::string& bytes);
+
 // For a shown picture that took half its budget or more here, how far it is
 // from being refused, in Russian ("разбор занял 0,61 с процессорного времени
 // из 0,80 с, ..."); empty for one well within it. A school computer slower

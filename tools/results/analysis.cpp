@@ -156,9 +156,20 @@ void ItemTally::Add(const Attempt& a) {
   // Alpha stands on the attempts that answered all they were asked.
   const bool whole = a.asked >= 0 && a.questions.size() == static_cast<std::size_t>(a.asked);
   if (whole) totalsByAsked_[a.asked].Add(total);
+  std::map<std::string, long long> bySection;
+  for (const records::RecordedQuestion& q : a.questions) {
+    if (q.section.empty()) continue;
+    if (!sections_.count(q.section) && !bySection.count(q.section)) sectionOrder_.push_back(q.section);
+    bySection[q.section] += q.score;
+  }
+  for (const auto& [title, points] : bySection) {
+    ++sections_[title].attempts;
+    sections_[title].points += points;
+  }
   for (const records::RecordedQuestion& q : a.questions) {
     Question& t = questions_[q.number];
     if (t.text.empty()) t.text = q.text;
+    if (t.section.empty()) t.section = q.section;
     t.x.Add(q.score);
     t.y.Add(total - q.score);
     t.xy += static_cast<long long>(q.score) * (total - q.score);
@@ -168,6 +179,25 @@ void ItemTally::Add(const Attempt& a) {
     ++answer.byTotal[total];
     ++t.seenByTotal[total];
     if (whole) t.byAsked[a.asked].Add(q.score);
+  }
+}
+
+void ItemTally::Sections(TestAnalysis& test) const {
+  for (const std::string& title : sectionOrder_) {
+    const SectionSums& sums = sections_.at(title);
+    SectionAnalysis section;
+    section.title = title;
+    section.attempts = sums.attempts;
+    long long highest = 0;
+    for (const QuestionAnalysis& q : test.questions)
+      if (q.section == title) {
+        section.questions.push_back(q.number);
+        highest += static_cast<long long>(q.highest) * q.seen;
+      }
+    section.meanPoints = static_cast<double>(sums.points) / static_cast<double>(sums.attempts);
+    section.meanHighest = static_cast<double>(highest) / static_cast<double>(sums.attempts);
+    if (highest > 0) section.share = 100.0 * static_cast<double>(sums.points) / static_cast<double>(highest);
+    test.sections.push_back(std::move(section));
   }
 }
 
@@ -198,8 +228,10 @@ TestAnalysis ItemTally::Result(const TestKey* key) const {
     Facility(q, t);
     Discrimination(q, t);
     Distractors(q, t, scores, median);
+    q.section = t.section;
     test.questions.push_back(std::move(q));
   }
+  Sections(test);
   const std::optional<int> p = AlphaQuestionCount(totalsByAsked_);
   if (!p) {
     test.alphaMissing = "ни одна попытка не ответила на все заданные ей вопросы";
@@ -215,6 +247,21 @@ TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key
   ItemTally tally;
   for (const Attempt& a : counted) tally.Add(a);
   return tally.Result(key);
+}
+
+bool Counted(const Attempt& attempt) { return attempt.finished && attempt.doubts.empty(); }
+
+std::map<std::string, TestAnalysis> AnalyseTests(const std::vector<Attempt>& attempts,
+                                                 const std::map<std::string, TestKey>& keys) {
+  std::map<std::string, ItemTally> tallies;
+  for (const Attempt& a : attempts)
+    if (Counted(a)) tallies[a.testSha256].Add(a);
+  std::map<std::string, TestAnalysis> analyses;
+  for (const auto& [sha, tally] : tallies) {
+    const auto key = keys.find(sha);
+    analyses.emplace(sha, tally.Result(key == keys.end() ? nullptr : &key->second));
+  }
+  return analyses;
 }
 
 std::vector<std::string> FlagTexts(const QuestionAnalysis& q) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,13 @@
 #include "every_core.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
+#include "platform/runtime/settings.h"
 #include "record_files.h"
 #include "report.h"
+#include "result_sheets.h"
 #include "room_main.h"
 #include "test_key.h"
+#include "workbook.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
   out << "kvarel-results - отчёт по результатам программы Kvarel\n"
          "\n"
-         "Использование: kvarel-results [--csv ФАЙЛ] [--html ФАЙЛ] ПУТЬ...\n"
+         "Использование: kvarel-results [--csv|--html|--xlsx|--pdf ФАЙЛ]... ПУТЬ...\n"
          "\n"
          "Читает записи попыток, которые Kvarel оставляет в папке результатов\n"
          "станции и в общей папке класса: все файлы .json в указанных папках\n"
@@ -87,6 +92,28 @@ void PrintUsage(std::ostream& out) {
          "самих записей. Отметки ставятся, только если вопрос получили не меньше\n"
          "10 попыток.\n"
          "\n"
+         "Рабочая книга (--xlsx) открывается в LibreOffice Calc и Excel двойным\n"
+         "щелчком. На листе \"Попытки\" - столбцы CSV, где числа - числа, начало -\n"
+         "дата и время, затраченное и оставшееся время и простой - длительности,\n"
+         "оценки на цветном фоне, как в отчёте HTML. На листе \"Вопросы\" - анализ\n"
+         "каждого вопроса, на листе \"Тесты\" - среднее, медиана и стандартное\n"
+         "отклонение сумм баллов и оценок и альфа Кронбаха, на листах \"Ответы 1\",\n"
+         "\"Ответы 2\"... - выбор каждого ответа по тестам в порядке листа \"Тесты\".\n"
+         "Строка заголовков закреплена. Текст из записи остаётся текстом.\n"
+         "\n"
+         "Листы для печати (--pdf) - документ PDF на листах A4: по каждому тесту\n"
+         "сводка по классу (оценки, средние, самые трудные вопросы), затем по\n"
+         "листу на каждую попытку, кроме сомнительных, по группам и фамилиям. На\n"
+         "листе - фамилия, группа, тест, дата, начало и конец, число вопросов и\n"
+         "ответов, верные ответы, баллы, оценка, затраченное время, продолжение и\n"
+         "дополнительное время, id попытки, SHA-256 теста и строки для подписей\n"
+         "студента и оператора. Заголовок над листами - параметр "
+      << platform::kSchoolHeadingKey
+      << "\n"
+         "файла настроек "
+      << platform::SystemSettingsFile()
+      << ". Дисплей не нужен.\n"
+         "\n"
          "Живая страница класса:\n"
          "  kvarel-results --room СТРАНИЦА [--every СЕКУНДЫ] [--since ЧАСЫ] ПУТЬ...\n"
          "\n"
@@ -132,6 +159,10 @@ void PrintUsage(std::ostream& out) {
          "  --html ФАЙЛ      записать отчёт HTML: по каждому тесту попытки, оценки\n"
          "                   диаграммой, средний балл, вопросы от самого трудного\n"
          "                   и их анализ\n"
+         "  --xlsx ФАЙЛ      записать рабочую книгу: попытки, анализ вопросов,\n"
+         "                   тесты и выбор ответов по тестам\n"
+         "  --pdf ФАЙЛ       записать листы для печати: сводку по каждому тесту\n"
+         "                   и лист с подписями на каждую попытку\n"
          "  --room СТРАНИЦА  вести живую страницу класса в файле СТРАНИЦА\n"
          "  --every СЕКУНДЫ  с --room: просматривать папки каждые СЕКУНДЫ секунд\n"
          "                   (от 1 до 3600, по умолчанию 5)\n"
@@ -148,7 +179,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 struct Options {
-  std::string csv, html;
+  std::string csv, html, xlsx, pdf;
   std::vector<std::string> paths;
   std::optional<std::string> room;
   std::optional<std::string> every, since;
@@ -179,7 +210,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html" || arg == "--room") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--pdf" ||
+                arg == "--room") &&
+               i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
@@ -189,6 +222,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       options.csv = argv[++i];
     } else if (arg == "--html") {
       options.html = argv[++i];
+    } else if (arg == "--xlsx") {
+      options.xlsx = argv[++i];
+    } else if (arg == "--pdf") {
+      options.pdf = argv[++i];
     } else if (arg == "--room") {
       options.room = argv[++i];
     } else if (arg == "--every") {
@@ -206,8 +243,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
-  if (options.room && (!options.csv.empty() || !options.html.empty())) {
-    std::cerr << "kvarel-results: --room не сочетается с --csv и --html.\n";
+  if (options.room && (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty() ||
+                       !options.pdf.empty())) {
+    std::cerr << "kvarel-results: --room не сочетается с --csv, --html, --xlsx и --pdf.\n";
     return false;
   }
   if (!options.room && (options.every || options.since)) {
@@ -265,11 +303,18 @@ std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
   return reads;
 }
 
-// Whole or not at all, as the live page: a write that fails leaves the
-// previous report as it was.
-bool WriteReport(const std::string& file, const std::string& text) {
+// Whole or not at all, as the live page: a report that cannot be made or
+// written leaves the previous one as it was.
+bool WriteReport(const std::string& file, const std::function<std::string()>& make) {
+  std::string bytes;
   try {
-    platform::WriteFileDurably(file, text, platform::kReadableFiles);
+    bytes = make();
+  } catch (const platform::EWriteError& failure) {
+    std::cerr << "kvarel-results: отчёт не записан: «" << file << "»: " << failure.what() << "\n";
+    return false;
+  }
+  try {
+    platform::WriteFileDurably(file, bytes, platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
@@ -316,8 +361,25 @@ int main(int argc, char** argv) {
     all = false;
   }
   std::cout << AttemptTable(attempts);
-  if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
+  const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
+  const std::map<std::string, TestKey> keys =
+      analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
+  if (!options.csv.empty())
+    all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
   if (!options.html.empty())
-    all = WriteReport(options.html, AttemptHtml(attempts, TestKeysOf(attempts))) && all;
+    all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
+  const std::map<std::string, TestAnalysis> analyses = !options.xlsx.empty() || !options.pdf.empty()
+                                                           ? AnalyseTests(attempts, keys)
+                                                           : std::map<std::string, TestAnalysis>();
+  if (!options.xlsx.empty())
+    all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, analyses); }) && all;
+  if (!options.pdf.empty()) {
+    std::string problem;
+    const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
+    if (!problem.empty())
+      std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
+    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, analyses, heading); }) &&
+          all;
+  }
   return all ? 0 : 1;
 }

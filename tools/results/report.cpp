@@ -33,15 +33,6 @@ std::string OfAsked(const Attempt& a) {
   return std::to_string(a.answered) + " из " + std::to_string(a.asked);
 }
 
-// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half hours.
-std::string Clock(std::optional<long> seconds) {
-  if (!seconds) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
-                *seconds % 60);
-  return text;
-}
-
 // A record from before the answers that scored were written may not say them.
 std::string RightAnswers(const Attempt& a) {
   return a.rightAnswers ? std::to_string(*a.rightAnswers) : "";
@@ -58,12 +49,6 @@ std::string Doubts(const Attempt& a) { return Joined(a.doubts, "; "); }
 std::string Resumed(const Attempt& a) { return a.resumes.empty() ? "" : std::to_string(a.resumes.size()); }
 std::string Down(const Attempt& a) { return Clock(SecondsDown(a)); }
 std::string Extra(const Attempt& a) { return a.extraMinutes == 0 ? "" : std::to_string(a.extraMinutes); }
-
-// The columns of continuations and extra time stand only in a report that has
-// some; a room that never needed them gets the report it always had.
-bool AnyContinued(const std::vector<Attempt>& attempts) {
-  return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
-}
 
 const std::vector<std::string> ContinuedHeader = {"Продолжена", "Простой", "Доп. минут"};
 
@@ -275,6 +260,20 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
+std::string Clock(std::optional<long> seconds) {
+  if (!seconds) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  return text;
+}
+
+bool AnyContinued(const std::vector<Attempt>& attempts) {
+  return std::any_of(attempts.begin(), attempts.end(), ContinuedOrExtended);
+}
+
+std::vector<std::string> CsvColumns(bool continued) { return WithContinued(CsvHeader, continued); }
+
 std::string AttemptTable(const std::vector<Attempt>& attempts) {
   const bool continued = AnyContinued(attempts);
   std::vector<std::vector<std::string>> trusted = {Header(continued)}, doubtful = {DoubtHeader(continued)};
@@ -296,7 +295,7 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts) {
     csv += "\r\n";
   };
   const bool continued = AnyContinued(attempts);
-  line(WithContinued(CsvHeader, continued));
+  line(CsvColumns(continued));
   for (const Attempt& a : attempts) line(CsvRow(a, continued));
   return csv;
 }

@@ -2,11 +2,23 @@
 // What kvarel-results makes of the attempts: the terminal table, the CSV for a
 // spreadsheet and the HTML report for the teacher. All UTF-8.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis.h"
 #include "attempt.h"
+
+// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half
+// hours. Empty for nothing.
+std::string Clock(std::optional<long> seconds);
+
+// The columns of continuations and extra time stand only in a report that has
+// some; a room that never needed them gets the report it always had.
+bool AnyContinued(const std::vector<Attempt>& attempts);
+
+// The CSV's header, which the workbook's sheet of attempts shares.
+std::vector<std::string> CsvColumns(bool continued);
 
 std::string AttemptTable(const std::vector<Attempt>& attempts);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -23,14 +24,14 @@ using platform::Descriptor;
 
 // A file written now: its modification time is the folder's clock, whatever
 // the station's says. Nothing when it cannot be written there.
-std::optional<struct timespec> FolderClock(int folder) {
+std::optional<std::time_t> FolderClock(int folder) {
   const Descriptor file(::openat(folder, ClockFileName().c_str(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   struct stat info {};
   if (file.get() < 0 || ::write(file.get(), "\n", 1) != 1 || ::fstat(file.get(), &info) != 0 ||
       !S_ISREG(info.st_mode))
     return std::nullopt;
-  return info.st_mtim;
+  return info.st_mtim.tv_sec;
 }
 
 // Each entry goes out whole at once: a copier stopped at the program's
@@ -47,7 +48,7 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256, std:
   const auto stop = std::chrono::steady_clock::now() + time;
   const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (open.get() < 0) return false;
-  const std::optional<struct timespec> now = FolderClock(open.get());
+  const std::optional<std::time_t> now = FolderClock(open.get());
   std::vector<std::string> names = RecordNames(open.get());
   // A name begins with the attempt's start: the latest attempts first, and
   // only a few hundred files opened in a folder of years.
@@ -60,7 +61,7 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256, std:
     if (opened == platform::kLookFiles || (opened > 0 && std::chrono::steady_clock::now() >= stop)) break;
     const std::string& name = names[opened];
     // Too large a file is passed over by its size, before a byte is read.
-    const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false);
+    const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false, now);
     std::string error;
     const std::optional<records::Record> record =
         found ? records::ReadRecord(found->bytes, error) : std::nullopt;
@@ -74,8 +75,7 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256, std:
       ++skipped;
       continue;
     }
-    const long unchanged = now ? static_cast<long>(now->tv_sec - found->info.st_mtim.tv_sec) : -1;
-    if (!Say(platform::LookRecordEntry({name, unchanged, found->bytes}))) return false;
+    if (!Say(platform::LookRecordEntry(*found))) return false;
     ++answered;
     bytes += found->bytes.size();
   }
