@@ -42,7 +42,7 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
   RemainSec = left.sec;
   f.Label2->SetCaption(CountdownText(RemainMin, RemainSec));
   f.Label2->Show();
-  f.SetActiveControl(AnswerButtons[1]);
+  f.FocusFirstAnswer();
   if (!granted) platform::ShowWarning(GrantRefused());
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/codepage.h"
@@ -14,6 +15,10 @@
 
 namespace test_ {
 namespace {
+
+// Set while the answers wait for their picture: the first of them takes the
+// focus as they appear, as it would have had they been there at once.
+bool FocusOnAnswers = false;
 
 QuestionRoom RoomOf(const TForm1& form) {
   return {form.ClientWidth(), form.ClientHeight(), form.Panel1->Height(),
@@ -46,6 +51,7 @@ std::string PicturePathOf(const TQuestion& question) {
 void TForm1::ShowQuestion(const std::int32_t& q) {
   const TQuestion& question = Questions[q];
   SetCaption(QuestionCaption(Pos, AskCount));
+  FocusOnAnswers = false;
 
   Label5->SetFontSize(14);
   Label5->SetFontColor(platform::clGreen);
@@ -79,11 +85,23 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
     LoadTestPicture(*Image1, path, box.width, box.height, [this, shown](bool loaded) {
       if (!loaded) Image1->Tag = 0;
       ShowAnswers(shown);
+      if (std::exchange(FocusOnAnswers, false)) SetActiveControl(AnswerButtons[1]);
     });
+    // The button disabled below gives its focus up to the first answer when
+    // the answers are there; when they are still to come, they take it then.
+    FocusOnAnswers = Image1->LoadPending() && Button1->Focused();
   }
 
   Button1->SetEnabled(false);
   PrepareQuestionPicture(Pos + 1);
+}
+
+void TForm1::FocusFirstAnswer() {
+  if (Image1->LoadPending()) {
+    FocusOnAnswers = true;
+    return;
+  }
+  SetActiveControl(AnswerButtons[1]);
 }
 
 void TForm1::PrepareQuestionPicture(std::int32_t pos) {

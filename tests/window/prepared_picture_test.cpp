@@ -267,5 +267,36 @@ TEST_F(PreparedPicture, APictureThatComesAfterItsQuestionWentIsNotShown) {
   EXPECT_FALSE(AnswerLabels[1]->Visible());
 }
 
+// The focus the OK button gives up at the press goes to the answers as they
+// appear, whether the picture was ready then or came after.
+TEST_F(PreparedPicture, TheAnswersTakeTheFocusWhetherThePictureWasReadyOrCameLater) {
+  WriteBmp("image/pic.bmp", 300, 200);
+  SetQuestions({"", "pic.bmp"});
+  std::vector<bool> firstFocused;
+  ASSERT_TRUE(RunUntil([&] {
+    // The window must hold the keyboard focus first.
+    form().Button1->SetEnabled(true);
+    form().Button1->SetFocus();
+    if (!form().Button1->Focused()) return false;
+    for (const bool late : {false, true}) {
+      ShowAt(1);
+      if (late) {
+        Hold();
+      } else {
+        EXPECT_TRUE(WaitForPrepared());
+      }
+      form().Button1->SetEnabled(true);
+      form().Button1->SetFocus();
+      ShowAt(2);
+      EXPECT_EQ(form().Image1->LoadPending(), late);
+      Release();
+      EXPECT_TRUE(WaitForPicture());
+      firstFocused.push_back(AnswerButtons[1]->Focused());
+    }
+    return true;
+  }));
+  EXPECT_EQ(firstFocused, std::vector<bool>({true, true}));
+}
+
 }  // namespace
 }  // namespace test_::testing
