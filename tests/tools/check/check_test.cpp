@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker.h"
@@ -229,18 +230,25 @@ TEST(PictureNearBudget, SaysHowFarAPictureIsFromBeingRefused) {
   EXPECT_EQ(NearBudget({PictureVerdict::kNotShown, "damaged", 700, 800}), "");
 }
 
-// The probe measures the helper of a picture it shows, and the checker warns
-// about it only when it is near its budget: a small bitmap never is.
+// The probe measures the helper of a picture it shows, from its file or from
+// a sealed test's memory, and the checker warns about it only when it is near
+// its budget: a small bitmap never is.
 TEST_F(CheckTest, MeasuresEachShownPicturesProcessorTimeAgainstItsBudget) {
 #ifndef KVAREL_CHECK_DECODES
   GTEST_SKIP() << "a build without the window has no picture decoders";
 #endif
   std::ofstream(dir_ / "Image" / "fine.bmp", std::ios::binary) << Bitmap(300, 200);
-  const PictureVerdict verdict = ProbePicture(dir_.string(), "image\\fine.bmp");
-  EXPECT_EQ(verdict.kind, PictureVerdict::kShown);
-  EXPECT_EQ(verdict.budgetMilliseconds, 501);
-  EXPECT_GT(verdict.costMilliseconds, 0);
-  EXPECT_LT(verdict.costMilliseconds, verdict.budgetMilliseconds / 2);
+  const std::pair<const char*, PictureVerdict> probes[] = {
+      {"file", ProbePicture(dir_.string(), "image\\fine.bmp")},
+      {"bytes", ProbePictureBytes("image\\fine.bmp", Bitmap(300, 200))},
+  };
+  for (const auto& [from, verdict] : probes) {
+    SCOPED_TRACE(from);
+    EXPECT_EQ(verdict.kind, PictureVerdict::kShown) << verdict.why;
+    EXPECT_EQ(verdict.budgetMilliseconds, 501);
+    EXPECT_GT(verdict.costMilliseconds, 0);
+    EXPECT_LT(verdict.costMilliseconds, verdict.budgetMilliseconds / 2);
+  }
   const CheckResult r = Check(Header("1") + Lines({"Q1", "\\fine.bmp", "A", ".1"}));
   ASSERT_TRUE(r.ok);
   EXPECT_FALSE(Warned(r, "разбор занял"));
