@@ -19,6 +19,8 @@
 // of its largest helper while 50 large JPEGs are shown in turn, against the
 // same window showing 50 questions without: the growth stays within a third of
 // one picture's pixels at full size, as for the loader alone (bench/pictures).
+// Then the free rounds once more with the pictures in a sealed test, held in
+// memory: the same targets.
 // Exits 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,7 +42,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,8 +57,11 @@
 #include "platform/widgets/widget_support.h"
 #include "run/state.h"
 #include "testdata/bank.h"
+#include "testdata/sealed.h"
+#include "testdata/sealed_load.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/picture_samples.h"
+#include "tests/support/test_files.h"
 #include "window/form1.h"
 
 namespace {
@@ -131,6 +138,26 @@ bool MakePictures() {
   pictures_testing::WriteFile("image/drawing.emf", pictures_testing::EmfWithPathAndBitmap(800, 600));
   return WriteNoisyJpeg("image/noisy.jpg") && WriteDrawingPng("image/drawing.wmf", "image/drawing_wmf.png") &&
          WriteDrawingPng("image/drawing.emf", "image/drawing_emf.png");
+}
+
+// The pictures sealed into Test.kvt and opened, so that the window takes them
+// from memory; the test sealed with them is replaced by the bench's own bank.
+bool OpenSealedPictures() {
+  test_::SealedContents contents{testfiles::Header("1") + testfiles::Lines({"Q", ".", "A", ".1"}), {}};
+  for (const Kind& kind : kKinds) {
+    if (*kind.file == '\0') continue;
+    std::ifstream in(std::string("image/") + kind.file, std::ios::binary);
+    contents.pictures.push_back({std::string("image\\") + kind.file, std::string(std::istreambuf_iterator<char>(in), {})});
+  }
+  std::ofstream(test_::kSealedTestFileName, std::ios::binary) << test_::SealTest(contents, {"jw"}, 1, 8192);
+  test_::FindSealedTest();
+  std::remove(test_::kSealedTestFileName);
+  try {
+    test_::OpenSealedTestWith("jw");
+  } catch (const std::exception&) {
+    return false;
+  }
+  return test_::OpenedSealedTest() != nullptr;
 }
 
 // Questions 1 to kKindCount, one of each kind, asked in turn, rounds times.
@@ -506,5 +533,17 @@ int main(int argc, char** argv) {
               "(target <= %.2f)  %s\n",
               kFullPictureMegabytes, growthShare, kMaxGrowthShare, memoryOk ? "ok" : "MISSED");
   met &= memoryOk;
+
+  std::printf("\nthe free rounds with the pictures in a sealed test, held in memory\n");
+  StartWindow(application);
+  if (!OpenSealedPictures()) {
+    std::printf("the sealed test could not be opened  MISSED\n");
+    return 1;
+  }
+  const Figures sealed = Press(kRounds, kReadingMs, true);
+  met &= Report(sealed, kRounds, true);
+  met &= ReportFreeze(sealed);
+  test_::MayClose = true;
+  delete test_::Form1;
   return met ? 0 : 1;
 }
