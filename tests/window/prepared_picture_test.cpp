@@ -267,8 +267,9 @@ TEST_F(PreparedPicture, APictureThatComesAfterItsQuestionWentIsNotShown) {
   EXPECT_FALSE(AnswerLabels[1]->Visible());
 }
 
-// The focus the OK button gives up at the press goes to the answers as they
-// appear, whether the picture was ready then or came after.
+// The focus the OK button gives up at the press, or the one a continued
+// attempt gives, goes to the answers as they appear, whether the picture was
+// ready then or came after.
 TEST_F(PreparedPicture, TheAnswersTakeTheFocusWhetherThePictureWasReadyOrCameLater) {
   WriteBmp("image/pic.bmp", 300, 200);
   SetQuestions({"", "pic.bmp"});
@@ -293,9 +294,19 @@ TEST_F(PreparedPicture, TheAnswersTakeTheFocusWhetherThePictureWasReadyOrCameLat
       EXPECT_TRUE(WaitForPicture());
       firstFocused.push_back(AnswerButtons[1]->Focused());
     }
+    // A continued attempt gives the first answer the focus itself, the OK
+    // button disabled already.
+    ShowAt(1);
+    Hold();
+    ShowAt(2);
+    form().FocusFirstAnswer();
+    EXPECT_TRUE(form().Image1->LoadPending());
+    Release();
+    EXPECT_TRUE(WaitForPicture());
+    firstFocused.push_back(AnswerButtons[1]->Focused());
     return true;
   }));
-  EXPECT_EQ(firstFocused, std::vector<bool>({true, true}));
+  EXPECT_EQ(firstFocused, std::vector<bool>({true, true, true}));
 }
 
 }  // namespace
