@@ -56,6 +56,9 @@ struct Here {
   int timeLimit = 0;  // minutes
   // Why a record does not fit the question bank loaded; nothing when it does.
   std::function<std::optional<std::string>(const records::Record&)> unfit = {};
+  // Ends a record whose time ran out while its station was down at now, as
+  // the running program ends a time-out.
+  std::function<void(records::Record&, const std::string& now)> endTimedOut = {};
 };
 
 // What the look found after the operator's password: the attempts offered,

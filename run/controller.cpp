@@ -6,6 +6,7 @@
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/answer_order.h"
@@ -122,7 +123,8 @@ void TestingPress(TForm1& f) {
     if (Pos == AskCount + 2) Finished = true;
   }
   if (Finished) EndOfTest(f);
-  KeepRecord(chosen);
+  NoteChosen(chosen);
+  KeepRecord(AttemptNow());
 }
 
 void ResultsPress(TForm1& f) {

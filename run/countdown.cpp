@@ -1,5 +1,6 @@
 #include "platform/runtime/clock.h"
 #include "run/countdown_figures.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -38,7 +39,7 @@ void TForm1::IdleProc(bool& Done) {
     if (FirstTimeout && TimeIsUp(given, Elapsed)) TimeOut(*this);
     // Between presses the record is brought up to date now and then, so that
     // little test time is lost when the station goes down.
-    if (!Finished) KeepRecordAlive();
+    if (!Finished) KeepRecordAlive(AttemptNow());
   }
 
   // Once the test is over, Label1 carries the exit prompt, which must stay.

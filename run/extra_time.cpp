@@ -1,6 +1,7 @@
 // Ctrl+Shift+F12 while a question is on screen: the operator adds minutes
 // for this student.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/clock.h"
@@ -8,6 +9,7 @@
 #include "run/continuation.h"
 #include "run/countdown_figures.h"
 #include "run/password_setting.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -46,10 +48,12 @@ void TForm1::ExtraTimeKey(platform::Control*, platform::PasswordWait& wait) {
   // The countdown ran on behind the dialog; time that ran out meanwhile is
   // not given back.
   if (Finished) return;
-  if (!GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes))) {
+  const std::optional<int> granted = GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes), AttemptNow());
+  if (!granted) {
     platform::ShowWarning(GrantRefused());
     return;
   }
+  ExtraMinutes = *granted;
   const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;

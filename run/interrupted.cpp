@@ -36,20 +36,21 @@ void Continue(TForm1& f, const FoundRecord& found, int extraMinutes) {
   Pos = shown + 1;
   f.Button1->SetCaption("OK");
   f.Button1->Tag = rsTesting;
-  const bool granted = ContinueRecord(found, extraMinutes);
+  const Continued continued = ContinueRecord(found, extraMinutes, AttemptNow());
+  ExtraMinutes = continued.extraMinutes;
   const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;
   f.Label2->SetCaption(CountdownText(RemainMin, RemainSec));
   f.Label2->Show();
   f.SetActiveControl(AnswerButtons[1]);
-  if (!granted) platform::ShowWarning(GrantRefused());
+  if (!continued.granted) platform::ShowWarning(GrantRefused());
 }
 
 }  // namespace
 
 Interrupted OfferInterrupted(TForm1& f) {
-  const Interruptions found = FindInterrupted();
+  const Interruptions found = FindInterrupted(HereNow());
   // A record passed over is told; a share that is slow to answer is no reason to ask.
   if (found.offered.empty() && found.unfit.empty() && found.skipped == 0) return Interrupted::NoneFound;
   const InterruptedChoice choice = MakeInterruptedChoice(found, AskCount, TimeLimit);

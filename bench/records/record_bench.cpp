@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,7 @@
 
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/spool_writer.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -222,6 +224,12 @@ std::string FileText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a press of the running test has its record keeping do.
+void KeepPress(std::int32_t chosen) {
+  test_::NoteChosen(chosen);
+  test_::KeepRecord(test_::AttemptNow());
+}
+
 int Press(const std::string& folder) {
   std::filesystem::create_directories(folder);
   // The program reads only a settings file that no one but root can change,
@@ -236,7 +244,7 @@ int Press(const std::string& folder) {
   std::filesystem::remove_all(settingsFolder);
   FillRun();
   test_::Pos = 2;
-  test_::KeepRecord(0);  // the Start press
+  KeepPress(0);  // the Start press
   const std::filesystem::path spool = (std::filesystem::path(folder) / "spool").lexically_normal();
   if (std::filesystem::path(test_::RecordFile()).parent_path().lexically_normal() != spool) {
     std::printf("record bench: the record went to %s, not to %s/spool: the settings were not read (run as root)\n",
@@ -246,7 +254,7 @@ int Press(const std::string& folder) {
   // Up to the last question: the longest record a press keeps while the test runs.
   while (test_::Pos < test_::AskCount) {
     ++test_::Pos;
-    test_::KeepRecord(1);
+    KeepPress(1);
   }
 
   std::vector<double> press, plain, ratios;
@@ -261,7 +269,7 @@ int Press(const std::string& folder) {
       plainWriter.Wait();
       const Clock::time_point start = Clock::now();
       if (pressNow) {
-        test_::KeepRecord(1);
+        KeepPress(1);
       } else {
         std::string record = PlainRecord();
         plainBytes += record.size();

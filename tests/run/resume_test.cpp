@@ -372,7 +372,7 @@ TEST_F(Resume, TheSpoolsAttemptIsFoundWhateverTheShareHoldsAndThePassedOverAreCo
   std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\nResultsFolder=" << share.string() << "\n";
   ReadResultsSettings(file);
 
-  const Interruptions found = FindInterrupted();
+  const Interruptions found = FindInterrupted(HereNow());
   ASSERT_EQ(found.offered.size(), 1u);
   EXPECT_EQ(found.offered[0].place, FoundRecord::Spool);
   EXPECT_EQ(found.offered[0].fileName, kFileName);

@@ -18,6 +18,7 @@
 #include "platform/runtime/textfile.h"
 #include "record_files.h"
 #include "run/countdown_figures.h"
+#include "run/record.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -90,7 +91,8 @@ class GenuineRuns : public ::testing::Test {
       Answered = false;
       if (Pos == AskCount + 2) Finished = true;
     }
-    KeepRecord(step.chosen);
+    NoteChosen(step.chosen);
+    KeepRecord(AttemptNow());
     ASSERT_TRUE(platform::WaitForWrites(10s).finished);
     const fs::path copy = dir / "copies" / std::to_string(++versions);
     fs::create_directories(copy);
