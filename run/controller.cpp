@@ -3,11 +3,11 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
+#include "records/keeping/record_keeping.h"
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
 #include "run/record.h"
-#include "run/record_keeping.h"
 #include "run/state.h"
 #include "testdata/answer_order.h"
 #include "testdata/bank.h"
@@ -124,7 +124,7 @@ void TestingPress(TForm1& f) {
   }
   if (Finished) EndOfTest(f);
   NoteChosen(chosen);
-  KeepRecord(AttemptNow());
+  records::KeepRecord(AttemptNow());
 }
 
 void ResultsPress(TForm1& f) {

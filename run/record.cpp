@@ -9,10 +9,10 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/station.h"
+#include "records/keeping/continuation.h"
 #include "records/scores.h"
 #include "records/time_left.h"
 #include "run/answer_score.h"
-#include "run/continuation.h"
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
 #include "run/state.h"
@@ -118,7 +118,7 @@ records::Attempt AttemptNow() {
   attempt.points = Total;
   attempt.onScreen = !Finished && Pos >= 2 && Pos - 1 <= AskCount ? Pos - 1 : 0;
   // As the countdown counts it, never beyond the time given.
-  const std::int64_t given = std::int64_t{GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
+  const std::int64_t given = std::int64_t{records::GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
   const auto used = [&](std::int64_t seconds) {
     return static_cast<int>(
         std::clamp<std::int64_t>(seconds, 0, std::clamp<std::int64_t>(given, 0, records::kMaxRecordedCount)));
@@ -136,7 +136,7 @@ records::Attempt AttemptNow() {
   return attempt;
 }
 
-Here HereNow() {
+records::Here HereNow() {
   return {TestSha256.value_or(""), TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount,
           TimeLimit, UnfitReason, EndTimedOut};
 }
@@ -181,7 +181,7 @@ void EndTimedOut(records::Record& record, const std::string& now) {
   for (records::RecordedQuestion& q : record.questions)
     q.score = q.position <= record.answered ? AnswerScore(q.number, q.answer) : 0;
   record.right = record.points = TotalFromBank(record);
-  EndAsTimeOut(record, now, TimeLimit);
+  records::EndAsTimeOut(record, now, TimeLimit);
   record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
   record.grade = GradeOf(record.right);
   record.gradeText = GradeTextOf(record.right);
@@ -207,7 +207,7 @@ void RunFromRecord(const records::Record& record) {
   ExtraMinutes = record.extraMinutes;
   StartTime = platform::TimeOfDay();
   Elapsed = UsedBefore;
-  const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
+  const TimeLeft left = RemainingTime(records::GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "records/attempt.h"
+#include "records/keeping/continuation.h"
 #include "records/record.h"
-#include "run/continuation.h"
 
 namespace test_ {
 
@@ -22,7 +22,7 @@ void NoteChosen(std::int32_t chosen);
 records::Attempt AttemptNow();
 
 // What this program start runs, for the keeping's look at interrupted attempts.
-Here HereNow();
+records::Here HereNow();
 
 // Why an interrupted attempt cannot go on against the bank loaded, in a few
 // Russian words: a question, an answer or a text that is not the test's.

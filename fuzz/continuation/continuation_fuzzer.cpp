@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/runtime/codepage.h"
+#include "records/keeping/continuation.h"
 #include "records/record_json.h"
-#include "run/continuation.h"
 #include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"

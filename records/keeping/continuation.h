@@ -10,7 +10,7 @@
 
 #include "records/record.h"
 
-namespace test_ {
+namespace records {
 
 // A record on the share that has not changed for this long is no longer
 // written by a running station.
@@ -112,4 +112,4 @@ void NoteResumption(records::Record& record, const std::string& now, const std::
 bool GrantMinutes(records::Record& record, const std::string& now, int minutes);
 std::string GrantRefused();
 
-}  // namespace test_
+}  // namespace records

@@ -1,4 +1,4 @@
-#include "run/record_keeping.h"
+#include "records/keeping/record_keeping.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,16 +10,16 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/digest.h"
 #include "platform/runtime/regular_file.h"
-#include "platform/runtime/share_copy.h"
-#include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
 #include "platform/runtime/version.h"
 #include "records/claims.h"
 #include "records/file_name.h"
+#include "records/keeping/share_copy.h"
+#include "records/keeping/spool_writer.h"
 #include "records/record_json.h"
 #include "records/scores.h"
 
-namespace test_ {
+namespace records {
 namespace {
 
 bool Recording = false;
@@ -97,12 +97,12 @@ void Write(const records::Attempt& attempt, bool firstWrite, std::time_t now) {
   Kept.version = std::min(Kept.version + 1, records::kMaxRecordedCount);
   LastWrite = attempt.elapsed;
   // The sync to disk would hold up the press; the writer's thread makes it.
-  platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
+  records::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), records::ShareSoon);
 }
 
 // Whether the spool's file under name may take record (records/claims.h).
 bool SpoolMayTake(const std::string& name, const records::Record& record) {
-  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, platform::kMaxRecordFileBytes);
+  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, records::kMaxRecordFileBytes);
   if (there.outcome == platform::FileContents::Missing) return true;
   return there.outcome == platform::FileContents::Read && records::MayWriteOver(there.bytes, record);
 }
@@ -111,7 +111,7 @@ bool SpoolMayTake(const std::string& name, const records::Record& record) {
 // copier takes it to the share from there.
 void WriteFound(const FoundRecord& found) {
   if (!SpoolMayTake(found.fileName, found.record)) return;
-  platform::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), platform::ShareSoon);
+  records::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), records::ShareSoon);
 }
 
 // The spool and the share are looked at together, and the window waits no
@@ -131,7 +131,7 @@ constexpr std::chrono::milliseconds ShareEndWait(1000);
 std::string ClockOf(const std::string& iso) { return iso.size() >= 16 ? iso.substr(11, 5) : iso; }
 
 std::optional<std::string> LastWriteFailure() {
-  const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
+  const records::WritesOutcome outcome = records::WaitForWrites(EndWait);
   if (!outcome.finished) return std::string("диск не ответил вовремя, запись не закончена.");
   return outcome.failure;
 }
@@ -150,9 +150,9 @@ void ReadResultsSettings(const std::string& file) {
       !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, platform::kResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
-  if (Recording) platform::RemoveSpoolLeftovers(Spool);
+  if (Recording) records::RemoveSpoolLeftovers(Spool);
   const auto share = platform::ReadTextSetting(file, platform::kResultsFolderKey);
-  if (Recording && share && !share->empty()) platform::StartSharing(Spool, *share);
+  if (Recording && share && !share->empty()) records::StartSharing(Spool, *share);
 }
 
 void KeepRecord(const records::Attempt& attempt) {
@@ -190,9 +190,9 @@ void KeepRecordAlive(const records::Attempt& attempt) {
 Interruptions FindInterrupted(const Here& here) {
   if (!Recording || here.testSha256.empty()) return {};
   std::vector<std::string> folders{Spool};
-  const std::string share = platform::SharedFolder();
+  const std::string share = records::SharedFolder();
   if (!share.empty()) folders.push_back(share);
-  const auto looked = platform::LookAtFolders(folders, here.testSha256, kLookWait);
+  const auto looked = records::LookAtFolders(folders, here.testSha256, kLookWait);
   Interruptions interruptions;
   std::vector<FoundRecord> found;
   for (std::size_t i = 0; i < looked.size(); ++i) {
@@ -200,7 +200,7 @@ Interruptions FindInterrupted(const Here& here) {
     interruptions.skipped += looked[i]->skipped;
     interruptions.unread += looked[i]->unread;
     interruptions.cutShort = interruptions.cutShort || !looked[i]->complete;
-    for (const platform::FolderRecord& file : looked[i]->records) {
+    for (const records::FolderRecord& file : looked[i]->records) {
       std::string error;
       std::optional<records::Record> record = records::ReadRecord(file.bytes, error);
       if (!record) {
@@ -228,9 +228,9 @@ std::optional<std::string> ClaimInterrupted(FoundRecord& found) {
   if (!SpoolMayTake(found.fileName, found.record))
     return std::string("Эту попытку здесь не продолжить: её запись в папке результатов станции уже завершена "
                        "или принадлежит другой попытке.");
-  const std::string share = platform::SharedFolder();
+  const std::string share = records::SharedFolder();
   if (share.empty()) return std::nullopt;
-  const std::optional<std::string> said = platform::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
+  const std::optional<std::string> said = records::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
   const std::optional<records::ClaimAnswer> answer =
       said ? records::ReadClaimAnswer(*said) : std::optional<records::ClaimAnswer>();
   if (!answer) {
@@ -260,7 +260,7 @@ void EndInterrupted(const std::vector<FoundRecord>& offered) {
   }
 }
 
-Continued ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt) {
+Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt) {
   Kept = found.record;
   KeptFile = Spool + "/" + found.fileName;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
@@ -285,10 +285,10 @@ std::optional<int> GrantExtraTime(int minutes, const records::Attempt& attempt) 
 void FinishRecords() {
   if (!Recording) return;
   // The window is gone by now; only the end of the program waits.
-  platform::WaitForWrites(std::chrono::seconds(5));
+  records::WaitForWrites(std::chrono::seconds(5));
   // A share that works takes the last version in milliseconds. A copier still
   // busy after this finishes on its own; the program does not wait for it.
-  platform::WaitForShare(ShareEndWait);
+  records::WaitForShare(ShareEndWait);
 }
 
 std::string RecordFile() { return KeptFile; }
@@ -303,4 +303,4 @@ void ResetRecordForTests() {
   LastWrite = 0;
 }
 
-}  // namespace test_
+}  // namespace records

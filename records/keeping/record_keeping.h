@@ -11,9 +11,9 @@
 
 #include "platform/runtime/settings.h"
 #include "records/attempt.h"
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
 
-namespace test_ {
+namespace records {
 
 // Reads where records go and starts copying what earlier runs left in the
 // spool. Until it is called nothing is recorded. Called at start-up.
@@ -52,11 +52,11 @@ std::optional<std::string> ClaimInterrupted(FoundRecord& found);
 // continuation noted, the extra minutes granted; attempt must already be
 // the one found's (RunFromRecord). Says whether the minutes were granted
 // (GrantMinutes) and the minutes granted to the attempt in all.
-struct Continued {
+struct Granted {
   bool granted;
   int extraMinutes;
 };
-Continued ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt);
+Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt);
 
 // The operator added minutes to the running test: written into the record
 // at once. The minutes granted to the attempt in all; nothing, with nothing
@@ -73,4 +73,4 @@ std::string RecordFile();
 // Forgets the attempt and turns recording off, as before ReadResultsSettings.
 void ResetRecordForTests();
 
-}  // namespace test_
+}  // namespace records
