@@ -11,7 +11,7 @@
 #include "records/doubts.h"
 #include "records/file_name.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 const std::string kTest(64, 'a');
@@ -347,4 +347,4 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing

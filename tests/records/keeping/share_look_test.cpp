@@ -27,7 +27,7 @@
 #include "records/share_protocol.h"
 #include "tests/support/hanging_share.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,7 +109,7 @@ TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersC
 }
 
 TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
-  HangingShare hanging(dir / "hanging");
+  test_::testing::HangingShare hanging(dir / "hanging");
   Put(dir / "spool", Attempt("00000001"));
   const auto started = std::chrono::steady_clock::now();
   const auto looked =
@@ -322,7 +322,7 @@ TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
   EXPECT_TRUE(fs::exists(share / records::ClaimFileName(NameOf(r), 2)));
   EXPECT_FALSE(records::AskToClaim(share.string(), "../" + NameOf(r), 1, 5s)) << "no record's name";
 
-  HangingShare hanging(dir / "hanging");
+  test_::testing::HangingShare hanging(dir / "hanging");
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(records::AskToClaim(hanging.Share(), NameOf(r), 1, 300ms, hanging.Copier()));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
@@ -330,4 +330,4 @@ TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing

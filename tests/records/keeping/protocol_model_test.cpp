@@ -29,7 +29,7 @@
 #include "records/keeping/continuation.h"
 #include "records/record_json.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 using records::Record;
@@ -374,4 +374,4 @@ TEST(ProtocolModel, EveryInterleavingKeepsOneWriterAndFinalResults) {
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing
