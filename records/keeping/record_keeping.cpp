@@ -29,7 +29,7 @@ std::string KeptFile;
 // Why the record could not be made; the next press may make it good.
 std::optional<std::string> WriteFailure;
 bool Warned = false;
-// The countdown's Elapsed at the last write.
+// The attempt's elapsed count at the last write.
 std::int32_t LastWrite = 0;
 
 // The station, the account, the test and the student, at the Start press.

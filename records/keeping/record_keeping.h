@@ -49,8 +49,8 @@ void EndInterrupted(const std::vector<FoundRecord>& offered);
 std::optional<std::string> ClaimInterrupted(FoundRecord& found);
 
 // Goes on with the attempt of found in the same file under the same id, the
-// continuation noted, the extra minutes granted; attempt must already be
-// the one found's (RunFromRecord). Says whether the minutes were granted
+// continuation noted, the extra minutes granted; attempt must already be the
+// one found's, as the run took it up. Says whether the minutes were granted
 // (GrantMinutes) and the minutes granted to the attempt in all.
 struct Granted {
   bool granted;
