@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <cstddef>
 
 namespace platform {
 namespace {
@@ -38,8 +39,9 @@ JsonValue FromQt(const QJsonValue& value) {
     case QJsonValue::Object: {
       v.type = JsonValue::Object;
       const QJsonObject object = value.toObject();
+      v.members.reserve(static_cast<std::size_t>(object.size()));
       for (auto member = object.begin(); member != object.end(); ++member)
-        v.members.emplace(member.key().toStdString(), FromQt(member.value()));
+        v.members.push_back({member.key().toStdString(), FromQt(member.value())});
       break;
     }
     case QJsonValue::Undefined:
@@ -52,8 +54,10 @@ JsonValue FromQt(const QJsonValue& value) {
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
   static const JsonValue undefined;
-  const auto member = members.find(key);
-  return member == members.end() ? undefined : member->second;
+  // Records' objects have a few dozen keys: a search costs less than a tree.
+  for (const Member& member : members)
+    if (member.key == key) return member.value;
+  return undefined;
 }
 
 std::optional<JsonValue> ParseJson(std::string_view json, std::string& error) {

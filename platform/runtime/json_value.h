@@ -1,7 +1,6 @@
 #pragma once
 // JSON read into plain values, so that the readers of the program's own files
 // walk a document without Qt's types. Texts are UTF-8, numbers doubles.
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +16,17 @@ struct JsonValue {
   double number = 0;
   std::string text;
   std::vector<JsonValue> items;
-  // Of a key given more than once, the parser keeps one.
-  std::map<std::string, JsonValue, std::less<>> members;
+  // In the parser's order; of a key given more than once it keeps one.
+  struct Member;
+  std::vector<Member> members;
 
   // The value of key in an object; Undefined when there is none.
   const JsonValue& operator[](std::string_view key) const;
+};
+
+struct JsonValue::Member {
+  std::string key;
+  JsonValue value;
 };
 
 // The document json holds, an object or an array (Undefined for any other);
