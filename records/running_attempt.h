@@ -11,7 +11,7 @@
 
 namespace records {
 
-struct Attempt {
+struct RunningAttempt {
   bool begun = false;  // the Start press has been made
   // Who takes which test.
   std::string testPath;

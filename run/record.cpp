@@ -89,8 +89,8 @@ void NoteChosen(std::int32_t chosen) {
   else if (static_cast<int>(Chosen.size()) < Pos - 2) Chosen.push_back(chosen);
 }
 
-records::Attempt AttemptNow() {
-  records::Attempt attempt;
+records::RunningAttempt AttemptNow() {
+  records::RunningAttempt attempt;
   attempt.begun = Pos >= 2;
   attempt.testPath = TestPath();
   attempt.testSha256 = TestSha256.value_or("");

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "records/attempt.h"
 #include "records/keeping/continuation.h"
 #include "records/record.h"
+#include "records/running_attempt.h"
 
 namespace test_ {
 
@@ -19,7 +19,7 @@ std::string TestPath();
 void NoteChosen(std::int32_t chosen);
 
 // The attempt as the run values have it now, for its keeping to record.
-records::Attempt AttemptNow();
+records::RunningAttempt AttemptNow();
 
 // What this program start runs, for the keeping's look at interrupted attempts.
 records::Here HereNow();

@@ -33,7 +33,7 @@ bool Warned = false;
 std::int32_t LastWrite = 0;
 
 // The station, the account, the test and the student, at the Start press.
-records::Record NewRecord(const records::Attempt& attempt, std::time_t now) {
+records::Record NewRecord(const records::RunningAttempt& attempt, std::time_t now) {
   records::Record record;
   record.id = platform::RandomHex(4);
   record.program = "Kvarel " KVAREL_VERSION;
@@ -49,7 +49,7 @@ records::Record NewRecord(const records::Attempt& attempt, std::time_t now) {
 
 // The counts, the time left, the questions asked and, once the test is over,
 // its end and grade; firstWrite is the Start press's own.
-void UpdateRecord(records::Record& record, const records::Attempt& attempt, bool firstWrite, std::time_t now) {
+void UpdateRecord(records::Record& record, const records::RunningAttempt& attempt, bool firstWrite, std::time_t now) {
   record.updated = platform::IsoLocalTime(now);
   // The test's figures, also over those of a record continued.
   record.askCount = attempt.askCount;
@@ -60,7 +60,7 @@ void UpdateRecord(records::Record& record, const records::Attempt& attempt, bool
   record.answered = attempt.answered;
   record.right = attempt.points;
   record.wrong = attempt.answered - attempt.points;
-  const records::Attempt::Time& time = firstWrite ? attempt.atStart : attempt.now;
+  const records::RunningAttempt::Time& time = firstWrite ? attempt.atStart : attempt.now;
   record.timeLeft = time.timeLeft;
   record.order = attempt.order;
   record.answerOrders = attempt.answerOrders;
@@ -80,7 +80,7 @@ void UpdateRecord(records::Record& record, const records::Attempt& attempt, bool
 }
 
 // A name that another attempt's file holds is never taken: a new id makes a new name.
-void Begin(const records::Attempt& attempt, std::time_t now) {
+void Begin(const records::RunningAttempt& attempt, std::time_t now) {
   constexpr int kNamesTried = 16;
   for (int tried = 0; tried < kNamesTried; ++tried) {
     Kept = NewRecord(attempt, now);
@@ -90,7 +90,7 @@ void Begin(const records::Attempt& attempt, std::time_t now) {
 }
 
 // Writes the record as the attempt stands now, the next version.
-void Write(const records::Attempt& attempt, bool firstWrite, std::time_t now) {
+void Write(const records::RunningAttempt& attempt, bool firstWrite, std::time_t now) {
   UpdateRecord(Kept, attempt, firstWrite, now);
   // A reader takes no version past its bound; none is near it but after
   // months of heartbeats.
@@ -155,7 +155,7 @@ void ReadResultsSettings(const std::string& file) {
   if (Recording && share && !share->empty()) records::StartSharing(Spool, *share);
 }
 
-void KeepRecord(const records::Attempt& attempt) {
+void KeepRecord(const records::RunningAttempt& attempt) {
   if (!Recording || !attempt.begun) return;
   // The student must not notice: whatever fails here is told the operator at the end.
   try {
@@ -175,7 +175,7 @@ void KeepRecord(const records::Attempt& attempt) {
   }
 }
 
-void KeepRecordAlive(const records::Attempt& attempt) {
+void KeepRecordAlive(const records::RunningAttempt& attempt) {
   if (!Recording || KeptFile.empty() || attempt.finished) return;
   // A clock set back makes the count smaller; that too is a change worth writing.
   if (attempt.elapsed - LastWrite < kHeartbeatSeconds && attempt.elapsed >= LastWrite) return;
@@ -260,7 +260,7 @@ void EndInterrupted(const std::vector<FoundRecord>& offered) {
   }
 }
 
-Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt) {
+Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::RunningAttempt& attempt) {
   Kept = found.record;
   KeptFile = Spool + "/" + found.fileName;
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
@@ -270,7 +270,7 @@ Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records
   return {granted, Kept.extraMinutes};
 }
 
-std::optional<int> GrantExtraTime(int minutes, const records::Attempt& attempt) {
+std::optional<int> GrantExtraTime(int minutes, const records::RunningAttempt& attempt) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   if (!GrantMinutes(Kept, now, minutes)) return std::nullopt;
   if (!Recording || KeptFile.empty() || attempt.finished) return Kept.extraMinutes;

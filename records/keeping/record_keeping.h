@@ -2,7 +2,7 @@
 // The record of the attempt, kept beside the run: written to the local spool
 // at the Start press, after every accepted answer and at the end, and copied
 // into the room's share. Only a spool that cannot be written is ever shown.
-// The run hands over what it records as values (records/attempt.h); the
+// The run hands over what it records as values (records/running_attempt.h); the
 // keeping reads none of the run's.
 #include <cstdint>
 #include <optional>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/runtime/settings.h"
-#include "records/attempt.h"
 #include "records/keeping/continuation.h"
+#include "records/running_attempt.h"
 
 namespace records {
 
@@ -21,14 +21,14 @@ void ReadResultsSettings(const std::string& file = platform::SystemSettingsFile(
 
 // After each press of the running test, with the attempt as the press left it.
 // At the end of the test it warns once when the record could not be kept.
-void KeepRecord(const records::Attempt& attempt);
+void KeepRecord(const records::RunningAttempt& attempt);
 
 // From the countdown between presses: writes the record again once this much
 // test time has passed since it was last written, so that a station that goes
 // down loses no more, and a station that stops writing can be told from one
 // whose student is thinking.
 inline constexpr std::int32_t kHeartbeatSeconds = 15;
-void KeepRecordAlive(const records::Attempt& attempt);
+void KeepRecordAlive(const records::RunningAttempt& attempt);
 
 // The interrupted attempts of the test loaded that the operator may continue:
 // this account's in the spool, other stations' on the share that have not
@@ -56,12 +56,12 @@ struct Granted {
   bool granted;
   int extraMinutes;
 };
-Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::Attempt& attempt);
+Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::RunningAttempt& attempt);
 
 // The operator added minutes to the running test: written into the record
 // at once. The minutes granted to the attempt in all; nothing, with nothing
 // added, past the bounds of the grants.
-std::optional<int> GrantExtraTime(int minutes, const records::Attempt& attempt);
+std::optional<int> GrantExtraTime(int minutes, const records::RunningAttempt& attempt);
 
 // Gives the spool's writer and the share a moment to take the last version
 // before the program ends.
