@@ -6,12 +6,12 @@
 
 #include "app/programs.h"
 #include "assets/assets.h"
-#include "platform/widgets/application.h"
+#include "platform/runtime/operator_passwords.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/version.h"
+#include "platform/widgets/application.h"
+#include "records/keeping/record_keeping.h"
 #include "run/password_setting.h"
-#include "run/record_keeping.h"
-#include "platform/runtime/operator_passwords.h"
 #include "window/form1.h"
 
 namespace {
@@ -107,13 +107,13 @@ int main(int argc, char** argv) {
   // A setting that does not hold is said at once; the window still comes up,
   // so that "Выход" ends the program.
   platform::Guarded([] { test_::ReadOperatorPasswords(); });
-  test_::ReadResultsSettings();
+  records::ReadResultsSettings();
 
   auto form = std::make_unique<test_::TForm1>();
   test_::Form1 = form.get();
   test_::Form1->FormCreate(test_::Form1);
 
   application.Run(*test_::Form1);
-  test_::FinishRecords();
+  records::FinishRecords();
   return 0;
 }

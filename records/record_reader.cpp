@@ -1,70 +1,59 @@
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <stdexcept>
 
+#include "platform/runtime/json_value.h"
 #include "records/record_json.h"
 #include "records/scores.h"
 
 namespace records {
 namespace {
 
-
-QJsonDocument Parse(std::string_view json, QJsonParseError* error) {
-  return QJsonDocument::fromJson(
-      QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), error);
-}
+using platform::JsonValue;
 
 bool InRange(double n) { return n >= -kMaxRecordedCount && n <= kMaxRecordedCount && n == static_cast<int>(n); }
 
 // Throws the reason on a missing key or one of the wrong kind.
 struct Reader {
-  const QJsonObject& object;
-  QJsonValue Get(const char* key, QJsonValue::Type type, bool nullable = false) const {
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    if (value.type() == type || (nullable && value.isNull())) return value;
+  const JsonValue& object;
+  const JsonValue& Get(const char* key, JsonValue::Type type, bool nullable = false) const {
+    const JsonValue& value = object[key];
+    if (value.type == type || (nullable && value.type == JsonValue::Null)) return value;
     throw std::runtime_error(std::string("ключ ") + key +
-                             (value.isUndefined() ? " отсутствует" : " неверного типа"));
+                             (value.type == JsonValue::Undefined ? " отсутствует" : " неверного типа"));
   }
-  std::string Text(const char* key) const {
-    return Get(key, QJsonValue::String).toString().toStdString();
-  }
-  std::string TextOrNull(const char* key) const {
-    return Get(key, QJsonValue::String, true).toString().toStdString();
-  }
-  bool Flag(const char* key) const { return Get(key, QJsonValue::Bool).toBool(); }
+  std::string Text(const char* key) const { return Get(key, JsonValue::String).text; }
+  // A null is the empty text.
+  std::string TextOrNull(const char* key) const { return Get(key, JsonValue::String, true).text; }
+  bool Flag(const char* key) const { return Get(key, JsonValue::Bool).flag; }
   int Number(const char* key) const {
-    const double n = Get(key, QJsonValue::Double).toDouble();
+    const double n = Get(key, JsonValue::Number).number;
     if (!InRange(n)) throw std::runtime_error(std::string("ключ ") + key + " вне пределов");
     return static_cast<int>(n);
   }
   // A key the program always writes but a hand-made record may lack.
   std::optional<int> NumberIfThere(const char* key) const {
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    if (value.isUndefined() || value.isNull()) return std::nullopt;
+    const JsonValue::Type type = object[key].type;
+    if (type == JsonValue::Undefined || type == JsonValue::Null) return std::nullopt;
     return Number(key);
   }
+  bool Has(const char* key) const { return object[key].type != JsonValue::Undefined; }
 
   // Keys that no reader has ever relied on: taken when they are of their
   // kind, so that a record readable before stays readable.
   std::optional<std::string> TextIfAny(const char* key) const {
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    if (!value.isString()) return std::nullopt;
-    return value.toString().toStdString();
+    const JsonValue& value = object[key];
+    if (value.type != JsonValue::String) return std::nullopt;
+    return value.text;
   }
   std::string AnyText(const char* key) const { return TextIfAny(key).value_or(""); }
   int AnyNumber(const char* key) const {
-    const QJsonValue value = object.value(QLatin1StringView(key));
-    return value.isDouble() && InRange(value.toDouble()) ? static_cast<int>(value.toDouble()) : 0;
+    const JsonValue& value = object[key];
+    return value.type == JsonValue::Number && InRange(value.number) ? static_cast<int>(value.number) : 0;
   }
 };
 
-RecordedQuestion Question(const QJsonValue& item, int answered) {
-  if (!item.isObject()) throw std::runtime_error("вопрос не объект");
-  const QJsonObject question = item.toObject();
-  const Reader q{question};
+RecordedQuestion Question(const JsonValue& item, int answered) {
+  if (item.type != JsonValue::Object) throw std::runtime_error("вопрос не объект");
+  const Reader q{item};
   RecordedQuestion r{q.Number("position"), 0, "", 0, "", 0};
   // The question on screen has no answer yet; only scored ones must be whole.
   if (r.position >= 1 && r.position <= answered) {
@@ -87,37 +76,37 @@ RecordedQuestion Question(const QJsonValue& item, int answered) {
 // The items of a list key, each an object.
 template <typename Item, typename FromObject>
 std::vector<Item> Objects(const Reader& r, const char* key, FromObject fromObject) {
-  const QJsonArray items = r.Get(key, QJsonValue::Array).toArray();
+  const std::vector<JsonValue>& items = r.Get(key, JsonValue::Array).items;
   if (items.size() > kMaxRecordedItems) throw std::runtime_error(std::string("ключ ") + key + " слишком длинный");
   std::vector<Item> read;
-  for (const QJsonValue& item : items) {
-    if (!item.isObject()) throw std::runtime_error(std::string("ключ ") + key + ": элемент не объект");
-    const QJsonObject object = item.toObject();
-    read.push_back(fromObject(Reader{object}));
+  for (const JsonValue& item : items) {
+    if (item.type != JsonValue::Object) throw std::runtime_error(std::string("ключ ") + key + ": элемент не объект");
+    read.push_back(fromObject(Reader{item}));
   }
   return read;
 }
 
 // What the second format added, for continuing the attempt.
 void ReadContinuation(const Reader& r, Record& a) {
-  const QJsonArray order = r.Get("order", QJsonValue::Array).toArray();
+  const std::vector<JsonValue>& order = r.Get("order", JsonValue::Array).items;
   if (order.size() > kMaxRecordedItems) throw std::runtime_error("ключ order слишком длинный");
-  for (const QJsonValue& n : order) {
-    if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ order: не номер вопроса");
-    a.order.push_back(static_cast<int>(n.toDouble()));
+  for (const JsonValue& n : order) {
+    if (n.type != JsonValue::Number || !InRange(n.number)) throw std::runtime_error("ключ order: не номер вопроса");
+    a.order.push_back(static_cast<int>(n.number));
   }
   // Shuffled answers' orders: a continuation must show the very same, so a
   // damaged list is no record of ours.
-  if (!r.object.value(QLatin1StringView("answerOrders")).isUndefined()) {
-    const QJsonArray orders = r.Get("answerOrders", QJsonValue::Array).toArray();
+  if (r.Has("answerOrders")) {
+    const std::vector<JsonValue>& orders = r.Get("answerOrders", JsonValue::Array).items;
     if (orders.size() > kMaxRecordedItems) throw std::runtime_error("ключ answerOrders слишком длинный");
-    for (const QJsonValue& list : orders) {
-      if (!list.isArray() || list.toArray().size() > kMaxRecordedAnswers)
+    for (const JsonValue& list : orders) {
+      if (list.type != JsonValue::Array || list.items.size() > kMaxRecordedAnswers)
         throw std::runtime_error("ключ answerOrders: не порядок ответов");
       std::vector<int>& answers = a.answerOrders.emplace_back();
-      for (const QJsonValue& n : list.toArray()) {
-        if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ answerOrders: не номер ответа");
-        answers.push_back(static_cast<int>(n.toDouble()));
+      for (const JsonValue& n : list.items) {
+        if (n.type != JsonValue::Number || !InRange(n.number))
+          throw std::runtime_error("ключ answerOrders: не номер ответа");
+        answers.push_back(static_cast<int>(n.number));
       }
     }
   }
@@ -140,7 +129,7 @@ void ReadContinuation(const Reader& r, Record& a) {
 // scored are counted there, and none scored where the points are none.
 void ReadScores(const Reader& r, Record& a) {
   a.points = r.NumberIfThere("points").value_or(a.right);
-  if (!r.object.value(QLatin1StringView("rightAnswers")).isUndefined()) {
+  if (r.Has("rightAnswers")) {
     a.rightAnswers = r.NumberIfThere("rightAnswers");
     return;
   }
@@ -151,7 +140,7 @@ void ReadScores(const Reader& r, Record& a) {
     a.rightAnswers = 0;
 }
 
-Record FromObject(const QJsonObject& root) {
+Record FromObject(const JsonValue& root) {
   const Reader r{root};
   const std::string format = r.Text("format");
   if (format != kRecordFormat && format != kFirstRecordFormat) throw std::runtime_error("не запись Kvarel");
@@ -160,8 +149,7 @@ Record FromObject(const QJsonObject& root) {
   a.program = r.AnyText("program");
   a.station = r.Text("station");
   a.account = r.AnyText("account");
-  const QJsonObject test = r.Get("test", QJsonValue::Object).toObject();
-  const Reader t{test};
+  const Reader t{r.Get("test", JsonValue::Object)};
   a.testPath = t.Text("path");
   a.testSha256 = t.TextOrNull("sha256");
   a.timeLimit = t.NumberIfThere("timeLimit");
@@ -179,11 +167,11 @@ Record FromObject(const QJsonObject& root) {
   a.right = r.Number("right");
   a.wrong = r.NumberIfThere("wrong");
   a.timeLeft = r.Text("timeLeft");
-  if (!r.Get("grade", QJsonValue::Double, true).isNull()) a.grade = r.Number("grade");
+  if (r.Get("grade", JsonValue::Number, true).type != JsonValue::Null) a.grade = r.Number("grade");
   a.gradeText = r.TextIfAny("gradeText");
-  const QJsonArray questions = r.Get("questions", QJsonValue::Array).toArray();
+  const std::vector<JsonValue>& questions = r.Get("questions", JsonValue::Array).items;
   if (questions.size() > kMaxRecordedItems) throw std::runtime_error("слишком много вопросов");
-  for (const QJsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
+  for (const JsonValue& item : questions) a.questions.push_back(Question(item, a.answered));
   ReadScores(r, a);
   if (format == kRecordFormat) ReadContinuation(r, a);
   return a;
@@ -192,18 +180,18 @@ Record FromObject(const QJsonObject& root) {
 }  // namespace
 
 std::optional<Record> ReadRecord(std::string_view json, std::string& error) {
-  QJsonParseError parse{};
-  const QJsonDocument document = Parse(json, &parse);
-  if (parse.error != QJsonParseError::NoError) {
-    error = "повреждённый JSON: " + parse.errorString().toStdString();
+  std::string parseError;
+  const std::optional<JsonValue> document = platform::ParseJson(json, parseError);
+  if (!document) {
+    error = "повреждённый JSON: " + parseError;
     return std::nullopt;
   }
-  if (!document.isObject()) {
+  if (document->type != JsonValue::Object) {
     error = "не запись Kvarel";
     return std::nullopt;
   }
   try {
-    return FromObject(document.object());
+    return FromObject(*document);
   } catch (const std::runtime_error& reason) {
     error = reason.what();
     return std::nullopt;
@@ -211,11 +199,11 @@ std::optional<Record> ReadRecord(std::string_view json, std::string& error) {
 }
 
 bool NamesRecordFormat(std::string_view json) {
-  const QJsonDocument document = Parse(json, nullptr);
-  if (!document.isObject()) return false;
-  const QJsonValue format = document.object().value(QLatin1StringView("format"));
-  return format == QLatin1StringView(kRecordFormat.data(), static_cast<qsizetype>(kRecordFormat.size())) ||
-         format == QLatin1StringView(kFirstRecordFormat.data(), static_cast<qsizetype>(kFirstRecordFormat.size()));
+  std::string error;
+  const std::optional<JsonValue> document = platform::ParseJson(json, error);
+  if (!document || document->type != JsonValue::Object) return false;
+  const JsonValue& format = (*document)["format"];
+  return format.type == JsonValue::String && (format.text == kRecordFormat || format.text == kFirstRecordFormat);
 }
 
 }  // namespace records

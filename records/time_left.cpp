@@ -1,9 +1,17 @@
 #include "records/time_left.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace records {
+
+std::int32_t GivenMinutes(std::int32_t timeLimit, std::int32_t extraMinutes) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{timeLimit} + extraMinutes,
+                                                            std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
 
 std::string TimeLeftText(std::int32_t remainMin, std::int32_t remainSec) {
   char text[32];

@@ -3,10 +3,11 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
+#include "records/keeping/record_keeping.h"
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
-#include "run/record_keeping.h"
+#include "run/record.h"
 #include "run/state.h"
 #include "testdata/answer_order.h"
 #include "testdata/bank.h"
@@ -122,7 +123,8 @@ void TestingPress(TForm1& f) {
     if (Pos == AskCount + 2) Finished = true;
   }
   if (Finished) EndOfTest(f);
-  KeepRecord(chosen);
+  NoteChosen(chosen);
+  records::KeepRecord(AttemptNow());
 }
 
 void ResultsPress(TForm1& f) {

@@ -1,6 +1,8 @@
 #include "platform/runtime/clock.h"
+#include "records/keeping/record_keeping.h"
+#include "records/time_left.h"
 #include "run/countdown_figures.h"
-#include "run/record_keeping.h"
+#include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
@@ -26,7 +28,7 @@ void TimeOut(TForm1& f) {
 void TForm1::IdleProc(bool& Done) {
   if (!Finished && Pos > 1) {
     Elapsed = UsedSeconds(UsedBefore, SecondsBetween(StartTime, platform::TimeOfDay()));
-    const std::int32_t given = GivenMinutes(TimeLimit, ExtraMinutes);
+    const std::int32_t given = records::GivenMinutes(TimeLimit, ExtraMinutes);
     const TimeLeft left = RemainingTime(given, Elapsed);
     RemainMin = left.min;
     RemainSec = left.sec;
@@ -38,7 +40,7 @@ void TForm1::IdleProc(bool& Done) {
     if (FirstTimeout && TimeIsUp(given, Elapsed)) TimeOut(*this);
     // Between presses the record is brought up to date now and then, so that
     // little test time is lost when the station goes down.
-    if (!Finished) KeepRecordAlive();
+    if (!Finished) records::KeepRecordAlive(AttemptNow());
   }
 
   // Once the test is over, Label1 carries the exit prompt, which must stay.

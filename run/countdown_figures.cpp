@@ -19,10 +19,6 @@ std::int32_t Held(std::int64_t n) {
 
 }  // namespace
 
-std::int32_t GivenMinutes(std::int32_t timeLimit, std::int32_t extraMinutes) {
-  return Held(std::int64_t{timeLimit} + extraMinutes);
-}
-
 std::int32_t UsedSeconds(std::int32_t usedBefore, std::int32_t sinceStart) {
   return Held(std::int64_t{usedBefore} + sinceStart);
 }

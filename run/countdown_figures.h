@@ -12,10 +12,6 @@ inline constexpr std::int32_t kSecondsPerDay = 86400;
 // negative one is a clock set back and stands.
 std::int32_t SecondsBetween(std::int32_t earlier, std::int32_t later);
 
-// The minutes the countdown gives: the test's limit and the extra time, held
-// within 32 bits.
-std::int32_t GivenMinutes(std::int32_t timeLimit, std::int32_t extraMinutes);
-
 // Test time used: what was used before this program start and the seconds
 // since the countdown started in it.
 std::int32_t UsedSeconds(std::int32_t usedBefore, std::int32_t sinceStart);

@@ -1,14 +1,17 @@
 // Ctrl+Shift+F12 while a question is on screen: the operator adds minutes
 // for this student.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
+#include "records/keeping/record_keeping.h"
+#include "records/time_left.h"
 #include "run/countdown_figures.h"
 #include "run/password_setting.h"
-#include "run/record_keeping.h"
+#include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
@@ -22,7 +25,7 @@ void TForm1::ExtraTimeKey(platform::Control*, platform::PasswordWait& wait) {
   dialog.passwordLabel = "Пароль оператора:";
   dialog.minutesLabel = "Добавить минут:";
   dialog.minMinutes = 1;
-  dialog.maxMinutes = kMaxExtraMinutes;
+  dialog.maxMinutes = records::kMaxExtraMinutes;
   dialog.minutes = 1;
   dialog.cancelButton = "Отмена";
   dialog.wait = &wait;
@@ -46,11 +49,13 @@ void TForm1::ExtraTimeKey(platform::Control*, platform::PasswordWait& wait) {
   // The countdown ran on behind the dialog; time that ran out meanwhile is
   // not given back.
   if (Finished) return;
-  if (!GrantExtraTime(std::clamp(dialog.minutes, 1, kMaxExtraMinutes))) {
-    platform::ShowWarning(GrantRefused());
+  const std::optional<int> granted = records::GrantExtraTime(std::clamp(dialog.minutes, 1, records::kMaxExtraMinutes), AttemptNow());
+  if (!granted) {
+    platform::ShowWarning(records::GrantRefused());
     return;
   }
-  const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
+  ExtraMinutes = *granted;
+  const TimeLeft left = RemainingTime(records::GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;
   Label2->SetCaption(CountdownText(RemainMin, RemainSec));

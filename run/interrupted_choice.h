@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "platform/runtime/dialogs.h"
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
 
 namespace test_ {
 
 struct InterruptedChoice {
   platform::ChoiceDialog dialog;
-  std::vector<FoundRecord> rows;  // the attempt of each row, in the dialog's order
+  std::vector<records::FoundRecord> rows;  // the attempt of each row, in the dialog's order
 };
 
 // askCount and timeLimit are the test's own.
-InterruptedChoice MakeInterruptedChoice(const Interruptions& found, int askCount, int timeLimit);
+InterruptedChoice MakeInterruptedChoice(const records::Interruptions& found, int askCount, int timeLimit);
 
 // What the look passed over, said so that nothing is lost in silence; empty
 // when it passed over nothing.
-std::string PassedOverText(const Interruptions& found);
+std::string PassedOverText(const records::Interruptions& found);
 
 // How long a record has not been written, as a row says it: "молчит 12 мин".
 std::string SilenceText(long seconds);

@@ -7,14 +7,12 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/codepage.h"
-#include "platform/runtime/digest.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/station.h"
-#include "platform/runtime/version.h"
+#include "records/keeping/continuation.h"
 #include "records/scores.h"
 #include "records/time_left.h"
 #include "run/answer_score.h"
-#include "run/continuation.h"
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
 #include "run/state.h"
@@ -67,83 +65,80 @@ std::optional<std::string> UnfitAnswerOrders(const records::Record& record) {
   return std::nullopt;
 }
 
+// The grade of a total and its text, as the results screen chooses them.
+int GradeOf(std::int32_t total) { return 6 - GradeStep(total, Thresholds); }
+std::string GradeTextOf(std::int32_t total) { return TestText(ThresholdTexts[GradeStep(total, Thresholds)]); }
+
+// The answer chosen at each scored position of a record.
+std::vector<std::int32_t> ChosenInRecord(const records::Record& record) {
+  std::vector<std::int32_t> chosen;
+  for (int position = 1; position <= record.answered && position <= static_cast<int>(record.questions.size());
+       ++position)
+    chosen.push_back(record.questions[position - 1].answer);
+  return chosen;
+}
+
 }  // namespace
 
 std::string TestPath() {
   return std::filesystem::absolute(platform::ResolvePath(kTestFileName)).lexically_normal().string();
 }
 
-records::Record NewRecord(std::time_t now) {
-  records::Record record;
-  record.id = platform::RandomHex(4);
-  record.program = "Kvarel " KVAREL_VERSION;
-  record.station = platform::HostName();
-  record.account = platform::LoginName();
-  record.testPath = TestPath();
-  record.testSha256 = TestSha256.value_or("");
-  record.surname = Surname;
-  record.group = Group;
-  record.started = platform::IsoLocalTime(now);
-  return record;
+void NoteChosen(std::int32_t chosen) {
+  if (Pos <= 2) Chosen.clear();
+  else if (static_cast<int>(Chosen.size()) < Pos - 2) Chosen.push_back(chosen);
 }
 
-void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
-                  std::time_t now) {
-  record.updated = platform::IsoLocalTime(now);
-  // The test's figures, also over those of a record continued.
-  record.askCount = AskCount;
-  record.loadedCount = LoadedCount;
-  // A limit past what a reader takes is as good as none: written at the bound.
-  record.timeLimit = std::clamp(TimeLimit, -records::kMaxRecordedCount, records::kMaxRecordedCount);
-  record.asked = AskCount;
-  record.answered = Pos - 2;
-  record.right = Total;
-  record.wrong = Pos - 2 - Total;
-  // Before the countdown's first pass the time left is the whole limit.
-  const TimeLeft whole = RemainingTime(TimeLimit, 0);
-  record.timeLeft = firstWrite && !Finished ? records::TimeLeftText(whole.min, whole.sec)
-                                            : records::TimeLeftText(RemainMin, RemainSec);
-  record.order.clear();
+records::RunningAttempt AttemptNow() {
+  records::RunningAttempt attempt;
+  attempt.begun = Pos >= 2;
+  attempt.testPath = TestPath();
+  attempt.testSha256 = TestSha256.value_or("");
+  attempt.surname = Surname;
+  attempt.group = Group;
+  attempt.askCount = AskCount;
+  attempt.loadedCount = LoadedCount;
+  attempt.timeLimit = TimeLimit;
   for (int position = 1; position <= std::min<int>(AskCount, kMaxQuestions); ++position)
-    record.order.push_back(Order[position]);
-  record.answerOrders.clear();
+    attempt.order.push_back(Order[position]);
   if (AnswersShuffled())
     for (int position = 1; position <= std::min<int>(AskCount, kMaxQuestions); ++position) {
-      std::vector<int>& shown = record.answerOrders.emplace_back();
+      std::vector<int>& shown = attempt.answerOrders.emplace_back();
       const int number = Order[position];
       const int answers = number >= 1 && number <= kMaxQuestions ? Questions[number].AnswerCount : 0;
       for (int slot = 1; slot <= answers; ++slot) shown.push_back(AnswerAt(position, slot));
     }
-  record.onScreen = !Finished && Pos >= 2 && Pos - 1 <= AskCount ? Pos - 1 : 0;
-  // As the countdown counts it, never beyond the time given.
-  const std::int64_t given = std::int64_t{GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
-  record.secondsUsed = static_cast<int>(std::clamp<std::int64_t>(
-      firstWrite ? UsedBefore : Elapsed, 0, std::clamp<std::int64_t>(given, 0, records::kMaxRecordedCount)));
-  record.questions.clear();
-  // Positions scored, and the question on screen while the test runs.
+  // Positions scored, and the question on screen while the test runs. A
+  // question the bank cannot show is not listed, and scored nothing.
   const int shown = Finished ? Pos - 2 : std::min<int>(Pos - 1, AskCount);
   for (int position = 1; position <= shown; ++position)
     if (Order[position] >= 1 && Order[position] <= kMaxQuestions)
-      record.questions.push_back(QuestionAt(position, chosen));
-  // A question the bank cannot show is not listed, and scored nothing.
-  record.points = Total;
-  record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
+      attempt.questions.push_back(QuestionAt(position, Chosen));
+  attempt.answered = Pos - 2;
+  attempt.points = Total;
+  attempt.onScreen = !Finished && Pos >= 2 && Pos - 1 <= AskCount ? Pos - 1 : 0;
+  // As the countdown counts it, never beyond the time given.
+  const std::int64_t given = std::int64_t{records::GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
+  const auto used = [&](std::int64_t seconds) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(seconds, 0, std::clamp<std::int64_t>(given, 0, records::kMaxRecordedCount)));
+  };
+  attempt.now = {used(Elapsed), records::TimeLeftText(RemainMin, RemainSec)};
+  const TimeLeft whole = RemainingTime(TimeLimit, 0);
+  attempt.atStart = {used(UsedBefore), Finished ? attempt.now.timeLeft : records::TimeLeftText(whole.min, whole.sec)};
+  attempt.elapsed = Elapsed;
+  attempt.finished = Finished;
   if (Finished) {
-    record.ended = record.updated;
-    record.finished = true;
-    record.endedBy = FirstTimeout ? "answers" : "timeout";
-    GradeRecord(record, Total);
-  } else {
-    // A grade is given at the end only, whatever a record continued said.
-    record.grade.reset();
-    record.gradeText.reset();
+    attempt.endedBy = FirstTimeout ? "answers" : "timeout";
+    attempt.grade = GradeOf(Total);
+    attempt.gradeText = GradeTextOf(Total);
   }
+  return attempt;
 }
 
-void GradeRecord(records::Record& record, std::int32_t total) {
-  const int step = GradeStep(total, Thresholds);
-  record.grade = 6 - step;
-  record.gradeText = TestText(ThresholdTexts[step]);
+records::Here HereNow() {
+  return {TestSha256.value_or(""), TestPath(), platform::HostName(), platform::LoginName(), AskCount, LoadedCount,
+          TimeLimit, UnfitReason, EndTimedOut};
 }
 
 std::optional<std::string> UnfitReason(const records::Record& record) {
@@ -186,9 +181,10 @@ void EndTimedOut(records::Record& record, const std::string& now) {
   for (records::RecordedQuestion& q : record.questions)
     q.score = q.position <= record.answered ? AnswerScore(q.number, q.answer) : 0;
   record.right = record.points = TotalFromBank(record);
-  EndAsTimeOut(record, now, TimeLimit);
+  records::EndAsTimeOut(record, now, TimeLimit);
   record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
-  GradeRecord(record, record.right);
+  record.grade = GradeOf(record.right);
+  record.gradeText = GradeTextOf(record.right);
 }
 
 void RunFromRecord(const records::Record& record) {
@@ -202,6 +198,7 @@ void RunFromRecord(const records::Record& record) {
   Surname = record.surname;
   Group = record.group;
   Total = TotalFromBank(record);
+  Chosen = ChosenInRecord(record);
   Selected = 0;
   // The next press scores the question on screen and shows the one after it.
   Pos = record.onScreen + 1;
@@ -210,17 +207,9 @@ void RunFromRecord(const records::Record& record) {
   ExtraMinutes = record.extraMinutes;
   StartTime = platform::TimeOfDay();
   Elapsed = UsedBefore;
-  const TimeLeft left = RemainingTime(GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
+  const TimeLeft left = RemainingTime(records::GivenMinutes(TimeLimit, ExtraMinutes), Elapsed);
   RemainMin = left.min;
   RemainSec = left.sec;
-}
-
-std::vector<std::int32_t> ChosenInRecord(const records::Record& record) {
-  std::vector<std::int32_t> chosen;
-  for (int position = 1; position <= record.answered && position <= static_cast<int>(record.questions.size());
-       ++position)
-    chosen.push_back(record.questions[position - 1].answer);
-  return chosen;
 }
 
 }  // namespace test_

@@ -1,30 +1,28 @@
 #pragma once
-// The record of this run, made from the run values: what the Start press
-// begins and every later press brings up to date.
+// The record of this run and the run values: the attempt as the run has it
+// for its keeping, and the run again from an interrupted attempt's record.
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "records/keeping/continuation.h"
 #include "records/record.h"
+#include "records/running_attempt.h"
 
 namespace test_ {
 
 // The test file loaded, as a record names it: its whole path.
 std::string TestPath();
 
-// The station, the account, the test and the student, at the Start press.
-records::Record NewRecord(std::time_t now);
+// The press just made chose chosen: the answer of the position it scored,
+// noted in Chosen; the Start press begins the list.
+void NoteChosen(std::int32_t chosen);
 
-// The counts, the time left, the questions asked and, once the test is over,
-// its end and grade. chosen is the answer scored at each position, in the
-// order asked; firstWrite is the Start press's own.
-void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chosen, bool firstWrite,
-                  std::time_t now);
+// The attempt as the run values have it now, for its keeping to record.
+records::RunningAttempt AttemptNow();
 
-// The grade of a total and its text, as the results screen chooses them.
-void GradeRecord(records::Record& record, std::int32_t total);
+// What this program start runs, for the keeping's look at interrupted attempts.
+records::Here HereNow();
 
 // Why an interrupted attempt cannot go on against the bank loaded, in a few
 // Russian words: a question, an answer or a text that is not the test's.
@@ -41,11 +39,9 @@ void EndTimedOut(records::Record& record, const std::string& now);
 
 // The run values of an interrupted attempt, to go on from the question that
 // was on screen: the draw, the student, the answers, the time used and
-// granted; the score is worked out from the bank. The record must have been
-// judged usable for this test and fit its bank.
+// granted; the score is worked out from the bank, the answers listed in
+// Chosen. The record must have been judged usable for this test and fit its
+// bank.
 void RunFromRecord(const records::Record& record);
-
-// The answer chosen at each scored position of a record.
-std::vector<std::int32_t> ChosenInRecord(const records::Record& record);
 
 }  // namespace test_

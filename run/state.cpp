@@ -24,6 +24,7 @@ std::int32_t SinceAnswer = 0;
 bool AnswerScored = false;
 std::int32_t UsedBefore = 0;
 std::int32_t ExtraMinutes = 0;
+std::vector<std::int32_t> Chosen;
 
 void ResetRunState() {
   Pos = 0;
@@ -45,6 +46,7 @@ void ResetRunState() {
   AnswerScored = false;
   UsedBefore = 0;
   ExtraMinutes = 0;
+  Chosen.clear();
 }
 
 void ResetForTests() {

@@ -2,6 +2,7 @@
 // Where the one test run of a program start stands.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace test_ {
 
@@ -31,6 +32,8 @@ extern bool AnswerScored;
 extern std::int32_t UsedBefore;
 // Minutes the operator added to TimeLimit for this student.
 extern std::int32_t ExtraMinutes;
+// The answer scored at each position, in the order asked.
+extern std::vector<std::int32_t> Chosen;
 
 // Puts every run value back to its start value.
 void ResetRunState();

@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,8 +42,9 @@
 #include <vector>
 
 #include "platform/runtime/durable_file.h"
-#include "platform/runtime/spool_writer.h"
-#include "run/record_keeping.h"
+#include "records/keeping/record_keeping.h"
+#include "records/keeping/spool_writer.h"
+#include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 
@@ -222,6 +224,12 @@ std::string FileText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a press of the running test has its record keeping do.
+void KeepPress(std::int32_t chosen) {
+  test_::NoteChosen(chosen);
+  records::KeepRecord(test_::AttemptNow());
+}
+
 int Press(const std::string& folder) {
   std::filesystem::create_directories(folder);
   // The program reads only a settings file that no one but root can change,
@@ -232,21 +240,21 @@ int Press(const std::string& folder) {
   const std::string settings = (settingsFolder / "Kvarel.ini").string();
   std::ofstream(settings) << "[General]\nResultsSpool=" << folder << "/spool\n";
   std::filesystem::permissions(settings, std::filesystem::perms(0644));
-  test_::ReadResultsSettings(settings);
+  records::ReadResultsSettings(settings);
   std::filesystem::remove_all(settingsFolder);
   FillRun();
   test_::Pos = 2;
-  test_::KeepRecord(0);  // the Start press
+  KeepPress(0);  // the Start press
   const std::filesystem::path spool = (std::filesystem::path(folder) / "spool").lexically_normal();
-  if (std::filesystem::path(test_::RecordFile()).parent_path().lexically_normal() != spool) {
+  if (std::filesystem::path(records::RecordFile()).parent_path().lexically_normal() != spool) {
     std::printf("record bench: the record went to %s, not to %s/spool: the settings were not read (run as root)\n",
-                test_::RecordFile().c_str(), folder.c_str());
+                records::RecordFile().c_str(), folder.c_str());
     return 2;
   }
   // Up to the last question: the longest record a press keeps while the test runs.
   while (test_::Pos < test_::AskCount) {
     ++test_::Pos;
-    test_::KeepRecord(1);
+    KeepPress(1);
   }
 
   std::vector<double> press, plain, ratios;
@@ -257,11 +265,11 @@ int Press(const std::string& folder) {
     double pressMs = 0, plainMs = 0;
     for (const bool pressNow : {pair % 2 == 0, pair % 2 != 0}) {
       // Presses come seconds apart: the writers have finished the last record.
-      written = platform::WaitForWrites(std::chrono::seconds(30)).finished && written;
+      written = records::WaitForWrites(std::chrono::seconds(30)).finished && written;
       plainWriter.Wait();
       const Clock::time_point start = Clock::now();
       if (pressNow) {
-        test_::KeepRecord(1);
+        KeepPress(1);
       } else {
         std::string record = PlainRecord();
         plainBytes += record.size();
@@ -273,8 +281,8 @@ int Press(const std::string& folder) {
     plain.push_back(plainMs);
     ratios.push_back(pressMs / plainMs);
   }
-  written = platform::WaitForWrites(std::chrono::seconds(30)).finished && written;
-  const std::string record = FileText(test_::RecordFile());
+  written = records::WaitForWrites(std::chrono::seconds(30)).finished && written;
+  const std::string record = FileText(records::RecordFile());
   plainBytes /= kPairs;
 
   // The same bytes written durably, as the press would if it waited for the disk.

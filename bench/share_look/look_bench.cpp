@@ -35,9 +35,9 @@
 #include <vector>
 
 #include "platform/runtime/process_runner.h"
-#include "platform/runtime/share_protocol.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
+#include "records/share_protocol.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ platform::ProcessOptions Started(const std::string& program, std::vector<std::st
   options.environment = std::vector<std::string>{};
   options.input = options.errors = platform::Stream::Nothing;
   options.output = platform::Stream::Captured;
-  options.outputBytes = platform::kMaxLookAnswerBytes;
+  options.outputBytes = records::kMaxLookAnswerBytes;
   return options;
 }
 
@@ -150,11 +150,11 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const fs::path folder = fs::path(argv[1]) / "share";
   MakeShare(folder);
-  const auto look = Started(argv[2], {platform::kLookArgument, folder.string(), kTest});
+  const auto look = Started(argv[2], {records::kLookArgument, folder.string(), kTest});
   const auto list = Started("/proc/self/exe", {"list", folder.string()});
   std::vector<double> looks, lists, ratios;
   bool dropped = true;
-  platform::LookAnswer answer;
+  records::LookAnswer answer;
   for (int pair = 0; pair < kPairs; ++pair) {
     double lookTime = 0, listTime = 0;
     for (int turn = 0; turn < 2; ++turn) {
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       if ((turn == 0) == (pair % 2 == 0)) {
         std::string output;
         lookTime = Seconds(look, &output);
-        answer = platform::ReadLookAnswer(output);
+        answer = records::ReadLookAnswer(output);
       } else {
         listTime = Seconds(list);
       }

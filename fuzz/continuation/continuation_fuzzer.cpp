@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/runtime/codepage.h"
+#include "records/keeping/continuation.h"
 #include "records/record_json.h"
-#include "run/continuation.h"
 #include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -49,29 +49,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_::LoadedCount = 5;
   test_::TimeLimit = record->timeLimit.value_or(0);
   BankOf(*record);
-  const test_::Here here{record->testSha256, record->testPath,  "st-02", record->account, 3, 5,
+  const records::Here here{record->testSha256, record->testPath,  "st-02", record->account, 3, 5,
                          test_::TimeLimit,   test_::UnfitReason};
-  for (const auto place : {test_::FoundRecord::Spool, test_::FoundRecord::Share}) {
-    const test_::FoundRecord found{*record, "x.json", place, 600};
-    const test_::Verdict verdict = test_::JudgeRecords({found}, here).at(0);
+  for (const auto place : {records::FoundRecord::Spool, records::FoundRecord::Share}) {
+    const records::FoundRecord found{*record, "x.json", place, 600};
+    const records::Verdict verdict = records::JudgeRecords({found}, here).at(0);
     records::Record changed = *record;
     // The program ends only what it offers or finds timed out.
-    if (verdict == test_::Verdict::Offered) {
-      if (test_::SecondsLeftOf(*record, test_::TimeLimit) <= 0 || record->order.size() != 3)
+    if (verdict == records::Verdict::Offered) {
+      if (records::SecondsLeftOf(*record, test_::TimeLimit) <= 0 || record->order.size() != 3)
         __builtin_trap();
       test_::RunFromRecord(*record);
       if (test_::Pos < 2 || test_::Pos > 4 || test_::Total != test_::TotalFromBank(*record))
         __builtin_trap();
-      test_::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
-      test_::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", test_::kMaxExtraMinutes);
+      records::NoteResumption(changed, "2026-12-15T10:00:00+03:00", "st-02");
+      records::GrantMinutes(changed, "2026-12-15T10:00:00+03:00", records::kMaxExtraMinutes);
       if (changed.extraMinutes > records::kMaxGrantedMinutes ||
           static_cast<int>(changed.extraTime.size()) > records::kMaxExtraTimeGrants)
         __builtin_trap();
       WrittenReadsBack(changed);
       changed = *record;
-      test_::EndByOperator(changed, "2026-12-15T10:00:00+03:00");
+      records::EndByOperator(changed, "2026-12-15T10:00:00+03:00");
       WrittenReadsBack(changed);
-    } else if (verdict == test_::Verdict::TimedOut) {
+    } else if (verdict == records::Verdict::TimedOut) {
       test_::EndTimedOut(changed, "2026-12-15T10:00:00+03:00");
       WrittenReadsBack(changed);
     }

@@ -6,24 +6,24 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/share_protocol.h"
+#include "records/share_protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const platform::LookAnswer answer = platform::ReadLookAnswer(bytes);
-  if (answer.records.size() > static_cast<std::size_t>(platform::kLookRecords) || answer.skipped < 0 ||
+  const records::LookAnswer answer = records::ReadLookAnswer(bytes);
+  if (answer.records.size() > static_cast<std::size_t>(records::kLookRecords) || answer.skipped < 0 ||
       answer.unread < 0)
     __builtin_trap();
   std::size_t total = 0;
   std::string again;
-  for (const platform::FolderRecord& record : answer.records) {
+  for (const records::FolderRecord& record : answer.records) {
     if (record.name.find('/') != std::string::npos || record.name.front() == '.') __builtin_trap();
     total += record.bytes.size();
-    again += platform::LookRecordEntry(record);
+    again += records::LookRecordEntry(record);
   }
-  if (total > platform::kLookAnswerBytes) __builtin_trap();
+  if (total > records::kLookAnswerBytes) __builtin_trap();
   if (!answer.complete) return 0;
-  const platform::LookAnswer read = platform::ReadLookAnswer(again + platform::LookEndEntry(answer.skipped, answer.unread));
+  const records::LookAnswer read = records::ReadLookAnswer(again + records::LookEndEntry(answer.skipped, answer.unread));
   if (!read.complete || read.records.size() != answer.records.size() || read.skipped != answer.skipped) __builtin_trap();
   for (std::size_t i = 0; i < read.records.size(); ++i)
     if (read.records[i].name != answer.records[i].name || read.records[i].bytes != answer.records[i].bytes ||

@@ -92,9 +92,11 @@ TEST(HelperProgram, MemoryBeyondTheLimitIsNoResult) {
             std::nullopt);
 }
 
-// True while a process with marker as an argument of its own runs (a zombie
-// has ended).
-bool Running(const std::string& marker) {
+// The status of a process with marker as an argument of its own that still
+// runs, empty when there is none. A zombie has ended, and so has a process
+// with SIGKILL pending: it only waits for a processor to die on, which a busy
+// machine may give it late.
+std::string Running(const std::string& marker) {
   const std::string argument = '\0' + marker + '\0';
   std::error_code error;
   for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
@@ -102,13 +104,18 @@ bool Running(const std::string& marker) {
     std::ifstream commandLine(entry->path() / "cmdline");
     std::string text((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
     if (text.find(argument) == std::string::npos) continue;
-    std::ifstream status(entry->path() / "stat");
-    std::string line;
-    std::getline(status, line);
-    const auto state = line.rfind(") ");
-    if (state != std::string::npos && line.compare(state + 2, 1, "Z") != 0) return true;
+    std::ifstream status(entry->path() / "status");
+    std::string all, line;
+    bool ended = false;
+    while (std::getline(status, line)) {
+      all += line + "\n";
+      if (line.rfind("State:", 0) == 0 && line.find_first_of("ZX", 6) != std::string::npos) ended = true;
+      if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+        if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1))) ended = true;
+    }
+    if (!ended && !all.empty()) return all;
   }
-  return false;
+  return {};
 }
 
 TEST(HelperProgram, WhatTheHelperStartedEndsWithIt) {
@@ -129,14 +136,14 @@ TEST(HelperProgram, WhatTheHelperStartedEndsWithIt) {
     SCOPED_TRACE(c.name);
     const std::string sleep = marker + c.last;
     Shell("sleep " + sleep + " </dev/null >/dev/null 2>&1 & " + c.ending, "", limits);
-    // A killed process takes a moment to die.
+    // A process killed in the kernel's midst may take a moment to be killed.
     const auto deadline = std::chrono::steady_clock::now() + 2s;
-    bool running = Running(sleep);
-    while (running && std::chrono::steady_clock::now() < deadline) {
+    std::string running = Running(sleep);
+    while (!running.empty() && std::chrono::steady_clock::now() < deadline) {
       ::usleep(10'000);
       running = Running(sleep);
     }
-    EXPECT_FALSE(running);
+    EXPECT_EQ(running, "");
   }
 }
 

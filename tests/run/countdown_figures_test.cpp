@@ -1,3 +1,4 @@
+#include "records/time_left.h"
 #include "run/countdown_figures.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(ContinuedCountdown, TimeUsedBeforeAndExtraMinutesAdd) {
       {"a limit at the largest stays the largest", 2147483647, 600, 0, 0, 2147483647, 0},
   };
   for (const auto& c : cases) {
-    const TimeLeft left = RemainingTime(GivenMinutes(c.limit, c.extra), UsedSeconds(c.usedBefore, c.sinceStart));
+    const TimeLeft left = RemainingTime(records::GivenMinutes(c.limit, c.extra), UsedSeconds(c.usedBefore, c.sinceStart));
     EXPECT_EQ(left.min, c.min) << c.name;
     EXPECT_EQ(left.sec, c.sec) << c.name;
   }

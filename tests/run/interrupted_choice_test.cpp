@@ -26,8 +26,8 @@ records::Record Attempt(const std::string& station, const std::string& surname) 
   return r;
 }
 
-FoundRecord Own(const records::Record& r) { return {r, "own.json", FoundRecord::Spool, 720}; }
-FoundRecord Other(const records::Record& r) { return {r, "other.json", FoundRecord::Share, 720}; }
+records::FoundRecord Own(const records::Record& r) { return {r, "own.json", records::FoundRecord::Spool, 720}; }
+records::FoundRecord Other(const records::Record& r) { return {r, "other.json", records::FoundRecord::Share, 720}; }
 
 std::vector<std::string> StationsAndSurnames(const InterruptedChoice& choice) {
   std::vector<std::string> shown;
@@ -38,7 +38,7 @@ std::vector<std::string> StationsAndSurnames(const InterruptedChoice& choice) {
 TEST(InterruptedChoice, OwnAttemptsFirstThenOthersByStationAndSurname) {
   const struct {
     const char* name;
-    std::vector<FoundRecord> offered;
+    std::vector<records::FoundRecord> offered;
     std::vector<std::string> rows;
     int selected;
   } cases[] = {
@@ -105,7 +105,7 @@ TEST(InterruptedChoice, SilenceInWords) {
 TEST(InterruptedChoice, NoteSaysWhichAttemptsANewAttemptEnds) {
   const struct {
     const char* name;
-    Interruptions found;
+    records::Interruptions found;
     const char* note;
   } cases[] = {
       {"one of its own",

@@ -4,15 +4,15 @@
 // closed, then ends as the program does.
 #include <iostream>
 
-#include "platform/runtime/share_copy.h"
-#include "run/record_keeping.h"
+#include "records/keeping/record_keeping.h"
+#include "records/keeping/share_copy.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   // No settings file: records are kept, and the share is the one given.
-  test_::ReadResultsSettings("/nonexistent/Kvarel.ini");
-  platform::StartSharing(argv[1], argv[2]);
+  records::ReadResultsSettings("/nonexistent/Kvarel.ini");
+  records::StartSharing(argv[1], argv[2]);
   std::cout << "finishing" << std::endl;
-  test_::FinishRecords();
+  records::FinishRecords();
   return 0;
 }

@@ -22,15 +22,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/hostile_files.h"
-#include "tests/support/hanging_share.h"
 #include "platform/runtime/durable_file.h"
-#include "platform/runtime/share_copy.h"
+#include "records/copier/spool_record.h"
 #include "records/file_name.h"
+#include "records/keeping/share_copy.h"
 #include "records/record_json.h"
-#include "spool_record.h"
 #include "testdata/bank.h"
 #include "testdata/options.h"
+#include "tests/support/hanging_share.h"
+#include "tests/support/hostile_files.h"
 
 extern char** environ;
 
@@ -90,8 +90,8 @@ class RecordFiles : public ::testing::Test {
     fs::permissions(spool, fs::perms::owner_all);
   }
   ~RecordFiles() override {
-    platform::StartSharing(dir / "none", dir / "none");  // lets go of this test's folders
-    platform::WaitForShare(5s);
+    records::StartSharing(dir / "none", dir / "none");  // lets go of this test's folders
+    records::WaitForShare(5s);
     fs::remove_all(dir);
   }
 
@@ -239,14 +239,14 @@ TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
   const Record one = Sample("00000001");
   Record two = Sample("00000002");
   const std::string first = Spool(one);
-  platform::StartSharing(spool, share);
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::StartSharing(spool, share);
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_FALSE(fs::exists(share)) << "a share that is not mounted is not made";
 
   fs::create_directories(share);
   const std::string second = Spool(two);
-  platform::StartSharing(spool, share);  // the next program start
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::StartSharing(spool, share);  // the next program start
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_EQ(Names(share), (std::set<std::string>{first, second}));
   EXPECT_EQ(Contents(share / first), RecordJson(one));
 
@@ -254,8 +254,8 @@ TEST_F(RecordFiles, ShareMissingThenAppearingGetsEachRecordOnceAtTheNextStart) {
   two.questions.push_back({1, 3, "Третий", 2, "два", 1});
   ++two.version;
   Spool(two);
-  platform::ShareSoon();
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::ShareSoon();
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_EQ(Names(share), (std::set<std::string>{first, second})) << "same name, no second copy";
   EXPECT_EQ(Contents(share / second), RecordJson(two));
 }
@@ -288,8 +288,8 @@ TEST_F(RecordFiles, ShareCopyIsTheSpoolsBytesWithTheSharesTime) {
     fs::create_directories(share);
     const std::string name = Spool(older);
     SetModified(spool / name, stationClock);
-    platform::StartSharing(spool, share);
-    ASSERT_TRUE(platform::WaitForShare(5s)) << c.name;
+    records::StartSharing(spool, share);
+    ASSERT_TRUE(records::WaitForShare(5s)) << c.name;
     struct stat first {};
     ASSERT_EQ(::stat((share / name).c_str(), &first), 0) << c.name;
     EXPECT_NEAR(static_cast<double>(first.st_mtim.tv_sec), static_cast<double>(std::time(nullptr)), 60)
@@ -297,8 +297,8 @@ TEST_F(RecordFiles, ShareCopyIsTheSpoolsBytesWithTheSharesTime) {
 
     Spool(c.next);
     SetModified(spool / name, stationClock);
-    platform::ShareSoon();
-    ASSERT_TRUE(platform::WaitForShare(5s)) << c.name;
+    records::ShareSoon();
+    ASSERT_TRUE(records::WaitForShare(5s)) << c.name;
     struct stat second {};
     ASSERT_EQ(::stat((share / name).c_str(), &second), 0) << c.name;
     EXPECT_EQ(Contents(share / name), RecordJson(c.next)) << c.name;
@@ -312,12 +312,12 @@ TEST_F(RecordFiles, ShareThatRefusesIsTriedAgainAtTheNextWrite) {
   std::ofstream(share) << "";
   const Record record = Sample("00000004");
   const std::string name = Spool(record);
-  platform::StartSharing(spool, share);
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::StartSharing(spool, share);
+  ASSERT_TRUE(records::WaitForShare(5s));
   fs::remove(share);
   fs::create_directories(share);
-  platform::ShareSoon();
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::ShareSoon();
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_EQ(Contents(share / name), RecordJson(record));
 }
 
@@ -371,8 +371,8 @@ TEST_F(RecordFiles, OnlyTheProgramsOwnRecordsLeaveTheSpool) {
     if (fs::is_fifo(fs::symlink_status(spool / cases[i].file))) pipe = spool / cases[i].file;
   }
   testfiles::PipeWatchdog watchdog(pipe);
-  platform::StartSharing(spool, share);
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::StartSharing(spool, share);
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_FALSE(watchdog.Fired()) << "the copier waited for a writer";
   for (const Case& c : cases) {
     EXPECT_EQ(fs::exists(fs::symlink_status(share / c.file)), c.carried) << c.name;
@@ -402,14 +402,14 @@ TEST_F(RecordFiles, NothingLeavesASpoolThatOthersMayChange) {
     cases.push_back({"another account owns it", [&] { ASSERT_EQ(::chown(spool.c_str(), 65534, 65534), 0); }});
   for (const Case& c : cases) {
     c.open();
-    platform::StartSharing(spool, share);
-    ASSERT_TRUE(platform::WaitForShare(5s)) << c.name;
+    records::StartSharing(spool, share);
+    ASSERT_TRUE(records::WaitForShare(5s)) << c.name;
     EXPECT_FALSE(fs::exists(share / name)) << c.name;
     fs::permissions(spool, fs::perms::owner_all, fs::perm_options::replace);
     ASSERT_EQ(::chown(spool.c_str(), ::geteuid(), ::getegid()), 0);
   }
-  platform::ShareSoon();
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::ShareSoon();
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_TRUE(fs::exists(share / name)) << "once private, the spool is copied";
 }
 
@@ -418,31 +418,31 @@ TEST_F(RecordFiles, CopierFindingAnotherAtWorkOnTheSpoolLeavesItToIt) {
   const std::string name = Spool(Sample("0000000c"));
   const int other = ::open(spool.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  platform::StartSharing(spool, share);
-  EXPECT_TRUE(platform::WaitForShare(5s)) << "the copier ends at once";
+  records::StartSharing(spool, share);
+  EXPECT_TRUE(records::WaitForShare(5s)) << "the copier ends at once";
   EXPECT_FALSE(fs::exists(share / name));
   ::close(other);
-  platform::ShareSoon();
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  records::ShareSoon();
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_TRUE(fs::exists(share / name));
 }
 
 TEST_F(RecordFiles, HangingShareHoldsUpNobodyWhoAsks) {
   HangingShare hanging(dir / "hanging");
   Spool(Sample("0000000d"));
-  platform::StartSharing(spool, hanging.Share(), hanging.Copier());
+  records::StartSharing(spool, hanging.Share(), hanging.Copier());
   // Asked while the copier hangs; asked before it starts, it would take them too.
   for (int i = 0; i < 500 && hanging.Copiers().empty(); ++i) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(hanging.Copiers().size(), 1u) << "the copier starts";
   // Had asking waited for the copy, this loop would never end.
   for (const char* id : {"0000000e", "0000000f", "00000010"}) {
     Spool(Sample(id));
-    platform::ShareSoon();
+    records::ShareSoon();
   }
-  EXPECT_FALSE(platform::WaitForShare(100ms)) << "the program ends without the share";
+  EXPECT_FALSE(records::WaitForShare(100ms)) << "the program ends without the share";
   EXPECT_EQ(hanging.Copiers().size(), 1u) << "one copier at a time";
   hanging.Release();
-  ASSERT_TRUE(platform::WaitForShare(5s));
+  ASSERT_TRUE(records::WaitForShare(5s));
   EXPECT_EQ(hanging.Copiers().size(), 2u) << "what was asked meanwhile takes one more pass";
 }
 
@@ -453,7 +453,7 @@ TEST_F(RecordFiles, ProgramEndsWithinTwoSecondsOfItsWindowWhileTheShareHangs) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
   fs::copy_file(KVAREL_RECORD_END_PROBE, bin / "record_end_probe");
-  fs::copy_file(hanging.Copier(), bin / platform::kShareCopierName);
+  fs::copy_file(hanging.Copier(), bin / records::kShareCopierName);
   const std::string program = (bin / "record_end_probe").string();
   std::string spoolArgument = spool.string(), shareArgument = hanging.Share();
   char* argv[] = {const_cast<char*>(program.c_str()), spoolArgument.data(), shareArgument.data(), nullptr};

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "records/file_name.h"
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
 #include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
@@ -78,10 +78,10 @@ class RecordFit : public ::testing::Test {
     return r;
   }
 
-  static Verdict Judge(const records::Record& r) {
-    const Here here{kTest,    r.testPath,  "st-02",   "student",
+  static records::Verdict Judge(const records::Record& r) {
+    const records::Here here{kTest,    r.testPath,  "st-02",   "student",
                     AskCount, LoadedCount, TimeLimit, UnfitReason};
-    return JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 0}}, here).at(0);
+    return records::JudgeRecords({{r, records::OwnFileName(r), records::FoundRecord::Spool, 0}}, here).at(0);
   }
 };
 
@@ -89,86 +89,86 @@ TEST_F(RecordFit, PlantedRecordsChangeNoResultOrAreNotOffered) {
   struct Case {
     const char* name;
     std::function<void(records::Record&)> plant;
-    Verdict verdict;
+    records::Verdict verdict;
   };
   const auto text = [](std::size_t n) { return std::string(n, 'x'); };
   const Case cases[] = {
-      {"the genuine record", [](auto&) {}, Verdict::Offered},
+      {"the genuine record", [](auto&) {}, records::Verdict::Offered},
       {"right and wrong forged",
        [](auto& r) {
          r.right = 1000000;
          r.wrong = -999997;
        },
-       Verdict::Offered},
-      {"a grade forged", [](auto& r) { r.grade = 5, r.gradeText = "Отлично"; }, Verdict::Offered},
+       records::Verdict::Offered},
+      {"a grade forged", [](auto& r) { r.grade = 5, r.gradeText = "Отлично"; }, records::Verdict::Offered},
       {"the score of a wrong answer forged", [](auto& r) { r.questions[1].score = 1; },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"a longer time limit forged, the test's own used up",
        [](auto& r) {
          r.timeLimit = 600;
          r.secondsUsed = 1250;
        },
-       Verdict::TimedOut},
-      {"a shorter time limit forged", [](auto& r) { r.timeLimit = 1; }, Verdict::Offered},
-      {"the time left forged", [](auto& r) { r.timeLeft = "599:00"; }, Verdict::Offered},
+       records::Verdict::TimedOut},
+      {"a shorter time limit forged", [](auto& r) { r.timeLimit = 1; }, records::Verdict::Offered},
+      {"the time left forged", [](auto& r) { r.timeLeft = "599:00"; }, records::Verdict::Offered},
       {"extra minutes the grants do not add up to", [](auto& r) { r.extraMinutes = 500; },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"an answered question of another draw", [](auto& r) { r.questions[0].number = 2; },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"a draw beyond the questions loaded",
        [](auto& r) {
          r.order = {3, 1, 4};
        },
-       Verdict::Unusable},
-      {"more questions asked than the test asks", [](auto& r) { r.asked = 4; }, Verdict::Unfit},
-      {"another number of questions loaded", [](auto& r) { r.loadedCount = 50; }, Verdict::Unfit},
-      {"more answers than questions on screen", [](auto& r) { r.answered = 3; }, Verdict::Unusable},
+       records::Verdict::Unusable},
+      {"more questions asked than the test asks", [](auto& r) { r.asked = 4; }, records::Verdict::Unfit},
+      {"another number of questions loaded", [](auto& r) { r.loadedCount = 50; }, records::Verdict::Unfit},
+      {"more answers than questions on screen", [](auto& r) { r.answered = 3; }, records::Verdict::Unusable},
       {"a question listed past the one on screen",
        [](auto& r) {
          r.questions.push_back({4, 2, "Second", 0, "", 0});
        },
-       Verdict::Unfit},
+       records::Verdict::Unfit},
       {"an answer beyond the question's answers",
        [](auto& r) {
          r.questions[0].answer = 3;
          r.questions[0].answerText = "";
        },
-       Verdict::Unfit},
+       records::Verdict::Unfit},
       {"an answer beyond any question's", [](auto& r) { r.questions[0].answer = 9; },
-       Verdict::Unfit},
-      {"an answer below none", [](auto& r) { r.questions[0].answer = -1; }, Verdict::Unfit},
+       records::Verdict::Unfit},
+      {"an answer below none", [](auto& r) { r.questions[0].answer = -1; }, records::Verdict::Unfit},
       {"an answer whose text is not the test's", [](auto& r) { r.questions[0].answerText = "one"; },
-       Verdict::Unfit},
+       records::Verdict::Unfit},
       {"an answer text where none was chosen",
        [](auto& r) {
          r.questions[1].answer = 0;
          r.questions[1].answerText = "two";
        },
-       Verdict::Unfit},
+       records::Verdict::Unfit},
       {"a question whose text is not the test's",
-       [](auto& r) { r.questions[0].text = "Другой вопрос"; }, Verdict::Unfit},
+       [](auto& r) { r.questions[0].text = "Другой вопрос"; }, records::Verdict::Unfit},
       {"the question on screen not the test's", [](auto& r) { r.questions[2].text = "Second?"; },
-       Verdict::Unfit},
-      {"a surname of a megabyte", [&](auto& r) { r.surname = text(1 << 20); }, Verdict::Unusable},
+       records::Verdict::Unfit},
+      {"a surname of a megabyte", [&](auto& r) { r.surname = text(1 << 20); }, records::Verdict::Unusable},
       {"a group longer than the registration takes", [&](auto& r) { r.group = text(256); },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"a surname as long as the registration takes",
-       [&](auto& r) { r.surname = std::string(255 * 2, '\xd0'); }, Verdict::Unusable},
+       [&](auto& r) { r.surname = std::string(255 * 2, '\xd0'); }, records::Verdict::Unusable},
       {"a station name of a megabyte in a continuation",
        [&](auto& r) {
          r.resumes = {{"2026-12-15T10:00:00+03:00", text(1 << 20), 300}};
        },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
   };
   for (const Case& c : cases) {
     records::Record r = Genuine();
     c.plant(r);
     EXPECT_EQ(Judge(r), c.verdict) << c.name;
-    if (c.verdict != Verdict::Offered) continue;
+    if (c.verdict != records::Verdict::Offered) continue;
     RunFromRecord(r);
     EXPECT_EQ(Total, 1) << c.name << ": scored against the bank";
     EXPECT_EQ(Pos, 4) << c.name;
-    EXPECT_EQ(SecondsLeftOf(r, TimeLimit), 900) << c.name << ": the dialog's figure";
+    EXPECT_EQ(records::SecondsLeftOf(r, TimeLimit), 900) << c.name << ": the dialog's figure";
     EXPECT_EQ(RemainMin * 60 + RemainSec, 900) << c.name << ": the run's figure";
   }
 }
@@ -178,7 +178,7 @@ TEST_F(RecordFit, RegistrationAtItsLongestIsOffered) {
   r.surname = r.group = "";
   for (int i = 0; i < 255; ++i) r.surname += "Ж";
   r.group = std::string(255, '7');
-  EXPECT_EQ(Judge(r), Verdict::Offered);
+  EXPECT_EQ(Judge(r), records::Verdict::Offered);
 }
 
 // The time ran out while the station was down: ended as the running program
@@ -192,7 +192,7 @@ TEST_F(RecordFit, TimeOutWhileDownIsScoredAndGradedByTheBank) {
   r.grade = 5;
   r.gradeText = "Отлично";
   r.questions[1].score = 1;
-  ASSERT_EQ(Judge(r), Verdict::TimedOut);
+  ASSERT_EQ(Judge(r), records::Verdict::TimedOut);
   EndTimedOut(r, "2026-12-15T11:00:00+03:00");
   EXPECT_EQ(r.endedBy, "timeout");
   EXPECT_EQ(r.answered, 3) << "the question on screen counts, unanswered";
@@ -218,10 +218,10 @@ TEST_F(RecordFit, AReasonForEveryRecordThatDoesNotFit) {
 TEST_F(RecordFit, TextsShownAreCutToSixtyCharacters) {
   std::string sixty;
   for (int i = 0; i < 60; ++i) sixty += "Ж";
-  EXPECT_EQ(ShownText(sixty), sixty);
-  const std::string cut = ShownText(sixty + "Ж");
+  EXPECT_EQ(records::ShownText(sixty), sixty);
+  const std::string cut = records::ShownText(sixty + "Ж");
   EXPECT_EQ(cut, sixty.substr(0, 59 * 2) + "…");
-  EXPECT_EQ(ShownText(std::string(1 << 20, 'x')).size(), 59 + std::string("…").size());
+  EXPECT_EQ(records::ShownText(std::string(1 << 20, 'x')).size(), 59 + std::string("…").size());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The record of the attempt beside a run on the real window: what it says after
 // each press, the share's copy, the time-out, and a spool that cannot be written.
-#include "run/record_keeping.h"
+#include "records/keeping/record_keeping.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,17 +14,17 @@
 #include <iterator>
 #include <optional>
 
-#include "tests/support/hostile_files.h"
-#include "tests/support/root_only_folder.h"
-#include "tests/support/test_files.h"
 #include "platform/runtime/digest.h"
 #include "platform/runtime/settings.h"
-#include "platform/runtime/share_copy.h"
-#include "platform/runtime/spool_writer.h"
-#include "tests/support/hanging_share.h"
+#include "records/keeping/share_copy.h"
+#include "records/keeping/spool_writer.h"
 #include "run_fixture.h"
 #include "testdata/answer_order.h"
 #include "testdata/options.h"
+#include "tests/support/hanging_share.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/root_only_folder.h"
+#include "tests/support/test_files.h"
 
 namespace test_::testing {
 namespace {
@@ -43,8 +43,8 @@ class RecordKeeping : public RunTest {
     ThresholdTexts[4] = "Poor\r";
   }
   void TearDown() override {
-    platform::WaitForWrites(std::chrono::seconds(10));
-    ResetRecordForTests();
+    records::WaitForWrites(std::chrono::seconds(10));
+    records::ResetRecordForTests();
     RunTest::TearDown();
   }
 
@@ -53,7 +53,7 @@ class RecordKeeping : public RunTest {
     const fs::path file = settingsFolder->Path() / "Kvarel.ini";
     std::ofstream(file) << "[General]\n" << lines;
     fs::permissions(file, fs::perms(0644));
-    ReadResultsSettings(file);
+    records::ReadResultsSettings(file);
   }
 
   static QJsonObject Read(const fs::path& file) {
@@ -64,8 +64,8 @@ class RecordKeeping : public RunTest {
     return document.object();
   }
   QJsonObject Record() {
-    EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
-    return Read(RecordFile());
+    EXPECT_TRUE(records::WaitForWrites(std::chrono::seconds(10)).finished);
+    return Read(records::RecordFile());
   }
 
   std::optional<testfiles::RootOnlyFolder> settingsFolder;
@@ -77,9 +77,9 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
   fs::create_directories(share);
   Settings("ResultsSpool=" + spool.string() + "\nResultsFolder=" + share.string() + "\n");
   Login();
-  EXPECT_EQ(RecordFile(), "") << "nothing before the Start press";
+  EXPECT_EQ(records::RecordFile(), "") << "nothing before the Start press";
   Press();
-  ASSERT_EQ(fs::path(RecordFile()).parent_path(), spool);
+  ASSERT_EQ(fs::path(records::RecordFile()).parent_path(), spool);
   QJsonObject r = Record();
   EXPECT_EQ(r["format"].toString(), "kvarel-result/2");
   EXPECT_EQ(r["order"].toArray(), (QJsonArray{1, 2, 3}));
@@ -142,13 +142,13 @@ TEST_F(RecordKeeping, SaysAfterEveryPressWhatTheRunHasReached) {
 
   struct stat file {
   }, folder{};
-  ASSERT_EQ(::stat(RecordFile().c_str(), &file), 0);
+  ASSERT_EQ(::stat(records::RecordFile().c_str(), &file), 0);
   ASSERT_EQ(::stat(spool.c_str(), &folder), 0);
   EXPECT_EQ(file.st_mode & 0777, 0600u);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
-  ASSERT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
-  EXPECT_EQ(Read(share / fs::path(RecordFile()).filename()), r);
+  ASSERT_TRUE(records::WaitForShare(std::chrono::seconds(10)));
+  EXPECT_EQ(Read(share / fs::path(records::RecordFile()).filename()), r);
   EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1)
       << "one name per attempt";
 }
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Spools, SpoolThatCannotBeKept,
 TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
   Settings("ResultsSpool=" + spool.string() + "\n");
   HangingShare hanging(workDir.Path() / "hanging");
-  platform::StartSharing(spool.string(), hanging.Share(), hanging.Copier());
+  records::StartSharing(spool.string(), hanging.Share(), hanging.Copier());
   Start();
   Choose(1);
   Press();
@@ -283,9 +283,9 @@ TEST_F(RecordKeeping, HangingShareDoesNotStopTheCountdown) {
   Choose(1);
   Press();
   EXPECT_EQ(Record()["answered"].toInt(), 2) << "the spool is written all the same";
-  EXPECT_FALSE(platform::WaitForShare(std::chrono::milliseconds(100))) << "the copier still waits";
+  EXPECT_FALSE(records::WaitForShare(std::chrono::milliseconds(100))) << "the copier still waits";
   hanging.Release();
-  EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
+  EXPECT_TRUE(records::WaitForShare(std::chrono::seconds(10)));
 }
 
 TEST_F(RecordKeeping, TurnedOffWritesNothing) {
@@ -293,7 +293,7 @@ TEST_F(RecordKeeping, TurnedOffWritesNothing) {
   Start();
   Choose(1);
   Press();
-  EXPECT_EQ(RecordFile(), "");
+  EXPECT_EQ(records::RecordFile(), "");
   EXPECT_FALSE(fs::exists(spool));
 }
 

@@ -13,13 +13,13 @@
 #include <QWidget>
 
 #include "platform/runtime/dialogs.h"
-#include "platform/runtime/share_copy.h"
-#include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
 #include "platform/widgets/widget_support.h"
+#include "records/keeping/record_keeping.h"
+#include "records/keeping/share_copy.h"
+#include "records/keeping/spool_writer.h"
 #include "records/record_json.h"
 #include "run/record.h"
-#include "run/record_keeping.h"
 #include "run/results_text.h"
 #include "run_fixture.h"
 #include "tests/support/root_only_folder.h"
@@ -42,7 +42,7 @@ class Resume : public RunTest {
     const fs::path file = settingsFolder->Path() / "Kvarel.ini";
     std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\n";
     fs::permissions(file, fs::perms(0644));
-    ReadResultsSettings(file);
+    records::ReadResultsSettings(file);
     // Every choice dialog is answered by the test.
     platform::DialogService service = platform::SetDialogService({});
     service.choice = [this](const platform::ChoiceDialog& dialog) {
@@ -62,8 +62,8 @@ class Resume : public RunTest {
     platform::SetDialogService(service);
   }
   void TearDown() override {
-    platform::WaitForWrites(std::chrono::seconds(10));
-    ResetRecordForTests();
+    records::WaitForWrites(std::chrono::seconds(10));
+    records::ResetRecordForTests();
     RunTest::TearDown();
   }
 
@@ -100,7 +100,7 @@ class Resume : public RunTest {
     std::ofstream(spool / kFileName) << records::RecordJson(record);
   }
   records::Record Kept() {
-    EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
+    EXPECT_TRUE(records::WaitForWrites(std::chrono::seconds(10)).finished);
     std::ifstream in(spool / kFileName, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
@@ -370,17 +370,17 @@ TEST_F(Resume, TheSpoolsAttemptIsFoundWhateverTheShareHoldsAndThePassedOverAreCo
   std::ofstream(share / "2026-12-15_10-00-00_st-09_x_7А_0000f00d.json") << records::RecordJson(huge);
   const fs::path file = settingsFolder->Path() / "Kvarel.ini";
   std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\nResultsFolder=" << share.string() << "\n";
-  ReadResultsSettings(file);
+  records::ReadResultsSettings(file);
 
-  const Interruptions found = FindInterrupted();
+  const records::Interruptions found = records::FindInterrupted(HereNow());
   ASSERT_EQ(found.offered.size(), 1u);
-  EXPECT_EQ(found.offered[0].place, FoundRecord::Spool);
+  EXPECT_EQ(found.offered[0].place, records::FoundRecord::Spool);
   EXPECT_EQ(found.offered[0].fileName, kFileName);
   EXPECT_EQ(found.skipped, 2) << "the broken record and the one too large";
   EXPECT_EQ(found.unread, 0);
   EXPECT_FALSE(found.cutShort);
   // The first pass of the copier, started with the settings, ends before the folders go.
-  EXPECT_TRUE(platform::WaitForShare(std::chrono::seconds(10)));
+  EXPECT_TRUE(records::WaitForShare(std::chrono::seconds(10)));
 }
 
 TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
@@ -415,8 +415,8 @@ TEST_F(Resume, ExtraTimeDuringTheTestNeedsTheOperatorsPassword) {
   }
   EXPECT_EQ(ExtraMinutes, 605);
   const records::Record kept = [&] {
-    EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
-    std::ifstream in(RecordFile(), std::ios::binary);
+    EXPECT_TRUE(records::WaitForWrites(std::chrono::seconds(10)).finished);
+    std::ifstream in(records::RecordFile(), std::ios::binary);
     std::string error;
     return records::ReadRecord(std::string{std::istreambuf_iterator<char>(in), {}}, error).value_or(records::Record{});
   }();
@@ -507,8 +507,8 @@ TEST_F(Resume, GrantPastTheBoundsIsRefusedAndTheOperatorIsTold) {
                 "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего."});
   EXPECT_EQ(ExtraMinutes, 6000);
   EXPECT_EQ(form().Label2->Caption(), shown);
-  EXPECT_TRUE(platform::WaitForWrites(std::chrono::seconds(10)).finished);
-  std::ifstream in(RecordFile(), std::ios::binary);
+  EXPECT_TRUE(records::WaitForWrites(std::chrono::seconds(10)).finished);
+  std::ifstream in(records::RecordFile(), std::ios::binary);
   std::string error;
   const auto kept = records::ReadRecord(std::string{std::istreambuf_iterator<char>(in), {}}, error);
   ASSERT_TRUE(kept) << error;
@@ -541,7 +541,7 @@ class ResumeOnShare : public Resume {
     const fs::path file = settingsFolder->Path() / "Kvarel.ini";
     std::ofstream(file) << "[General]\nResultsSpool=" << spool.string() << "\nResultsFolder=" << share.string()
                         << "\n";
-    ReadResultsSettings(file);
+    records::ReadResultsSettings(file);
   }
   const fs::path share = workDir.Path() / "share";
   const fs::path firstClaim = share / (std::string(kFileName) + ".claim-1");

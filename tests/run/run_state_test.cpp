@@ -40,6 +40,7 @@ const RunValue kRunValues[] = {
     {"AnswerScored", [] { AnswerScored = true; }, [] { return !AnswerScored; }},
     {"UsedBefore", [] { UsedBefore = 300; }, [] { return UsedBefore == 0; }},
     {"ExtraMinutes", [] { ExtraMinutes = 5; }, [] { return ExtraMinutes == 0; }},
+    {"Chosen", [] { Chosen = {2, 0}; }, [] { return Chosen.empty(); }},
     {"AskCount", [] { AskCount = 4; }, [] { return AskCount == 0; }},
     {"LoadedCount", [] { LoadedCount = 4; }, [] { return LoadedCount == 0; }},
     {"Order", [] { Order[1] = 3; }, [] { return Order[1] == 0; }},

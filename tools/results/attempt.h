@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/runtime/share_protocol.h"
 #include "records/record.h"
+#include "records/share_protocol.h"
 
 // A record as found in files, with the report's doubts about it; of its
 // questions only the scored ones count.
@@ -20,7 +20,7 @@ struct Attempt : records::Record {
 };
 
 // Bigger files are no records of ours, by the bound every reader of records keeps.
-inline constexpr std::size_t kMaxRecordBytes = platform::kMaxRecordFileBytes;
+inline constexpr std::size_t kMaxRecordBytes = records::kMaxRecordFileBytes;
 
 // Reads a record; nothing, with the reason in error, when the bytes are no
 // record of ours or are damaged.

@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_files.h"
 #include "attempt.h"
 #include "doubts.h"
 #include "platform/runtime/dialogs.h"
-#include "platform/runtime/spool_writer.h"
 #include "platform/runtime/textfile.h"
 #include "record_files.h"
+#include "records/keeping/record_keeping.h"
+#include "records/keeping/spool_writer.h"
 #include "run/countdown_figures.h"
-#include "run/record_keeping.h"
+#include "run/record.h"
 #include "run/state.h"
 #include "testdata/bank.h"
 #include "testdata/loader.h"
+#include "tests/support/test_files.h"
 
 namespace test_::testing {
 namespace {
@@ -39,14 +40,14 @@ class GenuineRuns : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetForTests();
-    ResetRecordForTests();
+    records::ResetRecordForTests();
     answersThatScored = 0;
     previousDialogs = platform::SetDialogService(
         {nullptr, [this](const std::string& text) { warnings.push_back(text); }, nullptr, nullptr});
     fs::create_directories(dir);
     // Without a settings file records go to the spool in the user's data folder.
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ReadResultsSettings((dir / "no-settings.conf").string());
+    records::ReadResultsSettings((dir / "no-settings.conf").string());
     Load(testfiles::Example());
     Surname = "Петров";
     Group = "7А";
@@ -59,8 +60,8 @@ class GenuineRuns : public ::testing::Test {
     LoadTest(test);
   }
   void TearDown() override {
-    platform::WaitForWrites(10s);
-    ResetRecordForTests();
+    records::WaitForWrites(10s);
+    records::ResetRecordForTests();
     ResetForTests();
     platform::SetDialogService(previousDialogs);
     ::unsetenv("XDG_DATA_HOME");
@@ -90,11 +91,12 @@ class GenuineRuns : public ::testing::Test {
       Answered = false;
       if (Pos == AskCount + 2) Finished = true;
     }
-    KeepRecord(step.chosen);
-    ASSERT_TRUE(platform::WaitForWrites(10s).finished);
+    NoteChosen(step.chosen);
+    records::KeepRecord(AttemptNow());
+    ASSERT_TRUE(records::WaitForWrites(10s).finished);
     const fs::path copy = dir / "copies" / std::to_string(++versions);
     fs::create_directories(copy);
-    fs::copy_file(RecordFile(), copy / fs::path(RecordFile()).filename());
+    fs::copy_file(records::RecordFile(), copy / fs::path(records::RecordFile()).filename());
   }
 
   std::vector<Attempt> ReadBack() {

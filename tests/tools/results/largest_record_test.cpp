@@ -7,8 +7,8 @@
 
 #include "attempt.h"
 #include "records/file_name.h"
+#include "records/keeping/continuation.h"
 #include "records/record_json.h"
-#include "run/continuation.h"
 #include "testdata/bank.h"
 #include "testdata/options.h"
 
@@ -49,7 +49,7 @@ records::Record AtTheBounds() {
   r.resumes.assign(records::kMaxResumptions - 1, {text, text, records::kMaxRecordedCount});
   for (int tries = 0;
        tries < 1000 &&
-       GrantMinutes(r, text, records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants);
+       records::GrantMinutes(r, text, records::kMaxGrantedMinutes / records::kMaxExtraTimeGrants);
        ++tries) {
   }
   return r;
@@ -59,22 +59,22 @@ TEST(LargestRecord, ReadsBackInTheProgramAndInTheReport) {
   records::Record r = AtTheBounds();
   EXPECT_EQ(r.extraTime.size(), static_cast<std::size_t>(records::kMaxExtraTimeGrants));
   EXPECT_EQ(r.extraMinutes, records::kMaxGrantedMinutes);
-  EXPECT_FALSE(GrantMinutes(r, "t", 1)) << "no grant past the bounds";
+  EXPECT_FALSE(records::GrantMinutes(r, "t", 1)) << "no grant past the bounds";
 
   // Still offered, and continued once more as the program does.
-  const Here here{r.testSha256,
+  const records::Here here{r.testSha256,
                   r.testPath,
                   "st",
                   r.account,
                   kMaxQuestions,
                   kMaxQuestions,
                   records::kMaxRecordedCount};
-  ASSERT_EQ(JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 600}}, here),
-            std::vector{Verdict::Offered});
-  NoteResumption(r, Longest(records::kMaxTextCharacters), Longest(records::kMaxTextCharacters));
+  ASSERT_EQ(records::JudgeRecords({{r, records::OwnFileName(r), records::FoundRecord::Spool, 600}}, here),
+            std::vector{records::Verdict::Offered});
+  records::NoteResumption(r, Longest(records::kMaxTextCharacters), Longest(records::kMaxTextCharacters));
   ++r.version;
-  EXPECT_EQ(JudgeRecords({{r, records::OwnFileName(r), FoundRecord::Spool, 600}}, here),
-            std::vector{Verdict::Unusable})
+  EXPECT_EQ(records::JudgeRecords({{r, records::OwnFileName(r), records::FoundRecord::Spool, 600}}, here),
+            std::vector{records::Verdict::Unusable})
       << "no continuation past the bound";
 
   const std::string json = records::RecordJson(r);

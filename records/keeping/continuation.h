@@ -10,7 +10,7 @@
 
 #include "records/record.h"
 
-namespace test_ {
+namespace records {
 
 // A record on the share that has not changed for this long is no longer
 // written by a running station.
@@ -56,6 +56,9 @@ struct Here {
   int timeLimit = 0;  // minutes
   // Why a record does not fit the question bank loaded; nothing when it does.
   std::function<std::optional<std::string>(const records::Record&)> unfit = {};
+  // Ends a record whose time ran out while its station was down at now, as
+  // the running program ends a time-out.
+  std::function<void(records::Record&, const std::string& now)> endTimedOut = {};
 };
 
 // What the look found after the operator's password: the attempts offered,
@@ -109,4 +112,4 @@ void NoteResumption(records::Record& record, const std::string& now, const std::
 bool GrantMinutes(records::Record& record, const std::string& now, int minutes);
 std::string GrantRefused();
 
-}  // namespace test_
+}  // namespace records

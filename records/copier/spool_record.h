@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/share_protocol.h"
+#include "records/share_protocol.h"
 
-using platform::FolderRecord;
-using platform::kMaxRecordFileBytes;
+using records::FolderRecord;
+using records::kMaxRecordFileBytes;
 
 // start_station_surname_group_id.json, as the program names a record: a date
 // and a time of day, three parts with no character a file name or a Windows

@@ -3,7 +3,7 @@
 // the records of one test, finished ones too (they supersede the unfinished
 // copies of their attempt), each with the time since it last changed by the
 // folder's own clock. Written on standard output in the form
-// platform/runtime/share_protocol.h gives, for the program to read with a
+// records/share_protocol.h gives, for the program to read with a
 // deadline, since a share may hang.
 #include <chrono>
 #include <string>

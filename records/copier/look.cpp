@@ -1,4 +1,4 @@
-#include "look.h"
+#include "records/copier/look.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "platform/runtime/descriptor.h"
-#include "platform/runtime/share_protocol.h"
 #include "platform/runtime/station.h"
+#include "records/copier/spool_record.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
-#include "spool_record.h"
+#include "records/share_protocol.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256, std:
   for (; opened < names.size(); ++opened) {
     // The newest file is opened whatever the time: a folder listed slowly
     // still answers its latest attempt.
-    if (opened == platform::kLookFiles || (opened > 0 && std::chrono::steady_clock::now() >= stop)) break;
+    if (opened == records::kLookFiles || (opened > 0 && std::chrono::steady_clock::now() >= stop)) break;
     const std::string& name = names[opened];
     // Too large a file is passed over by its size, before a byte is read.
     const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false, now);
@@ -71,13 +71,13 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256, std:
     }
     // Finished ones too: a finished copy anywhere supersedes the unfinished ones.
     if (testSha256.empty() || record->testSha256 != testSha256) continue;
-    if (answered == platform::kLookRecords || bytes + found->bytes.size() > platform::kLookAnswerBytes) {
+    if (answered == records::kLookRecords || bytes + found->bytes.size() > records::kLookAnswerBytes) {
       ++skipped;
       continue;
     }
-    if (!Say(platform::LookRecordEntry(*found))) return false;
+    if (!Say(records::LookRecordEntry(*found))) return false;
     ++answered;
     bytes += found->bytes.size();
   }
-  return Say(platform::LookEndEntry(skipped, static_cast<int>(names.size() - opened)));
+  return Say(records::LookEndEntry(skipped, static_cast<int>(names.size() - opened)));
 }

@@ -1,4 +1,4 @@
-#include "platform/runtime/spool_writer.h"
+#include "records/keeping/spool_writer.h"
 
 #include <condition_variable>
 #include <map>
@@ -10,7 +10,7 @@
 #include "platform/runtime/descriptor.h"
 #include "platform/runtime/durable_file.h"
 
-namespace platform {
+namespace records {
 namespace {
 
 struct Pending {
@@ -41,8 +41,8 @@ void Run(Writer& w) {
     lock.unlock();
     std::optional<std::string> failure;
     try {
-      MakePrivateFolder(node.mapped().folder);
-      WriteFileDurably(node.key(), node.mapped().bytes);
+      platform::MakePrivateFolder(node.mapped().folder);
+      platform::WriteFileDurably(node.key(), node.mapped().bytes);
     } catch (const std::exception& error) {
       failure = error.what();
     }
@@ -70,8 +70,8 @@ void WriteSoon(const std::string& folder, const std::string& path, std::string b
 }
 
 void RemoveSpoolLeftovers(const std::string& folder) {
-  const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (open.get() >= 0) RemoveTemporaries(open.get());
+  const platform::Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (open.get() >= 0) platform::RemoveTemporaries(open.get());
 }
 
 WritesOutcome WaitForWrites(std::chrono::milliseconds limit) {
@@ -82,4 +82,4 @@ WritesOutcome WaitForWrites(std::chrono::milliseconds limit) {
   return {finished, w.failure};
 }
 
-}  // namespace platform
+}  // namespace records

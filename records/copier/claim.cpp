@@ -1,4 +1,4 @@
-#include "claim.h"
+#include "records/copier/claim.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include "platform/runtime/descriptor.h"
 #include "platform/runtime/station.h"
 #include "records/claims.h"
-#include "share_pass.h"
-#include "spool_record.h"
+#include "records/copier/share_pass.h"
+#include "records/copier/spool_record.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace records {
 
 inline constexpr const char* kShareCopierName = "kvarel-share-copy";
 inline constexpr const char* kLookArgument = "--look";
@@ -80,4 +80,4 @@ std::string LookEndEntry(int skipped, int unread);
 // The answer as far as it is whole; a broken entry ends it.
 LookAnswer ReadLookAnswer(std::string_view output);
 
-}  // namespace platform
+}  // namespace records

@@ -1,4 +1,4 @@
-#include "share_pass.h"
+#include "records/copier/share_pass.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,9 +14,9 @@
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/station.h"
 #include "records/claims.h"
+#include "records/copier/spool_record.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
-#include "spool_record.h"
 
 namespace {
 

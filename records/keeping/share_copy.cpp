@@ -1,4 +1,4 @@
-#include "platform/runtime/share_copy.h"
+#include "records/keeping/share_copy.h"
 
 #include <condition_variable>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/process_runner.h"
 
-namespace platform {
+namespace records {
 namespace {
 
 // Shared with the thread, which outlives the program's last wait when a copier
@@ -30,13 +30,13 @@ struct Sharing {
 // copying: a thread that waits ends with the program whatever the copier is
 // stuck in.
 void RunCopier(const Sharing& s) {
-  ProcessOptions copier;
+  platform::ProcessOptions copier;
   copier.program = s.copier;
   copier.arguments = {s.spool, s.share};
   copier.environment = std::vector<std::string>{};
-  copier.input = copier.output = copier.errors = Stream::Nothing;
-  copier.grouping = Grouping::OwnSession;
-  RunProcess(copier);
+  copier.input = copier.output = copier.errors = platform::Stream::Nothing;
+  copier.grouping = platform::Grouping::OwnSession;
+  platform::RunProcess(copier);
 }
 
 void Run(std::shared_ptr<Sharing> s) {
@@ -80,8 +80,8 @@ struct ClaimAsked {
   std::optional<std::string> answer;
 };
 
-void RunClaim(std::shared_ptr<ClaimAsked> asked, ProcessOptions options) {
-  const ProcessResult result = RunProcess(options);
+void RunClaim(std::shared_ptr<ClaimAsked> asked, platform::ProcessOptions options) {
+  const platform::ProcessResult result = platform::RunProcess(options);
   std::lock_guard lock(asked->mutex);
   if (result.Succeeded()) asked->answer = result.output;
   asked->done = true;
@@ -90,11 +90,11 @@ void RunClaim(std::shared_ptr<ClaimAsked> asked, ProcessOptions options) {
 
 // What a copier said before it ended, was stopped or said too much is used
 // as far as it is whole; one that could not read the folder said nothing.
-void RunLook(std::shared_ptr<Look> look, ProcessOptions options) {
-  const ProcessResult result = RunProcess(options);
+void RunLook(std::shared_ptr<Look> look, platform::ProcessOptions options) {
+  const platform::ProcessResult result = platform::RunProcess(options);
   std::optional<LookAnswer> answer;
-  const bool refused = result.outcome == ProcessResult::Ended && result.exitCode != 0;
-  if (result.outcome != ProcessResult::NotStarted && !refused) answer = ReadLookAnswer(result.output);
+  const bool refused = result.outcome == platform::ProcessResult::Ended && result.exitCode != 0;
+  if (result.outcome != platform::ProcessResult::NotStarted && !refused) answer = ReadLookAnswer(result.output);
   std::lock_guard lock(look->mutex);
   look->answer = std::move(answer);
   look->done = true;
@@ -107,7 +107,7 @@ constexpr std::chrono::milliseconds kReapWait(150);
 }  // namespace
 
 std::string ShareCopierPath() {
-  return HelperProgramPath(kShareCopierName, KVAREL_SHARE_COPIER_FROM_BIN);
+  return platform::HelperProgramPath(kShareCopierName, KVAREL_SHARE_COPIER_FROM_BIN);
 }
 
 void StartSharing(const std::string& spool, const std::string& share, const std::string& copier) {
@@ -148,14 +148,14 @@ std::vector<std::optional<LookAnswer>> LookAtFolders(const std::vector<std::stri
   const auto deadline = std::chrono::steady_clock::now() + limit + kReapWait;
   std::vector<std::shared_ptr<Look>> looks;
   for (const std::string& folder : folders) {
-    ProcessOptions options;
+    platform::ProcessOptions options;
     options.program = copier;
     options.arguments = {kLookArgument, folder, testSha256};
     options.environment = std::vector<std::string>{};
-    options.input = options.errors = Stream::Nothing;
-    options.output = Stream::Captured;
+    options.input = options.errors = platform::Stream::Nothing;
+    options.output = platform::Stream::Captured;
     options.outputBytes = kMaxLookAnswerBytes;
-    options.grouping = Grouping::OwnGroup;
+    options.grouping = platform::Grouping::OwnGroup;
     options.time = limit;
     looks.push_back(std::make_shared<Look>());
     std::thread(RunLook, looks.back(), std::move(options)).detach();
@@ -179,14 +179,14 @@ bool WaitForShare(std::chrono::milliseconds limit) {
 
 std::optional<std::string> AskToClaim(const std::string& share, const std::string& recordName, int recordClaim,
                                       std::chrono::milliseconds limit, const std::string& copier) {
-  ProcessOptions options;
+  platform::ProcessOptions options;
   options.program = copier;
   options.arguments = {kClaimArgument, share, recordName, std::to_string(recordClaim)};
   options.environment = std::vector<std::string>{};
-  options.input = options.errors = Stream::Nothing;
-  options.output = Stream::Captured;
+  options.input = options.errors = platform::Stream::Nothing;
+  options.output = platform::Stream::Captured;
   options.outputBytes = 4096;
-  options.grouping = Grouping::OwnGroup;
+  options.grouping = platform::Grouping::OwnGroup;
   options.time = limit;
   auto asked = std::make_shared<ClaimAsked>();
   std::thread(RunClaim, asked, std::move(options)).detach();
@@ -195,4 +195,4 @@ std::optional<std::string> AskToClaim(const std::string& share, const std::strin
   return asked->done ? asked->answer : std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace records

@@ -1,4 +1,4 @@
-#include "spool_record.h"
+#include "records/copier/spool_record.h"
 
 #include <dirent.h>
 #include <fcntl.h>

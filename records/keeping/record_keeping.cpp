@@ -1,4 +1,4 @@
-#include "run/record_keeping.h"
+#include "records/keeping/record_keeping.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,58 +6,103 @@
 #include <optional>
 #include <vector>
 
+#include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/digest.h"
 #include "platform/runtime/regular_file.h"
-#include "platform/runtime/share_copy.h"
-#include "platform/runtime/spool_writer.h"
 #include "platform/runtime/station.h"
+#include "platform/runtime/version.h"
 #include "records/claims.h"
 #include "records/file_name.h"
+#include "records/keeping/share_copy.h"
+#include "records/keeping/spool_writer.h"
 #include "records/record_json.h"
-#include "run/record.h"
-#include "run/state.h"
-#include "testdata/bank.h"
+#include "records/scores.h"
 
-namespace test_ {
+namespace records {
 namespace {
 
 bool Recording = false;
 std::string Spool;
 records::Record Kept;
 std::string KeptFile;
-// The answer scored at each position, in the order asked.
-std::vector<std::int32_t> Chosen;
 // Why the record could not be made; the next press may make it good.
 std::optional<std::string> WriteFailure;
 bool Warned = false;
-// The countdown's Elapsed at the last write.
+// The attempt's elapsed count at the last write.
 std::int32_t LastWrite = 0;
 
+// The station, the account, the test and the student, at the Start press.
+records::Record NewRecord(const records::RunningAttempt& attempt, std::time_t now) {
+  records::Record record;
+  record.id = platform::RandomHex(4);
+  record.program = "Kvarel " KVAREL_VERSION;
+  record.station = platform::HostName();
+  record.account = platform::LoginName();
+  record.testPath = attempt.testPath;
+  record.testSha256 = attempt.testSha256;
+  record.surname = attempt.surname;
+  record.group = attempt.group;
+  record.started = platform::IsoLocalTime(now);
+  return record;
+}
+
+// The counts, the time left, the questions asked and, once the test is over,
+// its end and grade; firstWrite is the Start press's own.
+void UpdateRecord(records::Record& record, const records::RunningAttempt& attempt, bool firstWrite, std::time_t now) {
+  record.updated = platform::IsoLocalTime(now);
+  // The test's figures, also over those of a record continued.
+  record.askCount = attempt.askCount;
+  record.loadedCount = attempt.loadedCount;
+  // A limit past what a reader takes is as good as none: written at the bound.
+  record.timeLimit = std::clamp(attempt.timeLimit, -records::kMaxRecordedCount, records::kMaxRecordedCount);
+  record.asked = attempt.askCount;
+  record.answered = attempt.answered;
+  record.right = attempt.points;
+  record.wrong = attempt.answered - attempt.points;
+  const records::RunningAttempt::Time& time = firstWrite ? attempt.atStart : attempt.now;
+  record.timeLeft = time.timeLeft;
+  record.order = attempt.order;
+  record.answerOrders = attempt.answerOrders;
+  record.onScreen = attempt.onScreen;
+  record.secondsUsed = time.secondsUsed;
+  record.questions = attempt.questions;
+  record.points = attempt.points;
+  record.rightAnswers = static_cast<int>(records::ListedScoresOf(record).rightAnswers);
+  if (attempt.finished) {
+    record.ended = record.updated;
+    record.finished = true;
+    record.endedBy = attempt.endedBy;
+  }
+  // A grade is given at the end only, whatever a record continued said.
+  record.grade = attempt.grade;
+  record.gradeText = attempt.gradeText;
+}
+
 // A name that another attempt's file holds is never taken: a new id makes a new name.
-void Begin(std::time_t now) {
+void Begin(const records::RunningAttempt& attempt, std::time_t now) {
   constexpr int kNamesTried = 16;
   for (int tried = 0; tried < kNamesTried; ++tried) {
-    Kept = NewRecord(now);
+    Kept = NewRecord(attempt, now);
     KeptFile = Spool + "/" + records::RecordFileName(platform::FileNameLocalTime(now), Kept);
     if (platform::ReadRegularFile(KeptFile, 0).outcome == platform::FileContents::Missing) break;
   }
-  Chosen.clear();
 }
 
-// Writes the record as the run values have it now, the next version.
-void Write(bool firstWrite, std::time_t now) {
-  UpdateRecord(Kept, Chosen, firstWrite, now);
+// Writes the record as the attempt stands now, the next version.
+void Write(const records::RunningAttempt& attempt, bool firstWrite, std::time_t now) {
+  UpdateRecord(Kept, attempt, firstWrite, now);
   // A reader takes no version past its bound; none is near it but after
   // months of heartbeats.
   Kept.version = std::min(Kept.version + 1, records::kMaxRecordedCount);
-  LastWrite = Elapsed;
+  LastWrite = attempt.elapsed;
   // The sync to disk would hold up the press; the writer's thread makes it.
-  platform::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), platform::ShareSoon);
+  records::WriteSoon(Spool, KeptFile, records::RecordJson(Kept), records::ShareSoon);
 }
 
 // Whether the spool's file under name may take record (records/claims.h).
 bool SpoolMayTake(const std::string& name, const records::Record& record) {
-  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, platform::kMaxRecordFileBytes);
+  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, records::kMaxRecordFileBytes);
   if (there.outcome == platform::FileContents::Missing) return true;
   return there.outcome == platform::FileContents::Read && records::MayWriteOver(there.bytes, record);
 }
@@ -66,7 +111,7 @@ bool SpoolMayTake(const std::string& name, const records::Record& record) {
 // copier takes it to the share from there.
 void WriteFound(const FoundRecord& found) {
   if (!SpoolMayTake(found.fileName, found.record)) return;
-  platform::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), platform::ShareSoon);
+  records::WriteSoon(Spool, Spool + "/" + found.fileName, records::RecordJson(found.record), records::ShareSoon);
 }
 
 // The spool and the share are looked at together, and the window waits no
@@ -86,15 +131,15 @@ constexpr std::chrono::milliseconds ShareEndWait(1000);
 std::string ClockOf(const std::string& iso) { return iso.size() >= 16 ? iso.substr(11, 5) : iso; }
 
 std::optional<std::string> LastWriteFailure() {
-  const platform::WritesOutcome outcome = platform::WaitForWrites(EndWait);
+  const records::WritesOutcome outcome = records::WaitForWrites(EndWait);
   if (!outcome.finished) return std::string("диск не ответил вовремя, запись не закончена.");
   return outcome.failure;
 }
 
 // Said to the operator of this station's own attempt that cannot go on.
-std::string UnfitLine(const records::Record& record) {
+std::string UnfitLine(const records::Record& record, const Here& here) {
   return "Попытка со станции " + LastStation(record) + " (" + ShownText(record.surname) +
-         ") не подходит к этому тесту: " + UnfitReason(record).value_or("") + ".";
+         ") не подходит к этому тесту: " + here.unfit(record).value_or("") + ".";
 }
 
 }  // namespace
@@ -105,25 +150,24 @@ void ReadResultsSettings(const std::string& file) {
       !record || !(*record == "false" || *record == "0" || *record == "no" || *record == "off");
   const auto spool = platform::ReadTextSetting(file, platform::kResultsSpoolKey);
   Spool = spool && !spool->empty() ? *spool : platform::DefaultResultsSpool();
-  if (Recording) platform::RemoveSpoolLeftovers(Spool);
+  if (Recording) records::RemoveSpoolLeftovers(Spool);
   const auto share = platform::ReadTextSetting(file, platform::kResultsFolderKey);
-  if (Recording && share && !share->empty()) platform::StartSharing(Spool, *share);
+  if (Recording && share && !share->empty()) records::StartSharing(Spool, *share);
 }
 
-void KeepRecord(std::int32_t chosen) {
-  if (!Recording || Pos < 2) return;
+void KeepRecord(const records::RunningAttempt& attempt) {
+  if (!Recording || !attempt.begun) return;
   // The student must not notice: whatever fails here is told the operator at the end.
   try {
     const bool firstWrite = KeptFile.empty();
     const std::time_t now = std::time(nullptr);
-    if (firstWrite) Begin(now);
-    if (static_cast<int>(Chosen.size()) < Pos - 2) Chosen.push_back(chosen);
-    Write(firstWrite, now);
+    if (firstWrite) Begin(attempt, now);
+    Write(attempt, firstWrite, now);
     WriteFailure.reset();
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
-  if (!Finished || Warned) return;
+  if (!attempt.finished || Warned) return;
   if (!WriteFailure) WriteFailure = LastWriteFailure();
   if (WriteFailure) {
     Warned = true;
@@ -131,24 +175,24 @@ void KeepRecord(std::int32_t chosen) {
   }
 }
 
-void KeepRecordAlive() {
-  if (!Recording || KeptFile.empty() || Finished) return;
-  // A clock set back makes Elapsed smaller; that too is a change worth writing.
-  if (Elapsed - LastWrite < kHeartbeatSeconds && Elapsed >= LastWrite) return;
+void KeepRecordAlive(const records::RunningAttempt& attempt) {
+  if (!Recording || KeptFile.empty() || attempt.finished) return;
+  // A clock set back makes the count smaller; that too is a change worth writing.
+  if (attempt.elapsed - LastWrite < kHeartbeatSeconds && attempt.elapsed >= LastWrite) return;
   try {
-    Write(false, std::time(nullptr));
+    Write(attempt, false, std::time(nullptr));
     WriteFailure.reset();
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
 }
 
-Interruptions FindInterrupted() {
-  if (!Recording || !TestSha256) return {};
+Interruptions FindInterrupted(const Here& here) {
+  if (!Recording || here.testSha256.empty()) return {};
   std::vector<std::string> folders{Spool};
-  const std::string share = platform::SharedFolder();
+  const std::string share = records::SharedFolder();
   if (!share.empty()) folders.push_back(share);
-  const auto looked = platform::LookAtFolders(folders, *TestSha256, kLookWait);
+  const auto looked = records::LookAtFolders(folders, here.testSha256, kLookWait);
   Interruptions interruptions;
   std::vector<FoundRecord> found;
   for (std::size_t i = 0; i < looked.size(); ++i) {
@@ -156,7 +200,7 @@ Interruptions FindInterrupted() {
     interruptions.skipped += looked[i]->skipped;
     interruptions.unread += looked[i]->unread;
     interruptions.cutShort = interruptions.cutShort || !looked[i]->complete;
-    for (const platform::FolderRecord& file : looked[i]->records) {
+    for (const records::FolderRecord& file : looked[i]->records) {
       std::string error;
       std::optional<records::Record> record = records::ReadRecord(file.bytes, error);
       if (!record) {
@@ -167,16 +211,14 @@ Interruptions FindInterrupted() {
                        file.unchangedSeconds});
     }
   }
-  const Here here{*TestSha256, TestPath(), platform::HostName(), platform::LoginName(), AskCount,
-                  LoadedCount, TimeLimit,  UnfitReason};
   const std::vector<Verdict> verdicts = JudgeRecords(found, here);
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (verdicts[i] == Verdict::Offered) interruptions.offered.push_back(found[i]);
     if (verdicts[i] == Verdict::Unfit && found[i].place == FoundRecord::Spool)
-      interruptions.unfit.push_back(UnfitLine(found[i].record));
+      interruptions.unfit.push_back(UnfitLine(found[i].record, here));
     if (verdicts[i] != Verdict::TimedOut) continue;
-    EndTimedOut(found[i].record, now);
+    here.endTimedOut(found[i].record, now);
     WriteFound(found[i]);
   }
   return interruptions;
@@ -186,9 +228,9 @@ std::optional<std::string> ClaimInterrupted(FoundRecord& found) {
   if (!SpoolMayTake(found.fileName, found.record))
     return std::string("Эту попытку здесь не продолжить: её запись в папке результатов станции уже завершена "
                        "или принадлежит другой попытке.");
-  const std::string share = platform::SharedFolder();
+  const std::string share = records::SharedFolder();
   if (share.empty()) return std::nullopt;
-  const std::optional<std::string> said = platform::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
+  const std::optional<std::string> said = records::AskToClaim(share, found.fileName, found.record.claim, kLookWait);
   const std::optional<records::ClaimAnswer> answer =
       said ? records::ReadClaimAnswer(*said) : std::optional<records::ClaimAnswer>();
   if (!answer) {
@@ -218,38 +260,35 @@ void EndInterrupted(const std::vector<FoundRecord>& offered) {
   }
 }
 
-bool ContinueRecord(const FoundRecord& found, int extraMinutes) {
+Granted ContinueRecord(const FoundRecord& found, int extraMinutes, const records::RunningAttempt& attempt) {
   Kept = found.record;
   KeptFile = Spool + "/" + found.fileName;
-  Chosen = ChosenInRecord(Kept);
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
   NoteResumption(Kept, now, platform::HostName());
   const bool granted = extraMinutes <= 0 || GrantMinutes(Kept, now, extraMinutes);
-  ExtraMinutes = Kept.extraMinutes;
-  KeepRecord(Selected);
-  return granted;
+  KeepRecord(attempt);
+  return {granted, Kept.extraMinutes};
 }
 
-bool GrantExtraTime(int minutes) {
+std::optional<int> GrantExtraTime(int minutes, const records::RunningAttempt& attempt) {
   const std::string now = platform::IsoLocalTime(std::time(nullptr));
-  if (!GrantMinutes(Kept, now, minutes)) return false;
-  ExtraMinutes = Kept.extraMinutes;
-  if (!Recording || KeptFile.empty() || Finished) return true;
+  if (!GrantMinutes(Kept, now, minutes)) return std::nullopt;
+  if (!Recording || KeptFile.empty() || attempt.finished) return Kept.extraMinutes;
   try {
-    Write(false, std::time(nullptr));
+    Write(attempt, false, std::time(nullptr));
   } catch (const std::exception& error) {
     WriteFailure = error.what();
   }
-  return true;
+  return Kept.extraMinutes;
 }
 
 void FinishRecords() {
   if (!Recording) return;
   // The window is gone by now; only the end of the program waits.
-  platform::WaitForWrites(std::chrono::seconds(5));
+  records::WaitForWrites(std::chrono::seconds(5));
   // A share that works takes the last version in milliseconds. A copier still
   // busy after this finishes on its own; the program does not wait for it.
-  platform::WaitForShare(ShareEndWait);
+  records::WaitForShare(ShareEndWait);
 }
 
 std::string RecordFile() { return KeptFile; }
@@ -259,10 +298,9 @@ void ResetRecordForTests() {
   Spool.clear();
   Kept = records::Record{};
   KeptFile.clear();
-  Chosen.clear();
   WriteFailure.reset();
   Warned = false;
   LastWrite = 0;
 }
 
-}  // namespace test_
+}  // namespace records

@@ -1,6 +1,6 @@
 // Which interrupted attempts the operator is offered, and the records of those
 // that are ended instead, without a display.
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "records/doubts.h"
 #include "records/file_name.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 const std::string kTest(64, 'a');
@@ -45,18 +45,18 @@ records::Record Interrupted() {
   return r;
 }
 
-const Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3, 20};
+const records::Here kHere{kTest, "/srv/tests/Физика/Test.tst", "st-02", "student", 3, 3, 20};
 
-FoundRecord InSpool(const records::Record& r) { return {r, records::OwnFileName(r), FoundRecord::Spool, 0}; }
-FoundRecord OnShare(const records::Record& r, long unchanged) {
-  return {r, records::OwnFileName(r), FoundRecord::Share, unchanged};
+records::FoundRecord InSpool(const records::Record& r) { return {r, records::OwnFileName(r), records::FoundRecord::Spool, 0}; }
+records::FoundRecord OnShare(const records::Record& r, long unchanged) {
+  return {r, records::OwnFileName(r), records::FoundRecord::Share, unchanged};
 }
 
 TEST(Continuation, EachRecordFoundAlone) {
   struct Case {
     const char* name;
-    std::function<FoundRecord()> found;
-    Verdict verdict;
+    std::function<records::FoundRecord()> found;
+    records::Verdict verdict;
   };
   const auto changed = [](std::function<void(records::Record&)> change) {
     records::Record r = Interrupted();
@@ -64,39 +64,39 @@ TEST(Continuation, EachRecordFoundAlone) {
     return r;
   };
   const Case cases[] = {
-      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, Verdict::Offered},
+      {"this account's interrupted attempt in the spool", [] { return InSpool(Interrupted()); }, records::Verdict::Offered},
       {"under the name of another attempt's file",
        [] {
-         FoundRecord f = InSpool(Interrupted());
+         records::FoundRecord f = InSpool(Interrupted());
          f.fileName = "2026-12-15_09-41-07_st-01_Петров_7А_9f3c01aa.json";
          return f;
        },
-       Verdict::Misnamed},
+       records::Verdict::Misnamed},
       {"on the share under a name of its own started another second",
        [] {
-         FoundRecord f = OnShare(Interrupted(), 300);
+         records::FoundRecord f = OnShare(Interrupted(), 300);
          f.fileName = "2026-12-15_09-41-08_st-01_Петров_7А_0badcafe.json";
          return f;
        },
-       Verdict::Misnamed},
-      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, Verdict::Finished},
+       records::Verdict::Misnamed},
+      {"finished", [&] { return InSpool(changed([](auto& r) { r.finished = true; })); }, records::Verdict::Finished},
       {"of another test",
        [&] { return InSpool(changed([](auto& r) { r.testSha256 = std::string(64, 'b'); })); },
-       Verdict::OtherTest},
+       records::Verdict::OtherTest},
       {"of a test that could not be read",
-       [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); }, Verdict::OtherTest},
+       [&] { return InSpool(changed([](auto& r) { r.testSha256.clear(); })); }, records::Verdict::OtherTest},
       {"in the spool, of a copy of the test in another folder",
        [&] {
          return InSpool(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }));
        },
-       Verdict::OtherTest},
+       records::Verdict::OtherTest},
       {"on the share, of the test in another folder of its station",
        [&] {
          return OnShare(changed([](auto& r) { r.testPath = "/home/teacher/Физика/Test.tst"; }), 60);
        },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"its time used up", [&] { return InSpool(changed([](auto& r) { r.secondsUsed = 1200; })); },
-       Verdict::TimedOut},
+       records::Verdict::TimedOut},
       {"its time used up but for the extra time",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -105,24 +105,24 @@ TEST(Continuation, EachRecordFoundAlone) {
            r.extraTime = {{"2026-12-15T09:45:00+03:00", 1}};
          }));
        },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"in the spool but of another account",
-       [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); }, Verdict::NotOurs},
+       [&] { return InSpool(changed([](auto& r) { r.account = "other"; })); }, records::Verdict::NotOurs},
       {"another station's record still changing", [] { return OnShare(Interrupted(), 59); },
-       Verdict::Changing},
+       records::Verdict::Changing},
       {"another station's record on a share whose clock could not be read",
-       [] { return OnShare(Interrupted(), -1); }, Verdict::Changing},
+       [] { return OnShare(Interrupted(), -1); }, records::Verdict::Changing},
       {"a stale share record of another station", [] { return OnShare(Interrupted(), 60); },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"a stale share record of this very station",
        [&] { return OnShare(changed([](auto& r) { r.station = "st-02"; }), 600); },
-       Verdict::NotOurs},
+       records::Verdict::NotOurs},
       {"a still changing share record whose time is up",
        [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 10); },
-       Verdict::Changing},
+       records::Verdict::Changing},
       {"a stale share record whose time is up",
        [&] { return OnShare(changed([](auto& r) { r.secondsUsed = 1300; }), 100); },
-       Verdict::TimedOut},
+       records::Verdict::TimedOut},
       {"of the first format, with no order",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -130,39 +130,39 @@ TEST(Continuation, EachRecordFoundAlone) {
            r.onScreen = 0;
          }));
        },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"an order that asks one question twice",
        [&] { return InSpool(changed([](auto& r) {
                r.order = {2, 2, 1};
-             })); }, Verdict::Unusable},
+             })); }, records::Verdict::Unusable},
       {"an order beyond the questions loaded",
        [&] { return InSpool(changed([](auto& r) {
                r.order = {2, 3, 4};
-             })); }, Verdict::Unusable},
+             })); }, records::Verdict::Unusable},
       {"a question on screen whose predecessor is unanswered",
-       [&] { return InSpool(changed([](auto& r) { r.onScreen = 3; })); }, Verdict::Unusable},
+       [&] { return InSpool(changed([](auto& r) { r.onScreen = 3; })); }, records::Verdict::Unusable},
       {"an answered question that is not the one drawn",
        [&] { return InSpool(changed([](auto& r) { r.questions[0].number = 1; })); },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"time used below zero",
-       [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); }, Verdict::Unusable},
+       [&] { return InSpool(changed([](auto& r) { r.secondsUsed = -5; })); }, records::Verdict::Unusable},
       {"a version a reader would refuse once written again",
        [&] { return InSpool(changed([](auto& r) { r.version = records::kMaxRecordedCount; })); },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"so many continuations that one more would pass the bound",
        [&] {
          return InSpool(changed([](auto& r) {
            r.resumes.resize(records::kMaxResumptions, {"x", "y", 0});
          }));
        },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"one continuation short of the bound",
        [&] {
          return InSpool(changed([](auto& r) {
            r.resumes.resize(records::kMaxResumptions - 1, {"x", "y", 0});
          }));
        },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"every grant made, to the last minute",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -171,7 +171,7 @@ TEST(Continuation, EachRecordFoundAlone) {
            r.extraMinutes = records::kMaxGrantedMinutes;
          }));
        },
-       Verdict::Offered},
+       records::Verdict::Offered},
       {"a grant more than the bound",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -179,7 +179,7 @@ TEST(Continuation, EachRecordFoundAlone) {
            r.extraMinutes = records::kMaxExtraTimeGrants + 1;
          }));
        },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
       {"more minutes than the bound",
        [&] {
          return InSpool(changed([](auto& r) {
@@ -187,9 +187,9 @@ TEST(Continuation, EachRecordFoundAlone) {
            r.extraMinutes = 6600;
          }));
        },
-       Verdict::Unusable},
+       records::Verdict::Unusable},
   };
-  for (const Case& c : cases) EXPECT_EQ(JudgeRecords({c.found()}, kHere), std::vector{c.verdict}) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(records::JudgeRecords({c.found()}, kHere), std::vector{c.verdict}) << c.name;
 }
 
 TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
@@ -205,27 +205,27 @@ TEST(Continuation, CopiesOfOneAttemptOfferOnlyTheLatest) {
   claimed.version = 8;
   const struct {
     const char* name;
-    std::vector<FoundRecord> found;
-    std::vector<Verdict> verdicts;
+    std::vector<records::FoundRecord> found;
+    std::vector<records::Verdict> verdicts;
   } cases[] = {
       {"the spool's copy and the same on the share", {InSpool(Interrupted()), OnShare(Interrupted(), 300)},
-       {Verdict::Offered, Verdict::Superseded}},
+       {records::Verdict::Offered, records::Verdict::Superseded}},
       {"continued elsewhere, a later version on the share", {InSpool(Interrupted()), OnShare(later, 300)},
-       {Verdict::Superseded, Verdict::Offered}},
+       {records::Verdict::Superseded, records::Verdict::Offered}},
       {"continued and finished elsewhere", {InSpool(Interrupted()), OnShare(finished, 300)},
-       {Verdict::Superseded, Verdict::Finished}},
+       {records::Verdict::Superseded, records::Verdict::Finished}},
       {"finished elsewhere at a lower version than the spool's", {InSpool(spoolOn), OnShare(finished, 300)},
-       {Verdict::Superseded, Verdict::Finished}},
+       {records::Verdict::Superseded, records::Verdict::Finished}},
       {"continued elsewhere under a claim, the spool's version higher", {InSpool(spoolOn), OnShare(claimed, 300)},
-       {Verdict::Superseded, Verdict::Offered}},
+       {records::Verdict::Superseded, records::Verdict::Offered}},
       {"another attempt of the same student", {InSpool(Interrupted()), InSpool([] {
                                                   records::Record r = Interrupted();
                                                   r.id = "feedf00d";
                                                   return r;
                                                 }())},
-       {Verdict::Offered, Verdict::Offered}},
+       {records::Verdict::Offered, records::Verdict::Offered}},
   };
-  for (const auto& c : cases) EXPECT_EQ(JudgeRecords(c.found, kHere), c.verdicts) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(records::JudgeRecords(c.found, kHere), c.verdicts) << c.name;
 }
 
 // "Новая попытка" on one station of a room: its own attempts end, every other
@@ -238,7 +238,7 @@ TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
   third.station = "st-04";
   const struct {
     const char* name;
-    std::vector<FoundRecord> offered;
+    std::vector<records::FoundRecord> offered;
     std::vector<std::string> ended;  // ids and stations
   } cases[] = {
       {"this station's own and another's", {OnShare(other, 600), InSpool(own)}, {"0badcafe st-01"}},
@@ -247,7 +247,7 @@ TEST(Continuation, NewAttemptEndsThisStationsOwnAttemptsOnly) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> ended;
-    for (const FoundRecord& f : EndedByNewAttempt(c.offered))
+    for (const records::FoundRecord& f : records::EndedByNewAttempt(c.offered))
       ended.push_back(f.record.id + " " + f.record.station);
     EXPECT_EQ(ended, c.ended) << c.name;
   }
@@ -271,7 +271,7 @@ TEST(Continuation, TimeLeftIsTheTestsLimitAndTheExtraTimeLessTheTimeUsed) {
     r.timeLimit = 600;
     r.extraMinutes = c.extra;
     r.secondsUsed = c.used;
-    EXPECT_EQ(SecondsLeftOf(r, c.limit), c.left) << c.name;
+    EXPECT_EQ(records::SecondsLeftOf(r, c.limit), c.left) << c.name;
   }
 }
 
@@ -294,17 +294,17 @@ TEST(Continuation, GrantsStopAtTheirBounds) {
   for (const auto& c : cases) {
     records::Record r = Interrupted();
     for (int i = 0; i < c.grantsBefore; ++i)
-      ASSERT_TRUE(GrantMinutes(r, "t", c.minutesEach)) << c.name;
+      ASSERT_TRUE(records::GrantMinutes(r, "t", c.minutesEach)) << c.name;
     const records::Record before = r;
-    EXPECT_EQ(GrantMinutes(r, "t", c.minutes), c.granted) << c.name;
+    EXPECT_EQ(records::GrantMinutes(r, "t", c.minutes), c.granted) << c.name;
     if (!c.granted) {
       EXPECT_EQ(r, before) << c.name;
     }
     EXPECT_LE(r.extraMinutes, records::kMaxGrantedMinutes) << c.name;
-    EXPECT_EQ(JudgeRecords({InSpool(r)}, kHere), std::vector{Verdict::Offered})
+    EXPECT_EQ(records::JudgeRecords({InSpool(r)}, kHere), std::vector{records::Verdict::Offered})
         << c.name << ": still continued";
   }
-  EXPECT_EQ(GrantRefused(),
+  EXPECT_EQ(records::GrantRefused(),
             "Время не добавлено: на одну попытку не больше 100 прибавок и 6000 минут всего.");
 }
 
@@ -313,17 +313,17 @@ TEST(Continuation, GrantsStopAtTheirBounds) {
 TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
   const std::string now = "2026-12-15T10:30:00+03:00";
   records::Record byOperator = Interrupted();
-  EndByOperator(byOperator, now);
+  records::EndByOperator(byOperator, now);
   EXPECT_EQ(byOperator.endedBy, "operator");
   EXPECT_EQ(byOperator.version, 8);
   EXPECT_EQ(byOperator.answered, 1);
   EXPECT_EQ(records::Contradictions(byOperator), std::vector<std::string>{});
-  EXPECT_EQ(JudgeRecords({InSpool(byOperator)}, kHere), std::vector{Verdict::Finished});
+  EXPECT_EQ(records::JudgeRecords({InSpool(byOperator)}, kHere), std::vector{records::Verdict::Finished});
 
   records::Record timedOut = Interrupted();
   timedOut.secondsUsed = 1250;
   timedOut.timeLimit = 600;
-  EndAsTimeOut(timedOut, now, 20);
+  records::EndAsTimeOut(timedOut, now, 20);
   timedOut.grade = 4;
   timedOut.gradeText = "Хорошо";
   EXPECT_EQ(timedOut.endedBy, "timeout");
@@ -334,12 +334,12 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
   EXPECT_EQ(timedOut.secondsUsed, 1200) << "the test's limit, not the record's";
   EXPECT_EQ(timedOut.timeLimit, 20);
   EXPECT_EQ(records::Contradictions(timedOut), std::vector<std::string>{});
-  EXPECT_EQ(JudgeRecords({InSpool(timedOut)}, kHere), std::vector{Verdict::Finished});
+  EXPECT_EQ(records::JudgeRecords({InSpool(timedOut)}, kHere), std::vector{records::Verdict::Finished});
 
   records::Record continued = Interrupted();
-  NoteResumption(continued, now, "st-02");
-  EXPECT_TRUE(GrantMinutes(continued, now, 5));
-  EXPECT_TRUE(GrantMinutes(continued, now, 7));
+  records::NoteResumption(continued, now, "st-02");
+  EXPECT_TRUE(records::GrantMinutes(continued, now, 5));
+  EXPECT_TRUE(records::GrantMinutes(continued, now, 7));
   EXPECT_EQ(continued.resumes, (std::vector<records::Resumption>{{now, "st-02", 300, 7}}))
       << "the version it went on from";
   EXPECT_EQ(continued.extraMinutes, 12);
@@ -347,4 +347,4 @@ TEST(Continuation, EndedAndContinuedRecordsHoldTogether) {
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing

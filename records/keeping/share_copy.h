@@ -5,15 +5,15 @@
 // copier still waits, since it neither waits for it nor kills it. One copier
 // runs at a time; what could not be copied is tried again at the next
 // request, and at the next program start. How it is called and what it
-// answers: platform/runtime/share_protocol.h.
+// answers: records/share_protocol.h.
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/share_protocol.h"
+#include "records/share_protocol.h"
 
-namespace platform {
+namespace records {
 
 // The copier that comes with the program.
 std::string ShareCopierPath();
@@ -48,4 +48,4 @@ std::vector<std::optional<LookAnswer>> LookAtFolders(
 std::optional<std::string> AskToClaim(const std::string& share, const std::string& recordName, int recordClaim,
                                       std::chrono::milliseconds limit, const std::string& copier = ShareCopierPath());
 
-}  // namespace platform
+}  // namespace records

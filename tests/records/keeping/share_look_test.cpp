@@ -16,18 +16,18 @@
 #include <map>
 #include <sstream>
 
-#include "platform/runtime/share_copy.h"
-#include "platform/runtime/share_protocol.h"
 #include "platform/runtime/station.h"
 #include "records/claims.h"
+#include "records/copier/look.h"
+#include "records/copier/share_pass.h"
+#include "records/copier/spool_record.h"
 #include "records/file_name.h"
+#include "records/keeping/share_copy.h"
 #include "records/record_json.h"
-#include "look.h"
-#include "share_pass.h"
-#include "spool_record.h"
+#include "records/share_protocol.h"
 #include "tests/support/hanging_share.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,11 +93,11 @@ TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersC
   fs::create_symlink(share / NameOf(Attempt("00000001")), share / NameOf(Attempt("00000005")));
   ::mkfifo((share / NameOf(Attempt("00000006"))).c_str(), 0600);
 
-  const auto looked = platform::LookAtFolders({share.string()}, kTest, 5s);
+  const auto looked = records::LookAtFolders({share.string()}, kTest, 5s);
   ASSERT_EQ(looked.size(), 1u);
   ASSERT_TRUE(looked[0]);
   std::map<std::string, long> ages;
-  for (const platform::FolderRecord& found : looked[0]->records) {
+  for (const records::FolderRecord& found : looked[0]->records) {
     std::string error;
     EXPECT_TRUE(records::ReadRecord(found.bytes, error)) << found.name << ": " << error;
     ages[found.name] = found.unchangedSeconds;
@@ -109,11 +109,11 @@ TEST_F(ShareLook, TakesTheRecordsOfTheTestFinishedOrNotWithTheirAgeByTheFoldersC
 }
 
 TEST_F(ShareLook, AFolderThatHangsGivesNothingWithinTheWait) {
-  HangingShare hanging(dir / "hanging");
+  test_::testing::HangingShare hanging(dir / "hanging");
   Put(dir / "spool", Attempt("00000001"));
   const auto started = std::chrono::steady_clock::now();
   const auto looked =
-      platform::LookAtFolders({(dir / "spool").string(), hanging.Share()}, kTest, 300ms, hanging.Copier());
+      records::LookAtFolders({(dir / "spool").string(), hanging.Share()}, kTest, 300ms, hanging.Copier());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
   ASSERT_EQ(looked.size(), 2u);
   ASSERT_TRUE(looked[1]) << "stopped, it said nothing";
@@ -152,19 +152,19 @@ TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
     for (int n = 0; n < c.records + c.tooLarge; ++n) {
       records::Record planted = Attempt((std::ostringstream() << std::hex << std::setw(8) << std::setfill('0')
                                                               << (0x10000000 + n)).str());
-      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxRecordFileBytes, 'x');
+      planted.surname += std::string(n < c.records ? c.padding : records::kMaxRecordFileBytes, 'x');
       Put(folder, planted, 0, "2026-12-15_09-00-00");
     }
     if (c.hugeLatest) {
       records::Record huge = Attempt("0000f00d");
-      huge.surname += std::string(platform::kMaxRecordFileBytes, 'x');
+      huge.surname += std::string(records::kMaxRecordFileBytes, 'x');
       Put(folder, huge, 0, "2026-12-15_11-00-00");
     }
     for (int n = 0; n < c.brokenFiles; ++n)
       std::ofstream(folder / NameOf(Attempt("0000dead"), "2026-12-15_11-00-00")) << "{\"format\": \"kvarel-result/1\",";
     const int files = 1 + c.records + c.tooLarge + c.brokenFiles + (c.hugeLatest ? 1 : 0);
 
-    const auto looked = platform::LookAtFolders({folder.string()}, kTest, 10s);
+    const auto looked = records::LookAtFolders({folder.string()}, kTest, 10s);
     ASSERT_EQ(looked.size(), 1u);
     ASSERT_TRUE(looked[0]);
     ASSERT_FALSE(looked[0]->records.empty());
@@ -172,16 +172,16 @@ TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
     EXPECT_TRUE(looked[0]->complete);
     EXPECT_EQ(static_cast<int>(looked[0]->records.size()) + looked[0]->skipped + looked[0]->unread, files);
     EXPECT_GE(looked[0]->skipped, c.skipped);
-    EXPECT_GE(looked[0]->unread, files - platform::kLookFiles) << "no more files opened than a look may";
+    EXPECT_GE(looked[0]->unread, files - records::kLookFiles) << "no more files opened than a look may";
     std::size_t bytes = 0;
-    for (const platform::FolderRecord& found : looked[0]->records) bytes += found.bytes.size();
-    EXPECT_LE(bytes, platform::kLookAnswerBytes);
-    EXPECT_LE(looked[0]->records.size(), static_cast<std::size_t>(platform::kLookRecords));
+    for (const records::FolderRecord& found : looked[0]->records) bytes += found.bytes.size();
+    EXPECT_LE(bytes, records::kLookAnswerBytes);
+    EXPECT_LE(looked[0]->records.size(), static_cast<std::size_t>(records::kLookRecords));
   }
 }
 
 // The copier's own look, its answer caught from its standard output.
-platform::LookAnswer CopierLook(const fs::path& folder, std::chrono::milliseconds time) {
+records::LookAnswer CopierLook(const fs::path& folder, std::chrono::milliseconds time) {
   const fs::path caught = folder.parent_path() / "answer";
   std::fflush(stdout);
   const int saved = ::dup(STDOUT_FILENO);
@@ -194,7 +194,7 @@ platform::LookAnswer CopierLook(const fs::path& folder, std::chrono::millisecond
   ::close(saved);
   EXPECT_TRUE(looked);
   std::ifstream in(caught, std::ios::binary);
-  return platform::ReadLookAnswer(std::string{std::istreambuf_iterator<char>(in), {}});
+  return records::ReadLookAnswer(std::string{std::istreambuf_iterator<char>(in), {}});
 }
 
 // However slowly the folder was listed, its latest attempt is answered.
@@ -203,7 +203,7 @@ TEST_F(ShareLook, ACopierOutOfTimeStillOpensTheNewestFile) {
   Put(folder, Attempt("00000001"), 0, "2026-12-15_09-00-00");
   Put(folder, Attempt("00000002"), 0, "2026-12-15_10-00-00");
   Put(folder, Attempt("00000003"), 0, "2026-12-15_08-00-00");
-  const platform::LookAnswer answer = CopierLook(folder, 0ms);
+  const records::LookAnswer answer = CopierLook(folder, 0ms);
   ASSERT_EQ(answer.records.size(), 1u);
   EXPECT_EQ(answer.records[0].name, NameOf(Attempt("00000002"), "2026-12-15_10-00-00"));
   EXPECT_EQ(answer.unread, 2);
@@ -213,11 +213,11 @@ TEST_F(ShareLook, ACopierOutOfTimeStillOpensTheNewestFile) {
 
 // The program's reading of a copier's answer, whole, cut short or forged.
 TEST(LookAnswer, TakesWhatIsWholeAndNoMore) {
-  const std::string a = platform::LookRecordEntry({"2026-12-15_09-41-07_st-01_Петров_7А_00000001.json", 5, "{}"});
-  const std::string b = platform::LookRecordEntry({"2026-12-15_09-41-07_st 02_Иванов И_7А_00000002.json", -1, "[1]"});
-  const std::string end = platform::LookEndEntry(3, 40);
+  const std::string a = records::LookRecordEntry({"2026-12-15_09-41-07_st-01_Петров_7А_00000001.json", 5, "{}"});
+  const std::string b = records::LookRecordEntry({"2026-12-15_09-41-07_st 02_Иванов И_7А_00000002.json", -1, "[1]"});
+  const std::string end = records::LookEndEntry(3, 40);
   std::string tooMany;
-  for (int n = 0; n <= platform::kLookRecords; ++n) tooMany += a;
+  for (int n = 0; n <= records::kLookRecords; ++n) tooMany += a;
   const struct {
     const char* name;
     std::string output;
@@ -238,15 +238,15 @@ TEST(LookAnswer, TakesWhatIsWholeAndNoMore) {
       {"a negative length", "record 0 -2 x.json\n{}" + end, 0, 0, false},
       {"a count past any folder", a + "skipped 2000000000 0\n", 1, 0, false},
       {"an unknown entry", "hello\n" + a + end, 0, 0, false},
-      {"more records than an answer holds", tooMany + end, platform::kLookRecords, 4, true},
+      {"more records than an answer holds", tooMany + end, records::kLookRecords, 4, true},
   };
   for (const auto& c : cases) {
-    const platform::LookAnswer answer = platform::ReadLookAnswer(c.output);
+    const records::LookAnswer answer = records::ReadLookAnswer(c.output);
     EXPECT_EQ(answer.records.size(), c.records) << c.name;
     EXPECT_EQ(answer.skipped, c.skipped) << c.name;
     EXPECT_EQ(answer.complete, c.complete) << c.name;
   }
-  const platform::LookAnswer whole = platform::ReadLookAnswer(a + b + end);
+  const records::LookAnswer whole = records::ReadLookAnswer(a + b + end);
   ASSERT_EQ(whole.records.size(), 2u);
   EXPECT_EQ(whole.records[1].name, "2026-12-15_09-41-07_st 02_Иванов И_7А_00000002.json");
   EXPECT_EQ(whole.records[1].unchangedSeconds, -1);
@@ -302,7 +302,7 @@ TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
   r.claim = 1;
   Put(share, r, 120);
   const auto ask = [&](int claim) -> std::optional<records::ClaimAnswer> {
-    const auto said = platform::AskToClaim(share.string(), NameOf(r), claim, 5s);
+    const auto said = records::AskToClaim(share.string(), NameOf(r), claim, 5s);
     if (!said) return std::nullopt;
     return records::ReadClaimAnswer(*said);
   };
@@ -320,14 +320,14 @@ TEST_F(ShareLook, TheCopiersClaimIsMadeOnceAndNamesWhoHasIt) {
   EXPECT_EQ(won->outcome, records::ClaimAnswer::Claimed);
   EXPECT_EQ(won->claim.number, 2);
   EXPECT_TRUE(fs::exists(share / records::ClaimFileName(NameOf(r), 2)));
-  EXPECT_FALSE(platform::AskToClaim(share.string(), "../" + NameOf(r), 1, 5s)) << "no record's name";
+  EXPECT_FALSE(records::AskToClaim(share.string(), "../" + NameOf(r), 1, 5s)) << "no record's name";
 
-  HangingShare hanging(dir / "hanging");
+  test_::testing::HangingShare hanging(dir / "hanging");
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(platform::AskToClaim(hanging.Share(), NameOf(r), 1, 300ms, hanging.Copier()));
+  EXPECT_FALSE(records::AskToClaim(hanging.Share(), NameOf(r), 1, 300ms, hanging.Copier()));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   hanging.Release();
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing

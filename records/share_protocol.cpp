@@ -1,8 +1,8 @@
-#include "platform/runtime/share_protocol.h"
+#include "records/share_protocol.h"
 
 #include <charconv>
 
-namespace platform {
+namespace records {
 namespace {
 
 // Cuts the first word of line, and the space after it.
@@ -76,4 +76,4 @@ LookAnswer ReadLookAnswer(std::string_view output) {
   return answer;
 }
 
-}  // namespace platform
+}  // namespace records

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "records/claims.h"
+#include "records/copier/spool_record.h"
 #include "records/file_name.h"
+#include "records/keeping/continuation.h"
 #include "records/record_json.h"
-#include "run/continuation.h"
-#include "spool_record.h"
 
-namespace test_::testing {
+namespace records::testing {
 namespace {
 
 using records::Record;
@@ -237,21 +237,21 @@ struct Model {
   void Restart(Station& s) {
     s.running.reset();
     if (s.shareAnswers && Chance(60)) s.seen = share;  // else the look sees the share late
-    std::vector<FoundRecord> found;
+    std::vector<records::FoundRecord> found;
     for (const auto& [name, file] : s.spool)
-      if (const auto r = Read(file.bytes)) found.push_back({*r, name, FoundRecord::Spool, 0});
+      if (const auto r = Read(file.bytes)) found.push_back({*r, name, records::FoundRecord::Spool, 0});
     if (s.shareAnswers)
       for (const auto& [name, file] : s.seen)
         if (IsRecordFileName(name))
-          if (const auto r = Read(file.bytes)) found.push_back({*r, name, FoundRecord::Share, now - file.changed});
-    const Here here{kTest, kTestPath, s.name, "student", kQuestions, kQuestions, kTimeLimit};
-    const std::vector<Verdict> verdicts = JudgeRecords(found, here);
-    std::vector<FoundRecord> offered;
+          if (const auto r = Read(file.bytes)) found.push_back({*r, name, records::FoundRecord::Share, now - file.changed});
+    const records::Here here{kTest, kTestPath, s.name, "student", kQuestions, kQuestions, kTimeLimit};
+    const std::vector<records::Verdict> verdicts = records::JudgeRecords(found, here);
+    std::vector<records::FoundRecord> offered;
     for (std::size_t i = 0; i < found.size(); ++i)
-      if (verdicts[i] == Verdict::Offered) offered.push_back(found[i]);
+      if (verdicts[i] == records::Verdict::Offered) offered.push_back(found[i]);
     if (offered.empty()) return;
-    FoundRecord chosen = offered[Below(static_cast<int>(offered.size()))];
-    for (const FoundRecord& f : found)
+    records::FoundRecord chosen = offered[Below(static_cast<int>(offered.size()))];
+    for (const records::FoundRecord& f : found)
       if (f.record.finished && records::SameAttempt(f.record, chosen.record))
         Fail(s.name + " offered " + chosen.fileName + ", which it saw finished");
     const auto spoolCopy = s.spool.find(chosen.fileName);
@@ -270,14 +270,14 @@ struct Model {
       } else if (answer.outcome != records::ClaimAnswer::Failed) {
         ++racesLost;
         return;  // told who has it; no question shown
-      } else if (chosen.place == FoundRecord::Share) {
+      } else if (chosen.place == records::FoundRecord::Share) {
         return;
       }
-    } else if (chosen.place == FoundRecord::Share) {
+    } else if (chosen.place == records::FoundRecord::Share) {
       return;
     }
     if (Chance(10)) return;  // cut between the claim and the first write
-    NoteResumption(chosen.record, At(s), s.name);
+    records::NoteResumption(chosen.record, At(s), s.name);
     ++chosen.record.version;
     chosen.record.updated = At(s);
     s.running = Running{chosen.fileName, chosen.record};
@@ -374,4 +374,4 @@ TEST(ProtocolModel, EveryInterleavingKeepsOneWriterAndFinalResults) {
 }
 
 }  // namespace
-}  // namespace test_::testing
+}  // namespace records::testing

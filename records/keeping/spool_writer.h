@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace records {
 
 // Makes folder (private) and writes bytes into path durably, on the writer's
 // thread; then runs done there.
@@ -26,4 +26,4 @@ void RemoveSpoolLeftovers(const std::string& folder);
 // Waits up to limit for the writes asked for so far.
 WritesOutcome WaitForWrites(std::chrono::milliseconds limit);
 
-}  // namespace platform
+}  // namespace records

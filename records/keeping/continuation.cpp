@@ -1,4 +1,4 @@
-#include "run/continuation.h"
+#include "records/keeping/continuation.h"
 
 #include <algorithm>
 #include <set>
@@ -7,9 +7,8 @@
 #include "records/claims.h"
 #include "records/file_name.h"
 #include "records/time_left.h"
-#include "run/countdown_figures.h"
 
-namespace test_ {
+namespace records {
 namespace {
 
 // The copy that counts of the same attempt lies elsewhere (a finished one,
@@ -193,4 +192,4 @@ std::string GrantRefused() {
          std::to_string(records::kMaxGrantedMinutes) + " минут всего.";
 }
 
-}  // namespace test_
+}  // namespace records
