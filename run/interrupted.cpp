@@ -44,7 +44,7 @@ void Continue(TForm1& f, const records::FoundRecord& found, int extraMinutes) {
   RemainSec = left.sec;
   f.Label2->SetCaption(CountdownText(RemainMin, RemainSec));
   f.Label2->Show();
-  f.SetActiveControl(AnswerButtons[1]);
+  f.FocusFirstAnswer();
   if (!continued.granted) platform::ShowWarning(records::GrantRefused());
 }
 

@@ -19,6 +19,8 @@ void ShowIntro() {
   f.Image3->Hide();
   Pos = 1;
   Answered = true;
+  // Read while the student reads the introduction and registers.
+  f.PrepareQuestionPicture(Pos);
 }
 
 }  // namespace test_

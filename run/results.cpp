@@ -1,4 +1,3 @@
-#include "platform/runtime/errors.h"
 #include "run/results_text.h"
 #include "run/state.h"
 #include "testdata/pictures.h"
@@ -25,14 +24,12 @@ void ShowResults(std::int32_t Total) {
   f.Edit1->SetText("");
   f.Label1->Show();
 
-  // Without its grade picture the results screen is still complete: the press
-  // that called us must go on to let the operator close the program.
-  try {
-    LoadTestPicture(*f.Image4, GradePicturePath(GradeStep(Total, Thresholds)));
-    f.Image4->Show();
-  } catch (const platform::EPictureOpenError&) {
-  } catch (const platform::EPictureFormatError&) {
-  }
+  // The grade picture is read in the background and shown once it is in: the
+  // screen is complete without it, and the press that called us goes on at
+  // once to let the operator close the program.
+  LoadTestPicture(*f.Image4, GradePicturePath(GradeStep(Total, Thresholds)), 0, 0, [&f](bool loaded) {
+    if (loaded) f.Image4->Show();
+  });
 }
 
 }  // namespace test_

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,7 @@ namespace {
 
 std::string SealedFile;  // as read: nothing in it is in the clear
 bool Waiting = false;
-std::optional<SealedContents> Opened;
+std::shared_ptr<const SealedContents> Opened;
 
 }  // namespace
 
@@ -39,13 +40,13 @@ void OpenSealedTestWith(std::string_view password) {
   Waiting = false;
   TestSha256 = platform::Sha256Hex(contents.test);
   platform::TextFile F(std::move(contents.test));
-  Opened = std::move(contents);
+  Opened = std::make_shared<const SealedContents>(std::move(contents));
   // The options stay beside the sealed file in the clear: they hold no key.
   LoadedOptions = ReadTestOptionsFile(platform::ResolvePath(kTestOptionsFileName));
   LoadTest(F, nullptr, LoadedOptions ? &*LoadedOptions : nullptr);
 }
 
-const SealedContents* OpenedSealedTest() { return Opened ? &*Opened : nullptr; }
+std::shared_ptr<const SealedContents> OpenedSealedTest() { return Opened; }
 
 void ForgetSealedTest() {
   SealedFile.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // A sealed test in the current folder: read at start-up, where no Test.tst
 // stands, and opened into the bank by the operator's password.
+#include <memory>
 #include <string_view>
 
 #include "testdata/sealed.h"
@@ -23,8 +24,9 @@ bool SealedTestWaiting();
 // then counts as opened.
 void OpenSealedTestWith(std::string_view password);
 
-// The pictures of the opened sealed test; nullptr while none is open.
-const SealedContents* OpenedSealedTest();
+// The pictures of the opened sealed test; nullptr while none is open. Shared,
+// so that a picture being decoded outlives ForgetSealedTest.
+std::shared_ptr<const SealedContents> OpenedSealedTest();
 
 // Forgets the sealed test, for tests.
 void ForgetSealedTest();

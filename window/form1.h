@@ -43,6 +43,13 @@ class TForm1 : public platform::Form {
 
   void HideAnswers();
   void ShowQuestion(const std::int32_t& q);
+  // Gives the first answer the focus, now or, when the answers still wait
+  // for their picture, as they appear.
+  void FocusFirstAnswer();
+  // Has the picture of the question at a position of the order read ahead.
+  void PrepareQuestionPicture(std::int32_t pos);
+  // Fits the picture in, when there is one, and stacks the answers under it.
+  void ShowAnswers(std::int32_t q);
   // Fits the picture of the question on screen beside its answers.
   void FitQuestionImage(const TQuestion& question);
 };

@@ -55,6 +55,8 @@ void TForm1::HideAnswers() {
     AnswerButtons[k]->Hide();
   }
   Image1->Hide();
+  // A picture still on its way belongs to the question that goes.
+  Image1->CancelLoad();
 }
 
 }  // namespace test_

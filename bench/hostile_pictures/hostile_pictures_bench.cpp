@@ -7,9 +7,16 @@
 // Targets, absolute since they are the requirement itself: every picture
 // appears or is refused within 1 s of wall time, and the process's peak
 // resident memory (VmHWM) stays under 256 MB, so that a school PC of 2 GB
-// keeps its test running. An honest 6000 x 4000 photo, shown by a process of
-// its own, is reported beside them. Exits 1 when a target is missed.
+// keeps its test running. Honest pictures (a 6000 x 4000 photo, a noisy 24 MP
+// JPEG, a 6000 x 6000 bitmap), shown by a process of their own, are reported
+// beside them. Then the same again with the showing process and its helpers
+// held to a fifth of one core: every honest picture must still appear, and
+// every hostile one cost its helper no more processor time than its budget
+// (of the size it claims), however long the wall clock ran. Exits 1 when a
+// target is missed.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,8 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_throttle.h"
 #include "tests/support/picture_samples.h"
 #include "platform/pictures/picture.h"
+#include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
 
 namespace {
@@ -56,6 +65,7 @@ QSize FitSize(int width, int height) {
 struct Sample {
   const char* name;  // the file in image/
   const char* what;
+  std::int64_t pixels;  // the size it claims, for its budget
   std::function<std::string()> bytes;
 };
 
@@ -66,27 +76,47 @@ std::uint32_t NextRandom(std::uint32_t& state) {
   return state;
 }
 
-// Soft gradients with a little grain, as a photograph, saved as JPEG of quality 90.
-std::string Photo(int width, int height) {
+// Soft gradients with grain, as a photograph: the more grain, the more a
+// JPEG's decoder has to do.
+QImage Drawing(int width, int height, int grain) {
   QImage image(width, height, QImage::Format_RGB32);
   std::uint32_t state = 88675123u;
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
-      const int grain = static_cast<int>(NextRandom(state) % 9) - 4;
+      const int noise = static_cast<int>(NextRandom(state) % static_cast<std::uint32_t>(grain)) - grain / 2;
       const double wave = 0.5 + 0.5 * std::sin(x * 0.0015 + y * 0.0008);
-      row[x] = qRgb(std::clamp(static_cast<int>(60 + 150 * wave) + grain, 0, 255),
-                    std::clamp(80 + 120 * y / height + grain, 0, 255),
-                    std::clamp(200 - 140 * x / width + grain, 0, 255));
+      row[x] = qRgb(std::clamp(static_cast<int>(60 + 150 * wave) + noise, 0, 255),
+                    std::clamp(80 + 120 * y / height + noise, 0, 255),
+                    std::clamp(200 - 140 * x / width + noise, 0, 255));
     }
   }
+  return image;
+}
+
+std::string Saved(const QImage& image, const char* format, int quality) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(90);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
   if (!writer.write(image)) return {};
   return data.toStdString();
+}
+
+// As JPEG of quality 90.
+std::string Photo(int width, int height, int grain = 9) { return Saved(Drawing(width, height, grain), "jpeg", 90); }
+
+// A 24-bit bitmap, its pixels uncompressed.
+std::string Bitmap(int width, int height) {
+  return Saved(Drawing(width, height, 9).convertToFormat(QImage::Format_RGB888), "bmp", -1);
+}
+
+double ChildrenMilliseconds() {
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 // A field of /proc/self/status, without its name.
@@ -98,8 +128,9 @@ std::string StatusField(const char* key) {
   return "0";
 }
 
-// In the showing process: each picture's milliseconds and outcome, one line
-// each, then the process's own peak and the largest helper's, in kB.
+// In the showing process: each picture's milliseconds of wall time and of its
+// helper's processor time and its outcome, one line each, then the process's
+// own peak and the largest helper's, in kB.
 int ShowEach(const char* folder, int count, char** names) {
   if (::chdir(folder) != 0) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -110,6 +141,7 @@ int ShowEach(const char* folder, int count, char** names) {
   for (int i = 0; i < count; ++i) {
     const std::string path = std::string("image\\") + names[i];
     const auto start = std::chrono::steady_clock::now();
+    const double helperStart = ChildrenMilliseconds();
     std::string outcome;
     try {
       const platform::LoadedPicture picture = platform::LoadPictureFile(path, kBoxWidth, kBoxHeight);
@@ -121,7 +153,7 @@ int ShowEach(const char* folder, int count, char** names) {
       outcome = "refused";
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.1f %s\n", ms, outcome.c_str());
+    std::printf("%.1f %.1f %s\n", ms, ChildrenMilliseconds() - helperStart, outcome.c_str());
   }
   rusage helpers{};
   ::getrusage(RUSAGE_CHILDREN, &helpers);
@@ -131,13 +163,16 @@ int ShowEach(const char* folder, int count, char** names) {
 
 struct Shown {
   std::vector<double> milliseconds;
+  std::vector<double> helperMilliseconds;
   std::vector<std::string> outcomes;
   double peakMegabytes = 0;
   double helperMegabytes = 0;
 };
 
-// Runs a fresh showing process on the samples and reads its lines.
-Shown ShowInProcessOfItsOwn(const std::string& folder, const std::vector<Sample>& samples) {
+// Runs a fresh showing process on the samples, throttled when asked, and
+// reads its lines.
+Shown ShowInProcessOfItsOwn(const std::string& folder, const std::vector<Sample>& samples,
+                            CpuThrottle* throttle = nullptr) {
   int out[2];
   if (::pipe(out) != 0) std::exit(2);
   std::vector<const char*> argv{"/proc/self/exe", "--show", folder.c_str()};
@@ -145,6 +180,7 @@ Shown ShowInProcessOfItsOwn(const std::string& folder, const std::vector<Sample>
   argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
+    if (throttle != nullptr) throttle->Enter();
     ::dup2(out[1], STDOUT_FILENO);
     ::execv(argv[0], const_cast<char* const*>(argv.data()));
     ::_exit(127);
@@ -152,8 +188,15 @@ Shown ShowInProcessOfItsOwn(const std::string& folder, const std::vector<Sample>
   ::close(out[1]);
   std::string said;
   char chunk[4096];
-  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+  for (;;) {
+    pollfd ready{out[0], POLLIN, 0};
+    if (::poll(&ready, 1, throttle != nullptr ? throttle->Tick(child) : -1) == 0) continue;
+    const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    said.append(chunk, static_cast<std::size_t>(n));
+  }
   ::close(out[0]);
+  if (throttle != nullptr) ::kill(child, SIGCONT);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the showing process failed\n");
@@ -165,8 +208,10 @@ Shown ShowInProcessOfItsOwn(const std::string& folder, const std::vector<Sample>
     const std::size_t end = said.find('\n', at);
     const std::string line = said.substr(at, end - at);
     const std::size_t space = line.find(' ');
+    const std::size_t second = line.find(' ', space + 1);
     shown.milliseconds.push_back(std::stod(line.substr(0, space)));
-    shown.outcomes.push_back(line.substr(space + 1));
+    shown.helperMilliseconds.push_back(std::stod(line.substr(space + 1, second - space - 1)));
+    shown.outcomes.push_back(line.substr(second + 1));
     at = end + 1;
   }
   long peak = 0;
@@ -187,20 +232,30 @@ bool Report(const char* what, double value, const char* target, bool met) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--show") == 0) return ShowEach(argv[2], argc - 3, argv + 3);
 
+  constexpr std::int64_t k14000 = std::int64_t{14000} * 14000;
+  constexpr std::int64_t k13000 = std::int64_t{13000} * 13000;
   const std::vector<Sample> hostile = {
-      {"rle4.bmp", "RLE4 bitmap claiming 14000 x 14000", [] { return RunLengthBitmapClaiming(14000, 14000, 2); }},
-      {"rle8.bmp", "RLE8 bitmap claiming 14000 x 14000, top-down",
+      {"rle4.bmp", "RLE4 bitmap claiming 14000 x 14000", k14000, [] { return RunLengthBitmapClaiming(14000, 14000, 2); }},
+      {"rle8.bmp", "RLE8 bitmap claiming 14000 x 14000, top-down", k14000,
        [] { return RunLengthBitmapClaiming(14000, 14000, 1, true); }},
-      {"rows.bmp", "24-bit bitmap claiming 6000 x 6000, one row held", [] { return BitmapClaimingRows(6000, 6000, 1); }},
-      {"icon.ico", "icon whose bitmap claims 14000 x 14000", [] { return IcoClaiming(14000, 14000); }},
-      {"prog.jpg", "progressive JPEG claiming 13000 x 13000",
+      {"rows.bmp", "24-bit bitmap claiming 6000 x 6000, one row held", 6000 * 6000,
+       [] { return BitmapClaimingRows(6000, 6000, 1); }},
+      {"icon.ico", "icon whose bitmap claims 14000 x 14000", k14000, [] { return IcoClaiming(14000, 14000); }},
+      {"prog.jpg", "progressive JPEG claiming 13000 x 13000", k13000,
        [] { return JpegClaiming(13000, 13000, JpegKind::kProgressive); }},
-      {"base.jpg", "baseline JPEG claiming 13000 x 13000", [] { return JpegClaiming(13000, 13000, JpegKind::kColour); }},
-      {"scans100.jpg", "progressive JPEG of 100 scans, 4096 x 4096", [] { return ManyScansJpegBytes(4096, 4096, 100); }},
-      {"scans1000.jpg", "progressive JPEG of 1000 scans, 256 x 256", [] { return ManyScansJpegBytes(256, 256, 1000); }},
-      {"records.wmf", "WMF of 300000 rectangles", [] { return WmfWithRectangles(600, 500, 300'000); }},
+      {"base.jpg", "baseline JPEG claiming 13000 x 13000", k13000,
+       [] { return JpegClaiming(13000, 13000, JpegKind::kColour); }},
+      {"scans100.jpg", "progressive JPEG of 100 scans, 4096 x 4096", 4096 * 4096,
+       [] { return ManyScansJpegBytes(4096, 4096, 100); }},
+      {"scans1000.jpg", "progressive JPEG of 1000 scans, 256 x 256", 256 * 256,
+       [] { return ManyScansJpegBytes(256, 256, 1000); }},
+      {"records.wmf", "WMF of 300000 rectangles", 600 * 500, [] { return WmfWithRectangles(600, 500, 300'000); }},
   };
-  const std::vector<Sample> honest = {{"photo.jpg", "honest photo, 6000 x 4000 JPEG", [] { return Photo(6000, 4000); }}};
+  const std::vector<Sample> honest = {
+      {"photo.jpg", "honest photo, 6000 x 4000 JPEG", 6000 * 4000, [] { return Photo(6000, 4000); }},
+      {"noisy.jpg", "honest noisy photo, 6000 x 4000 JPEG", 6000 * 4000, [] { return Photo(6000, 4000, 97); }},
+      {"big.bmp", "honest 6000 x 6000 bitmap, 24 bits", 6000 * 6000, [] { return Bitmap(6000, 6000); }},
+  };
 
   QTemporaryDir folder;
   const std::string root = folder.path().toStdString();
@@ -215,33 +270,51 @@ int main(int argc, char** argv) {
 
   const Shown hostileShown = ShowInProcessOfItsOwn(root, hostile);
   const Shown honestShown = ShowInProcessOfItsOwn(root, honest);
+  CpuThrottle throttle;
+  const Shown hostileSlow = ShowInProcessOfItsOwn(root, hostile, &throttle);
+  const Shown honestSlow = ShowInProcessOfItsOwn(root, honest, &throttle);
 
-  std::printf("each picture loaded for a box of %d x %d by the loader, as the question screen does\n", kBoxWidth,
-              kBoxHeight);
-  std::printf("%-50s %10s %9s  %s\n", "picture", "file bytes", "ms", "outcome");
+  std::printf("each picture loaded for a box of %d x %d by the loader, as the question screen does; "
+              "ms of wall time / of its helper's processor time, free and at 20 %% of one core (%s)\n",
+              kBoxWidth, kBoxHeight, throttle.How().c_str());
+  std::printf("%-46s %9s %6s  %15s %-26s %15s %s\n", "picture", "bytes", "budget", "free wall/cpu", "outcome",
+              "20% wall/cpu", "outcome");
   bool met = true;
-  const auto row = [&](const Sample& s, double ms, const std::string& outcome, bool bounded) {
+  const auto row = [&](const Sample& s, const Shown& free, const Shown& slow, std::size_t i, bool hostileOne) {
     std::ifstream file(root + "/image/" + s.name, std::ios::binary | std::ios::ate);
-    std::printf("%-50s %10lld %9.1f  %s%s\n", s.what, static_cast<long long>(file.tellg()), ms, outcome.c_str(),
-                bounded && ms > kMaxMilliseconds ? "  MISSED (over 1 s)" : "");
-    if (bounded) met &= ms <= kMaxMilliseconds;
+    const double budget = std::chrono::duration<double, std::milli>(platform::PictureProcessorBudget(s.pixels)).count();
+    // The helper's start before it counts, and the alarm's own granularity.
+    const double allowed = budget + 50;
+    std::string missed;
+    if (hostileOne && free.milliseconds[i] > kMaxMilliseconds) missed += "  MISSED (over 1 s)";
+    if (hostileOne && std::max(free.helperMilliseconds[i], slow.helperMilliseconds[i]) > allowed)
+      missed += "  MISSED (over its budget)";
+    if (!hostileOne && (free.outcomes[i].rfind("shown", 0) != 0 || slow.outcomes[i].rfind("shown", 0) != 0))
+      missed += "  MISSED (not shown)";
+    std::printf("%-46s %9lld %6.0f  %7.1f/%7.1f %-26s %7.1f/%7.1f %s%s\n", s.what,
+                static_cast<long long>(file.tellg()), budget, free.milliseconds[i], free.helperMilliseconds[i],
+                free.outcomes[i].c_str(), slow.milliseconds[i], slow.helperMilliseconds[i], slow.outcomes[i].c_str(),
+                missed.c_str());
+    met &= missed.empty();
   };
   double slowest = 0;
+  double slowestThrottled = 0;
   for (std::size_t i = 0; i < hostile.size(); ++i) {
-    row(hostile[i], hostileShown.milliseconds[i], hostileShown.outcomes[i], true);
+    row(hostile[i], hostileShown, hostileSlow, i, true);
     slowest = std::max(slowest, hostileShown.milliseconds[i]);
   }
-  row(honest[0], honestShown.milliseconds[0], honestShown.outcomes[0], false);
-  if (honestShown.outcomes[0].rfind("shown", 0) != 0) {
-    std::fprintf(stderr, "the honest photo was not shown\n");
-    return 2;
+  for (std::size_t i = 0; i < honest.size(); ++i) {
+    row(honest[i], honestShown, honestSlow, i, false);
+    slowestThrottled = std::max(slowestThrottled, honestSlow.milliseconds[i]);
   }
   std::printf("peak memory, MB: showing every hostile picture %.1f (largest helper %.1f); "
-              "showing the honest photo %.1f (its helper %.1f)\n",
+              "showing the honest pictures %.1f (largest helper %.1f)\n",
               hostileShown.peakMegabytes, hostileShown.helperMegabytes, honestShown.peakMegabytes,
               honestShown.helperMegabytes);
   met &= Report("slowest hostile picture, ms", slowest, "<= 1000", slowest <= kMaxMilliseconds);
   met &= Report("peak memory showing every hostile picture, MB", hostileShown.peakMegabytes, "< 256",
                 hostileShown.peakMegabytes < kMaxPeakMegabytes);
+  std::printf("%-58s %8.1f  (reported: the window must not wait for it on the press)\n",
+              "slowest honest picture at 20 % of one core, ms", slowestThrottled);
   return met ? 0 : 1;
 }

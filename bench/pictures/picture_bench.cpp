@@ -369,7 +369,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string hostileBytes = pictures_testing::ManyScansJpegBytes(4096, 4096, platform::kMaxJpegScans);
-  const double budget = std::chrono::duration<double, std::milli>(platform::kMaxJpegDecodeTime).count();
+  const double budget =
+      std::chrono::duration<double, std::milli>(platform::PictureProcessorBudget(std::int64_t{4096} * 4096)).count();
   std::vector<double> hostileOurs, hostileUnguarded, hostileRatios;
   int refused = 0;
   for (int round = 0; round < kHostileRounds; ++round) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/pictures/picture.h"
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/helper/picture_drawing.h"
 #include "platform/runtime/errors.h"
 
@@ -41,6 +42,7 @@ inline void Draw(platform::PictureFormat format, const std::uint8_t* data, std::
                  platform::PictureSize box) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
+    platform::StartDecodingBudget();
     const platform::DrawnPicture drawn = platform::DrawPicture(format, bytes, box);
     const platform::PictureSize expected = platform::DrawingSize(drawn.size, box);
     if (drawn.image.width() != expected.width || drawn.image.height() != expected.height) std::abort();

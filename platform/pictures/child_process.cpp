@@ -38,7 +38,7 @@ std::optional<std::string> RunHelperProgram(const std::string& program, const st
   // A group of its own, so that whatever it starts goes with it.
   options.grouping = Grouping::OwnGroup;
   options.time = limits.time;
-  options.confinement = Confinement{limits.memoryBytes, kMaxOpenFiles};
+  options.confinement = Confinement{limits.memoryBytes, kMaxOpenFiles, limits.processorTime};
   ProcessResult result = RunProcess(options);
   if (!result.Succeeded()) return std::nullopt;
   return std::move(result.output);

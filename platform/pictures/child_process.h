@@ -15,6 +15,7 @@ namespace platform {
 
 struct ChildLimits {
   std::chrono::milliseconds time{1000};               // wall time, then the helper is killed
+  std::chrono::seconds processorTime{0};              // the system's limit on it; 0: as long as time
   std::size_t memoryBytes = std::size_t{1} << 30;     // address space
   std::size_t outputBytes = std::size_t{64} << 20;    // the most it may hand back
 };

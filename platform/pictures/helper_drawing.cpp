@@ -1,6 +1,7 @@
 #include "platform/pictures/helper_drawing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -57,7 +58,11 @@ std::string PictureHelperPath() { return HelperProgramPath(kPictureHelperName, K
 
 ChildLimits HelperLimits() {
   ChildLimits limits;
-  limits.time = kMaxPictureTime;
+  // The helper keeps its picture's budget itself; the system ends it a
+  // second past the largest budget, and the wall clock only when it hangs.
+  limits.time = kMaxPictureWaitTime;
+  limits.processorTime =
+      std::chrono::ceil<std::chrono::seconds>(PictureProcessorBudget(kMaxPicturePixels)) + std::chrono::seconds(1);
   limits.memoryBytes = static_cast<std::size_t>(kMaxPictureHelperBytes);
   limits.outputBytes = kPictureHelperHeaderBytes + std::size_t{kUnboxedSide} * kUnboxedSide * 4;
   return limits;

@@ -29,8 +29,15 @@ PictureFormat FormatFor(std::string_view extension) {
   throw EPictureOpenError("Cannot open the picture file \"" + path + "\": " + std::strerror(error));
 }
 
+PictureFileStamp StampOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
 // O_NONBLOCK: a pipe that bears a picture's name must not hold the program up.
-Descriptor OpenPictureFile(const std::string& path) {
+Descriptor OpenFile(const std::string& path, PictureFileStamp& stamp) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
   const std::string found = ResolvePath(path);
   const bool fromRoot = !found.empty() && found.front() == '/';
@@ -43,14 +50,15 @@ Descriptor OpenPictureFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) ThrowOpenError(path, EACCES);
   if (info.st_size > kMaxPictureFileBytes) throw EPictureFormatError("The file is too large for a picture");
   if (info.st_size == 0) throw EPictureFormatError("The file is empty");
+  stamp = StampOf(info);
   return file;
 }
 
 // A refusal names the picture.
-template <typename Load>
-LoadedPicture Named(const std::string& path, Load load) {
+template <typename Step>
+auto ReadingPicture(const std::string& path, Step step) {
   try {
-    return load();
+    return step();
   } catch (const EPictureFormatError& e) {
     throw EPictureFormatError("Cannot read the picture file \"" + path + "\". " + e.what());
   } catch (const std::bad_alloc&) {
@@ -67,20 +75,37 @@ LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view byte
   return DrawInHelper(format, bytes, hintWidth, hintHeight);
 }
 
-LoadedPicture LoadPictureFile(const std::string& path, int hintWidth, int hintHeight) {
-  return Named(path, [&] {
+OpenedPicture OpenPictureFile(const std::string& path) {
+  return ReadingPicture(path, [&] {
     // The format comes from the name alone, so an unknown extension fails even
-    // for a file that does not exist. The window reads none of the file: the
-    // helper reads it, within its own time.
-    const PictureFormat format = FormatFor(ExtensionOf(path));
-    const Descriptor file = OpenPictureFile(path);
-    return DrawInHelper(format, file.get(), hintWidth, hintHeight);
+    // for a file that does not exist.
+    OpenedPicture opened{FormatFor(ExtensionOf(path)), Descriptor(), {}};
+    opened.file = OpenFile(path, opened.stamp);
+    return opened;
   });
+}
+
+// The window reads none of the file: the helper reads it, within its own time.
+LoadedPicture DecodePictureFile(const std::string& path, const OpenedPicture& opened, int hintWidth,
+                                int hintHeight) {
+  return ReadingPicture(path, [&] { return DrawInHelper(opened.format, opened.file.get(), hintWidth, hintHeight); });
+}
+
+LoadedPicture LoadPictureFile(const std::string& path, int hintWidth, int hintHeight) {
+  return DecodePictureFile(path, OpenPictureFile(path), hintWidth, hintHeight);
+}
+
+std::optional<PictureFileStamp> PictureFileStampOf(const std::string& path) {
+  try {
+    return OpenPictureFile(path).stamp;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 LoadedPicture LoadNamedPictureBytes(const std::string& path, std::string_view bytes, int hintWidth,
                                     int hintHeight) {
-  return Named(path, [&] { return LoadPictureBytes(ExtensionOf(path), bytes, hintWidth, hintHeight); });
+  return ReadingPicture(path, [&] { return LoadPictureBytes(ExtensionOf(path), bytes, hintWidth, hintHeight); });
 }
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 // (bmp, ico, jpg, jpeg, wmf, emf in any letter case) before the file is opened.
 // Internal to the platform layer.
 #include <QImage>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/picture_formats.h"
 
 namespace platform {
 
@@ -32,6 +36,33 @@ struct EPictureOutsideFolder : EPictureOpenError {
 // Throws EPictureOpenError (missing, no access, EPictureOutsideFolder) or
 // EPictureFormatError (unknown extension, damaged content, over the limits).
 LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
+
+// What tells one content of a picture file from another: a picture read ahead
+// is shown only while its file still answers to the same stamp.
+struct PictureFileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  friend bool operator==(const PictureFileStamp&, const PictureFileStamp&) = default;
+};
+
+// A picture file opened as LoadPictureFile opens it, not yet read.
+struct OpenedPicture {
+  PictureFormat format;
+  Descriptor file;
+  PictureFileStamp stamp;
+};
+
+// LoadPictureFile in its two steps, with its errors: the file opened, then
+// read and decoded by the helper.
+OpenedPicture OpenPictureFile(const std::string& path);
+LoadedPicture DecodePictureFile(const std::string& path, const OpenedPicture& opened, int hintWidth, int hintHeight);
+
+// The stamp of the file that path names now; none when it cannot be opened as
+// a picture file.
+std::optional<PictureFileStamp> PictureFileStampOf(const std::string& path);
 
 // The same on bytes already in memory; extension without the dot.
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes,

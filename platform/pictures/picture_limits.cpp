@@ -14,6 +14,12 @@ void ThrowPictureSizeError(std::int64_t width, std::int64_t height) {
                             std::to_string(height) + " pixels");
 }
 
+std::chrono::milliseconds PictureProcessorBudget(std::int64_t pixels) {
+  const std::int64_t counted = std::clamp<std::int64_t>(pixels, 0, kMaxPicturePixels);
+  const auto share = kPictureBudgetPerMegapixel * counted / 1'000'000;
+  return kPictureBudgetBase + std::chrono::ceil<std::chrono::milliseconds>(share);
+}
+
 PictureSize DrawingSize(PictureSize picture, PictureSize box) {
   if (box.width <= 0 || box.height <= 0) box = {kUnboxedSide, kUnboxedSide};
   const double fw = picture.width < box.width ? 1.0 : static_cast<double>(box.width) / picture.width;

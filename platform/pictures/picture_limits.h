@@ -14,10 +14,17 @@ inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
 // Qt's readers refuse images above their own allocation limit (in MB), 32 bits a pixel.
 inline constexpr int kMaxPictureMegabytes = static_cast<int>((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
-// The window waits while the picture helper decodes: the helper's whole run,
-// from its start to its last pixel, in wall-clock time. With the window's own
-// part the picture appears, or is refused, within a second.
-inline constexpr std::chrono::milliseconds kMaxPictureTime{800};
+// The processor time the picture helper may spend decoding a picture, counted
+// by its own clock: a base for the header and a small picture, and a share
+// for each million pixels the picture has. A slow or busy station makes the
+// picture come later but never refuses it; a file that makes its decoder work
+// far beyond its size is refused.
+inline constexpr std::chrono::milliseconds kPictureBudgetBase{500};
+inline constexpr std::chrono::microseconds kPictureBudgetPerMegapixel{15'000};
+std::chrono::milliseconds PictureProcessorBudget(std::int64_t pixels);
+// Only against a helper that does not run at all (stopped, or waiting on a
+// share that hangs): never the reason an honest picture is left out.
+inline constexpr std::chrono::milliseconds kMaxPictureWaitTime{30'000};
 // The helper's address space: a picture of kMaxPicturePixels fits, with room
 // for the decoder's own tables.
 inline constexpr std::int64_t kMaxPictureHelperBytes = std::int64_t{1} << 30;
@@ -25,9 +32,6 @@ inline constexpr std::int64_t kMaxPictureHelperBytes = std::int64_t{1} << 30;
 // Each scan of a progressive JPEG is another pass over the whole picture; real
 // files have a dozen or two, a hostile one thousands.
 inline constexpr int kMaxJpegScans = 100;
-// The processor time of a JPEG's decoding, within the helper's own limit: it
-// also bounds the decoder where it runs without one (under the fuzzer).
-inline constexpr std::chrono::milliseconds kMaxJpegDecodeTime{1000};
 // libjpeg's own working memory, well below the helper's address space: a
 // progressive picture keeps all its coefficients there, two bytes for each
 // sample, so a header's size alone could ask for gigabytes.

@@ -182,6 +182,14 @@ ProcessResult::Outcome AwaitEnd(pid_t child, std::optional<Clock::time_point> de
   return ProcessResult::Ended;
 }
 
+// The processor time a confined program gets: its own, or its deadline's.
+rlim_t ProcessorSeconds(const ProcessOptions& options) {
+  if (options.confinement && options.confinement->processorTime.count() > 0) {
+    return static_cast<rlim_t>(options.confinement->processorTime.count());
+  }
+  return options.time ? static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(*options.time).count()) : 0;
+}
+
 // The file a stream becomes in the child, or -1 to keep this process's.
 int ChildEnd(Stream stream, int nothing, int file) {
   switch (stream) {
@@ -235,9 +243,7 @@ ProcessResult RunProcess(const ProcessOptions& options) {
                   options.folder.empty() ? nullptr : options.folder.c_str(),
                   options.grouping,
                   options.confinement ? &*options.confinement : nullptr,
-                  options.time ? static_cast<rlim_t>(
-                                     std::chrono::ceil<std::chrono::seconds>(*options.time).count())
-                               : 0,
+                  ProcessorSeconds(options),
                   failureWriting.get()};
   const pid_t child = ::fork();
   if (child < 0) return result;

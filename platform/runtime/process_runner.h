@@ -28,11 +28,12 @@ enum class Grouping {
 };
 
 // For a program that handles hostile input: its processor time as long as
-// its deadline, no core dump, no file written, no privileges gained, and
-// killed when the thread that started it ends.
+// its deadline (or processorTime, when given), no core dump, no file written,
+// no privileges gained, and killed when the thread that started it ends.
 struct Confinement {
   std::size_t memoryBytes;  // address space; sanitizer builds go without
   unsigned openFiles;
+  std::chrono::seconds processorTime{0};
 };
 
 struct ProcessOptions {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include "platform/widgets/controls.h"
@@ -67,6 +68,13 @@ int Application::Run(Form& mainForm) {
 }
 
 bool Application::Idle() { return d_->idle->RunPass(); }
+
+void Application::HandleMessages(int milliseconds) {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(milliseconds);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 Application* App() { return current; }
 

@@ -34,6 +34,10 @@ class Application {
   // Runs the idle event once now (tests); returns its Done.
   bool Idle();
 
+  // Handles the messages that have come, waiting up to milliseconds for one
+  // when there are none (tests and benchmarks).
+  void HandleMessages(int milliseconds);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;

@@ -165,19 +165,37 @@ class Panel : public Control {
   void SetBevelWidth(int width);  // raised bevel
 };
 
+// A picture to read: its file, or a sealed test's picture, its bytes already
+// in memory and the test's own (path then only names it and its format).
+struct PictureSource {
+  std::string path;
+  std::shared_ptr<const std::string> bytes;
+};
+
 // A picture box that draws its picture stretched over its box.
 class Image : public Control {
  public:
   explicit Image(Control* parent);
   ~Image() override;
-  // Loads a picture file by the decoder that its extension names. The path may
-  // use "\" between folders and is matched regardless of letter case where the
-  // exact name is missing. A box hint lets large pictures be decoded smaller, as
-  // long as the result still covers a box of that size. Throws
-  // EPictureOpenError or EPictureFormatError; a failed load keeps the old picture.
-  void LoadFromFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
-  // The same for the picture that path names, its bytes already in memory.
-  void LoadFromBytes(const std::string& path, std::string_view bytes, int hintWidth = 0, int hintHeight = 0);
+  // Starts reading and decoding a picture for a box in the background, ahead
+  // of its LoadPrepared; the two latest are kept.
+  void Prepare(const PictureSource& source, int hintWidth, int hintHeight);
+  // Loads a picture by the decoder that its extension names, never waiting
+  // for it: the picture prepared for the same source and box, unless its file
+  // has changed since (then, or when none was prepared, it is read now in the
+  // background). The path may use "\" between folders and is matched
+  // regardless of letter case where the exact name is missing. A box hint lets
+  // large pictures be decoded smaller, as long as the result still covers a
+  // box of that size. done(loaded) runs on the window's thread once the
+  // picture is in, or has failed (it could not be opened or read): at once
+  // when it was ready. A failed load keeps the old picture. Another load,
+  // CancelLoad or the control's end drops a done still waiting.
+  void LoadPrepared(const PictureSource& source, int hintWidth, int hintHeight, std::function<void(bool loaded)> done);
+  void CancelLoad();
+  // A LoadPrepared whose done has still to come.
+  bool LoadPending() const;
+  // How many prepared pictures are still being read.
+  int PreparedPending() const;
   // A picture compiled into the program (":/...").
   void LoadFromResource(const std::string& resource);
   // The loaded picture's own size, whatever it was decoded at; 0 without one.

@@ -10,6 +10,7 @@
 #include "platform/widgets/accessibility.h"
 #include "platform/runtime/errors.h"
 #include "platform/pictures/picture.h"
+#include "platform/widgets/picture_jobs.h"
 #include "platform/widgets/widget_support.h"
 
 namespace platform {
@@ -76,6 +77,29 @@ QImage WithBottomLeftTransparent(const QImage& image) {
 
 struct Image::Impl {
   ImageWidget* widget;
+  PreparedPictures prepared;
+  std::shared_ptr<PictureJob> awaited;
+
+  // A file's job started ahead is checked against the file as it stands now:
+  // the picture shown is always of the file's content at the load. The check
+  // only opens the file, so the press can show the whole screen in one paint.
+  // Bytes in memory cannot change under their job.
+  void Await(std::shared_ptr<PictureJob> job, bool readAhead, std::function<void(bool)> done) {
+    awaited = job;
+    job->WhenDone([this, job, readAhead, done = std::move(done)]() mutable {
+      awaited.reset();
+      if (readAhead && !job->source.bytes && PictureFileStampOf(job->source.path) != job->stamp) {
+        Await(PictureJob::Start(job->source, job->boxWidth, job->boxHeight), false, std::move(done));
+        return;
+      }
+      const bool loaded = job->picture.has_value();
+      if (loaded) {
+        widget->picture = std::move(*job->picture);
+        widget->PictureChanged();
+      }
+      done(loaded);
+    });
+  }
 };
 
 Image::Image(Control* parent) : Control(parent, new ImageWidget(WidgetOf(parent))), d_(std::make_unique<Impl>()) {
@@ -83,17 +107,29 @@ Image::Image(Control* parent) : Control(parent, new ImageWidget(WidgetOf(parent)
   d_->widget->resize(105, 105);
 }
 
-Image::~Image() = default;
+Image::~Image() { CancelLoad(); }
 
-void Image::LoadFromFile(const std::string& path, int hintWidth, int hintHeight) {
-  d_->widget->picture = LoadPictureFile(path, hintWidth, hintHeight);
-  d_->widget->PictureChanged();
+void Image::Prepare(const PictureSource& source, int hintWidth, int hintHeight) {
+  d_->prepared.Prepare(source, hintWidth, hintHeight);
 }
 
-void Image::LoadFromBytes(const std::string& path, std::string_view bytes, int hintWidth, int hintHeight) {
-  d_->widget->picture = LoadNamedPictureBytes(path, bytes, hintWidth, hintHeight);
-  d_->widget->PictureChanged();
+void Image::LoadPrepared(const PictureSource& source, int hintWidth, int hintHeight,
+                         std::function<void(bool loaded)> done) {
+  CancelLoad();
+  std::shared_ptr<PictureJob> job = d_->prepared.Take(source, hintWidth, hintHeight);
+  const bool readAhead = job != nullptr;
+  if (readAhead) job->Begin();
+  d_->Await(readAhead ? std::move(job) : PictureJob::Start(source, hintWidth, hintHeight), readAhead,
+            std::move(done));
 }
+
+void Image::CancelLoad() {
+  if (d_->awaited) d_->awaited->Forget();
+  d_->awaited.reset();
+}
+
+bool Image::LoadPending() const { return d_->awaited != nullptr; }
+int Image::PreparedPending() const { return d_->prepared.Pending(); }
 
 void Image::LoadFromResource(const std::string& resource) {
   const QImage image = LoadResourceImage(resource);

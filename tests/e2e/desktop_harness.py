@@ -237,12 +237,16 @@ class App:
                 return app
         return None
 
-    def nodes(self, role=None, name=None, showing=True):
+    def nodes(self, role=None, name=None, showing=True, window=None):
+        """The nodes of the application, or of its window titled window only."""
         app = self.application()
         if app is None:
             return []
+        roots = [app] if window is None else [
+            child for child in (app.getChildAtIndex(i) for i in range(app.childCount))
+            if child is not None and child.name == window]
         found = []
-        for node in _walk(app):
+        for node in (node for root in roots for node in _walk(root)):
             if role is not None and node.getRoleName() != role:
                 continue
             if name is not None and node.name != name:

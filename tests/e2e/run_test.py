@@ -2,20 +2,23 @@
 """A whole test run in a real X window, driven with real keys and clicks: a
 refused password and its warning, the operator's password, the registration
 dialogs (Esc brings one back), Start, every question answered by clicking its
-radio button with the feedback, the results, a refused exit password, and the
-right one ending the program with exit code 0. On the intro, a question and the
-results, the hidden exit button is pressed through the accessibility bus as an
-assistive tool would, and the run goes on. A second run with a time limit of 0
-ends at the first countdown pass after Start. Each run keeps its record in the
-spool, and the first in the share too; a run killed after one answer leaves a
-valid, unfinished record. The password, surname and group typed without a
-pause all arrive, with a window manager and without one.
+radio button with the feedback, each question's picture shown at its size (and
+none on the question without), the results with their grade picture, a
+refused exit password, and the right one ending the program with exit code 0.
+On the intro, a question and the results, the hidden exit button is pressed
+through the accessibility bus as an assistive tool would, and the run goes on.
+A second run with a time limit of 0 ends at the first countdown pass after
+Start. Each run keeps its record in the spool, and the first in the share too;
+a run killed after one answer leaves a valid, unfinished record. The password,
+surname and group typed without a pause all arrive, with a window manager and
+without one.
 
 Usage: run_test.py KVAREL [SCENARIO]
 """
 import json
 import os
 import signal
+import struct
 import tempfile
 from pathlib import Path
 
@@ -26,14 +29,60 @@ from desktop_harness import E2EFailure, Session, run_scenarios, system_settings,
 QUESTIONS = [("Столица Франции", "Париж", "Лион"),
              ("Два плюс два", "Четыре", "Пять"),
              ("Цвет неба днём", "Голубой", "Зелёный")]
+# Each question's picture, told apart by its size, shown at that size; the
+# last question has none.
+PICTURES = {"Столица Франции": ("q1.bmp", 120, 80), "Два плюс два": ("q2.bmp", 200, 90)}
+GRADE_BOX = (113, 201)
+
+
+def bitmap(width, height):
+    """A 24-bit bitmap of a gradient, rows bottom up, each padded to 4 bytes."""
+    row = bytearray()
+    for x in range(width):
+        row += bytes((x % 256, 128, 255 - x % 256))
+    row += bytes(-len(row) % 4)
+    pixels = bytes(row) * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+def write_pictures(folder):
+    """The questions' pictures and the four grade pictures."""
+    image = Path(folder, "image")
+    image.mkdir()
+    for file, width, height in PICTURES.values():
+        Path(image, file).write_bytes(bitmap(width, height))
+    for dog in range(2, 6):
+        Path(image, f"dog{dog}.bmp").write_bytes(bitmap(*GRADE_BOX))
 
 
 def write_test(folder, minutes):
+    write_pictures(folder)
     lines = ["Введение в тест", ".", "Отлично", "3", "Хорошо", "2", "Удовлетворительно", "1", "Плохо", "0", ".",
              "Время", str(minutes), "Сколько", str(len(QUESTIONS)), "Вопросы"]
     for text, right, wrong in QUESTIONS:
-        lines += [text, ".", right, ",1", wrong, ".0"]
+        lines += [text, "\\" + PICTURES[text][0] if text in PICTURES else ".", right, ",1", wrong, ".0"]
     Path(folder, "Test.tst").write_bytes(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+
+
+def window_pictures(app, window):
+    """The sizes of the pictures shown on the window titled window."""
+    return [(box.width, box.height) for box in
+            (node.queryComponent().getExtents(pyatspi.WINDOW_COORDS) for node in app.nodes("image", window=window))]
+
+
+def shown_picture(app, size, window):
+    """Waits until the one picture on the window titled window is shown at size (width, height)."""
+    seen = []
+
+    def shown():
+        seen[:] = window_pictures(app, window)
+        return seen == [size]
+    try:
+        wait_for(shown, 10, f"the picture shown at {size}")
+    except E2EFailure as failure:
+        raise E2EFailure(f"{failure}; pictures shown: {seen}; windows: {app.window_titles()}") from None
 
 
 def results_settings(folder, share=None):
@@ -146,8 +195,13 @@ def take_whole_test(app, surname="Иванов"):
     app.click(app.find("push button", "Start"))
     choices = ["right", "wrong", "right"]
     for position, choice in enumerate(choices, start=1):
-        app.wait_title(f"Вопрос  {position} из 3")
+        title = f"Вопрос  {position} из 3"
+        app.wait_title(title)
         question = next(q for q in QUESTIONS if q[0] in app.texts())
+        if question[0] in PICTURES:
+            shown_picture(app, PICTURES[question[0]][1:], title)
+        elif window_pictures(app, title):
+            raise E2EFailure(f"a picture shown on {question[0]!r}, which has none")
         if position == 1:
             press_hidden_exit(app)
         app.click(app.find("radio button", question[1] if choice == "right" else question[2]))
@@ -156,6 +210,7 @@ def take_whole_test(app, surname="Иванов"):
             app.find("label", "Верно" if choice == "right" else "Неверно")
     app.wait_title("Конец тестирования")
     text = results_text(app)
+    shown_picture(app, GRADE_BOX, "Конец тестирования")
     for line in (f"Студент : {surname}, группа : 101", "Всего вопросов : 3", "Получено ответов : 3",
                  "Из них : 2 правильных и 1 неправильных"):
         if line not in text:

@@ -41,6 +41,16 @@ TEST(HelperProgram, ReadsAnOpenFileFromWhereItStands) {
   ::close(file);
 }
 
+// The processor limit is the system's backstop of the helper's own budget:
+// its own, not the wall-clock deadline's, which may be far longer.
+TEST(HelperProgram, ProcessorLimitIsItsOwnOrElseTheDeadlines) {
+  ChildLimits limits;
+  limits.time = 5s;
+  EXPECT_EQ(Shell("ulimit -t", "", limits), "5\n");
+  limits.processorTime = 2s;
+  EXPECT_EQ(Shell("ulimit -t", "", limits), "2\n");
+}
+
 TEST(HelperProgram, EveryFailureOfTheHelperIsNoResult) {
   ChildLimits limits;
   limits.time = 300ms;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/picture_samples.h"
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/helper/jpeg_decoder.h"
 #include "platform/pictures/picture.h"
 
@@ -35,6 +36,7 @@ TEST(JpegScale, DecodesAtTheSmallestScaleThatCoversTheFittedPicture) {
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.name);
+    StartDecodingBudget();
     const LoadedPicture picture = DecodeJpeg(JpegBytes(c.width, c.height), c.hintWidth, c.hintHeight);
     EXPECT_EQ(picture.image.width(), c.decodedWidth);
     EXPECT_EQ(picture.image.height(), c.decodedHeight);

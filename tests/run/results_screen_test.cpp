@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string>
 
+#include "platform/widgets/picture_jobs.h"
 #include "tests/support/picture_files.h"
 #include "run/results_text.h"
 #include "run_fixture.h"
@@ -26,6 +29,7 @@ class ResultsScreen : public RunTest {
       Press();
     }
     ASSERT_EQ(form().Button1->Tag, rsResults);
+    ASSERT_TRUE(WaitForPicture(*form().Image4));
   }
 };
 
@@ -39,6 +43,36 @@ TEST_F(ResultsScreen, ShowsTheSummaryAndTheGradePicture) {
   EXPECT_EQ(form().Label6->GetFont().Size(), 16);
   EXPECT_TRUE(form().Image4->Visible());
   EXPECT_EQ(form().Image4->PictureWidth(), 40);  // total 2 reaches the second threshold: dog4
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A slow grade picture holds nothing up: the screen and the way out are there
+// at once, the picture comes when it is read.
+TEST_F(ResultsScreen, GradePictureStillOnItsWayLeavesTheScreenComplete) {
+  MakeGradePictures();
+  std::promise<void> gate;
+  std::shared_future<void> held = gate.get_future().share();
+  platform::SetPictureDecoder([held](const std::string&, const std::function<platform::LoadedPicture()>& decode) {
+    held.wait();
+    return decode();
+  });
+  Start();
+  for (int k = 1; k <= 3; ++k) {
+    Choose(1);
+    Press();
+  }
+  EXPECT_EQ(form().Button1->Tag, rsResults);
+  EXPECT_TRUE(form().Button1->Enabled());
+  EXPECT_TRUE(form().Edit1->Visible());
+  EXPECT_TRUE(form().Label6->Visible());
+  EXPECT_FALSE(form().Image4->Visible());
+  EXPECT_TRUE(form().Image4->LoadPending());
+  gate.set_value();
+  const bool arrived = WaitForPicture(*form().Image4);
+  platform::SetPictureDecoder({});
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(form().Image4->Visible());
+  EXPECT_EQ(form().Image4->PictureWidth(), 40);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 

@@ -7,8 +7,11 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "platform/runtime/digest.h"
+#include "platform/widgets/picture_jobs.h"
 #include "run_fixture.h"
 #include "tests/support/test_files.h"
 #include "testdata/loader.h"
@@ -149,6 +152,7 @@ TEST_F(SealedPress, PicturesComeFromTheSealedTestWithNoFileOnDisk) {
   Order[1] = 1;
   Order[2] = 2;
   Press();
+  ASSERT_TRUE(WaitForPicture());
   EXPECT_FALSE(std::filesystem::exists("image"));
   EXPECT_EQ(form().Image1->Tag, 1);
   EXPECT_EQ(form().Image1->PictureWidth(), 30);
@@ -164,7 +168,39 @@ TEST_F(SealedPress, APictureTheSealedTestLacksIsMissingEvenWhenItsFileIsThere) {
   Order[1] = 1;
   Order[2] = 2;
   Press();
+  ASSERT_TRUE(WaitForPicture());
   EXPECT_EQ(form().Image1->Tag, 0);
+}
+
+// The window only shows a sealed test's picture: it is decoded on a job's
+// thread from the bytes in memory, and those outlive the test forgotten while
+// the picture is on its way.
+TEST_F(SealedPress, ASealedPictureIsDecodedOffTheWindowsThreadFromTheTestsOwnBytes) {
+  WriteFile(kSealedTestFileName, Sealed(TwoQuestions("2"), {{"image\\fig.bmp", Bitmap(30, 20)}}));
+  std::promise<void> gate;
+  std::shared_future<void> held = gate.get_future().share();
+  platform::SetPictureDecoder([held](const std::string&, const std::function<platform::LoadedPicture()>& decode) {
+    held.wait();
+    return decode();
+  });
+  Activate();
+  Login();
+  Order[1] = 1;
+  Order[2] = 2;
+  Press();
+  EXPECT_EQ(form().Caption(), "Вопрос  1 из 2");
+  EXPECT_TRUE(form().Image1->LoadPending());
+  EXPECT_FALSE(form().Image1->Visible());
+  EXPECT_FALSE(AnswerLabels[1]->Visible());
+  ForgetSealedTest();
+  gate.set_value();
+  const bool arrived = WaitForPicture();
+  platform::SetPictureDecoder({});
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(form().Image1->Tag, 1);
+  EXPECT_TRUE(form().Image1->Visible());
+  EXPECT_EQ(form().Image1->PictureWidth(), 30);
+  EXPECT_TRUE(AnswerLabels[1]->Visible());
 }
 
 }  // namespace

@@ -142,6 +142,19 @@ class FormTest : public ::testing::Test {
     return reached;
   }
 
+  // Runs the event loop until the picture box's picture is in (or has failed):
+  // for the question's, until its answers stand too; false when that takes
+  // over ten seconds.
+  static bool WaitForPicture() { return WaitForPicture(*Form1->Image1); }
+  static bool WaitForPicture(const platform::Image& image) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (image.LoadPending()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      TestApplication().HandleMessages(100);
+    }
+    return true;
+  }
+
   RecordedDialogs dialogs;
 
  private:

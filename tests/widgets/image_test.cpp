@@ -1,7 +1,11 @@
 // Picture boxes: loading keeps the old picture on failure, the picture's own
 // size, and stretched drawing without the bottom-left pixel's colour.
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
+#include <optional>
 #include <QWidget>
 
 #include "platform/runtime/errors.h"
@@ -30,6 +34,18 @@ class ImageTest : public WidgetTest {
     return path.toStdString();
   }
 
+  // The load as the window makes it, the event loop run until it is done.
+  bool Load(const std::string& path) {
+    std::optional<bool> loaded;
+    image->LoadPrepared({path, nullptr}, 0, 0, [&](bool done) { loaded = done; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!loaded && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_TRUE(loaded.has_value()) << path;
+    return loaded.value_or(false);
+  }
+
   QTemporaryDir dir;
   Image* image = nullptr;
 };
@@ -37,15 +53,16 @@ class ImageTest : public WidgetTest {
 TEST_F(ImageTest, KnowsThePicturesOwnSize) {
   EXPECT_FALSE(image->HasPicture());
   EXPECT_EQ(image->PictureWidth(), 0);
-  image->LoadFromFile(WritePicture("a.bmp", 40, 30));
+  EXPECT_TRUE(Load(WritePicture("a.bmp", 40, 30)));
   EXPECT_TRUE(image->HasPicture());
   EXPECT_EQ(image->PictureWidth(), 40);
   EXPECT_EQ(image->PictureHeight(), 30);
 }
 
 TEST_F(ImageTest, FailedLoadKeepsTheOldPicture) {
-  image->LoadFromFile(WritePicture("a.bmp", 40, 30));
-  EXPECT_THROW(image->LoadFromFile(dir.filePath("missing.bmp").toStdString()), EPictureOpenError);
+  ASSERT_TRUE(Load(WritePicture("a.bmp", 40, 30)));
+  EXPECT_FALSE(Load(dir.filePath("missing.bmp").toStdString()));
+  EXPECT_FALSE(Load(WritePicture("a.png", 40, 30)));
   EXPECT_THROW(image->LoadFromResource(":/platform_tests/missing.svg"), EPictureOpenError);
   EXPECT_EQ(image->PictureWidth(), 40);
   EXPECT_EQ(image->PictureHeight(), 30);
@@ -62,7 +79,7 @@ TEST_F(ImageTest, StretchedTransparentPictureShowsTheFormThroughItsGround) {
   image->SetBounds(10, 10, 80, 60);
   image->SetStretch(true);
   image->SetTransparent(true);
-  image->LoadFromFile(WritePicture("a.bmp", 8, 6));
+  ASSERT_TRUE(Load(WritePicture("a.bmp", 8, 6)));
   const QImage shown = platform::WidgetOf(form.get())->grab().toImage();
   EXPECT_EQ(shown.pixelColor(12, 12), QColor(0, 0, 255));        // the white ground is left out
   EXPECT_EQ(shown.pixelColor(10 + 40, 10 + 30), QColor(255, 0, 0));  // the middle, stretched
@@ -72,7 +89,7 @@ TEST_F(ImageTest, StretchedTransparentPictureShowsTheFormThroughItsGround) {
 TEST_F(ImageTest, UnstretchedPictureKeepsItsOwnSize) {
   form->SetColor({0, 0, 255});
   image->SetBounds(10, 10, 80, 60);
-  image->LoadFromFile(WritePicture("a.bmp", 8, 6));
+  ASSERT_TRUE(Load(WritePicture("a.bmp", 8, 6)));
   const QImage shown = platform::WidgetOf(form.get())->grab().toImage();
   EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 255, 255));
   EXPECT_EQ(shown.pixelColor(10 + 20, 10 + 20), QColor(0, 0, 255));

@@ -45,6 +45,7 @@ class QuestionScreen : public FormTest {
     form().HideAnswers();
     form().Button1->SetEnabled(true);
     form().ShowQuestion(q);
+    ASSERT_TRUE(WaitForPicture());
   }
 
   QuestionRoom Room() {

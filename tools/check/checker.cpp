@@ -67,6 +67,7 @@ void WarnAboutCuts(const LoadReport& report, std::vector<std::string>& warnings)
 void WarnAboutVerdict(const std::string& picture, const PictureVerdict& verdict, std::vector<std::string>& warnings) {
   switch (verdict.kind) {
     case PictureVerdict::kShown:
+      if (const std::string near = NearBudget(verdict); !near.empty()) warnings.push_back(picture + ": " + near);
       break;
     case PictureVerdict::kOutside:
       warnings.push_back(picture + " ведёт по символической ссылке за пределы папки теста: программа его не покажет");

@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -23,7 +25,26 @@ std::string ProbePath() {
   return platform::HelperProgramPath("kvarel-picture-probe", KVAREL_PICTURE_PROBE_FROM_BIN);
 }
 
-PictureVerdict NotShown(std::string why) { return {PictureVerdict::kNotShown, std::move(why)}; }
+PictureVerdict NotShown(std::string why) { return {PictureVerdict::kNotShown, std::move(why), 0, 0}; }
+
+// What the probe says of a picture it was shown: "COST BUDGET".
+PictureVerdict Shown(const std::string& said) {
+  PictureVerdict verdict;
+  if (std::sscanf(said.c_str(), "%ld %ld", &verdict.costMilliseconds, &verdict.budgetMilliseconds) != 2 ||
+      verdict.costMilliseconds < 0 || verdict.budgetMilliseconds <= 0) {
+    verdict.costMilliseconds = verdict.budgetMilliseconds = 0;
+  }
+  return verdict;
+}
+
+// With a decimal comma, as the teacher writes numbers: 0,61.
+std::string Decimal(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  std::string result = text;
+  std::replace(result.begin(), result.end(), '.', ',');
+  return result;
+}
 
 PictureVerdict Probe(platform::ProcessOptions options) {
   const std::string probe = ProbePath();
@@ -43,7 +64,7 @@ PictureVerdict Probe(platform::ProcessOptions options) {
     case platform::ProcessResult::TimedOut:
       return NotShown("рисунок читается дольше " + std::to_string(kProbeTime.count()) + " с");
     case platform::ProcessResult::Ended:
-      if (said.exitCode == kProbeShown) return {};
+      if (said.exitCode == kProbeShown) return Shown(said.output);
       if (said.exitCode == kProbeOutside) return {PictureVerdict::kOutside, {}};
       if (said.exitCode == kProbeNotShown && !said.output.empty()) return NotShown(said.output);
       break;
@@ -73,4 +94,15 @@ PictureVerdict ProbePictureBytes(const std::string& picture, const std::string& 
   options.input = platform::Stream::File;
   options.inputFile = memory.get();
   return Probe(std::move(options));
+}
+
+std::string NearBudget(const PictureVerdict& verdict) {
+  if (verdict.kind != PictureVerdict::kShown || verdict.budgetMilliseconds <= 0) return {};
+  if (verdict.costMilliseconds * 2 < verdict.budgetMilliseconds) return {};
+  const double cost = verdict.costMilliseconds / 1000.0;
+  const double budget = verdict.budgetMilliseconds / 1000.0;
+  const std::string text = "разбор занял " + Decimal(cost, 2) + " с процессорного времени из " + Decimal(budget, 2) +
+                     " с, отведённых рисунку такого размера";
+  if (cost >= budget) return text + ": на компьютере не быстрее этого программа его не покажет";
+  return text + ": на компьютере в " + Decimal(budget / cost, 1) + " раза медленнее этого программа его не покажет";
 }

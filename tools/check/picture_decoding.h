@@ -12,6 +12,10 @@ struct PictureVerdict {
   };
   Kind kind = kShown;
   std::string why;  // for kNotShown: in Russian, with the loader's own text in brackets
+  // For kShown, when the probe measured it: the picture helper's processor
+  // time on this computer and the most the picture's size allows, in ms.
+  long costMilliseconds = 0;
+  long budgetMilliseconds = 0;
 };
 
 // folder is the test's folder, picture the picture's path as the test file
@@ -20,3 +24,9 @@ PictureVerdict ProbePicture(const std::string& folder, const std::string& pictur
 
 // The same for a sealed test's picture, its bytes handed over in memory.
 PictureVerdict ProbePictureBytes(const std::string& picture, const std::string& bytes);
+
+// For a shown picture that took half its budget or more here, how far it is
+// from being refused, in Russian ("разбор занял 0,61 с процессорного времени
+// из 0,80 с, ..."); empty for one well within it. A school computer slower
+// than this one spends as much more.
+std::string NearBudget(const PictureVerdict& verdict);

@@ -40,7 +40,7 @@ constexpr long kAllowed[] = {
     SYS_exit, SYS_exit_group, SYS_restart_syscall, SYS_clock_gettime, SYS_clock_getres, SYS_clock_nanosleep,
     SYS_nanosleep, SYS_gettimeofday, SYS_getpid, SYS_gettid, SYS_getuid, SYS_geteuid, SYS_getgid, SYS_getegid,
     SYS_getrandom, SYS_sched_yield, SYS_sched_getaffinity, SYS_uname, SYS_sysinfo, SYS_fcntl, SYS_eventfd2,
-    SYS_ppoll, SYS_membarrier,
+    SYS_ppoll, SYS_membarrier, SYS_setitimer,
 #ifdef SYS_poll
     SYS_poll,
 #endif

@@ -1,16 +1,15 @@
 #include "platform/pictures/helper/jpeg_decoder.h"
 
 // jpeglib.h expects size_t and FILE to be declared before it.
-#include <chrono>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <jpeglib.h>
 
-#include "platform/runtime/errors.h"
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {
@@ -44,26 +43,12 @@ struct ErrorJump {
   char* message;
 };
 
-// Called between rows and between scans; ends a decoding that has run too long.
-// Time is the thread's processor time, so that a busy machine does not turn a
-// sound picture into a damaged one.
-struct DecodeBudget {
-  jpeg_progress_mgr manager;  // first, as for the errors
-  std::int64_t deadlineNanoseconds;
-};
-
-std::int64_t ThreadNanoseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
 // The decompressor and what it points to. The caller of Decompress owns it, so
 // that nothing Decompress's setjmp returns to is a local it changed.
 struct Decompressor {
   jpeg_decompress_struct cinfo;
   ErrorJump errors;
-  DecodeBudget budget;
+  jpeg_progress_mgr progress;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr cinfo) {
@@ -78,12 +63,13 @@ struct Decompressor {
   std::longjmp(errors->jump, 1);
 }
 
+// Called between rows and between scans; ends a decoding that has cost more
+// than its picture's budget.
 void WatchBudget(j_common_ptr cinfo) {
-  const auto* budget = reinterpret_cast<const DecodeBudget*>(cinfo->progress);
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
     GiveUp(cinfo, "too many scans");
   }
-  if (ThreadNanoseconds() > budget->deadlineNanoseconds) GiveUp(cinfo, "decoding takes too long");
+  if (DecodingOverBudget()) GiveUp(cinfo, "decoding takes more processor time than a picture of its size may");
 }
 
 // Damaged data only raises warnings; they are counted, not printed, and what
@@ -108,13 +94,14 @@ JpegOutcome Decompress(Decompressor* d, JpegJob* job) {
   if (setjmp(d->errors.jump)) return JpegOutcome::kDamaged;
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = kMaxJpegWorkBytes;
-  d->budget.manager.progress_monitor = WatchBudget;
-  cinfo->progress = &d->budget.manager;
+  d->progress.progress_monitor = WatchBudget;
+  cinfo->progress = &d->progress;
   jpeg_mem_src(cinfo, job->data, job->size);
   jpeg_read_header(cinfo, TRUE);
   job->width = static_cast<int>(cinfo->image_width);
   job->height = static_cast<int>(cinfo->image_height);
   if (!PictureSizeAllowed(job->width, job->height)) return JpegOutcome::kSizeRefused;
+  GrantPictureBudget(std::int64_t{job->width} * job->height);
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kRgb32Layout;
   cinfo->scale_num = static_cast<unsigned>(JpegScaleEighths(job->width, job->height, job->hintWidth, job->hintHeight));
@@ -153,8 +140,6 @@ JpegOutcome RunDecompress(JpegJob* job) {
   d.errors.manager.error_exit = JumpOut;
   d.errors.manager.emit_message = CountWarning;
   d.errors.message = job->message;
-  d.budget.deadlineNanoseconds =
-      ThreadNanoseconds() + std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxJpegDecodeTime).count();
   const JpegOutcome outcome = Decompress(&d, job);
   jpeg_destroy_decompress(&d.cinfo);
   return outcome;

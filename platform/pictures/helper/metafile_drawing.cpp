@@ -6,8 +6,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/helper/metafile_header.h"
 #include "platform/pictures/helper/metafile_svg.h"
 #include "platform/pictures/picture_limits.h"
@@ -52,6 +54,7 @@ DrawnPicture DrawConvertedSvg(std::string_view svg, PictureSize size, PictureSiz
   const QSize drawing = renderer.defaultSize();
   if (size.width <= 0 || size.height <= 0) size = {drawing.width(), drawing.height()};
   CheckPictureSize(size.width, size.height);
+  GrantPictureBudget(std::int64_t{size.width} * size.height);
   const PictureSize drawn = DrawingSize(size, box);
   DrawnPicture result{size, QImage(drawn.width, drawn.height, QImage::Format_ARGB32_Premultiplied)};
   if (result.image.isNull()) throw EPictureFormatError("Not enough memory for the picture");
@@ -74,6 +77,7 @@ DrawnPicture DrawMetafile(PictureFormat format, std::string_view bytes, PictureS
   }
   if (format == PictureFormat::Emf) {
     const PictureSize size = CheckEmf(bytes);
+    GrantPictureBudget(std::int64_t{size.width} * size.height);
     const GuardedBytes copy(bytes);
     const std::optional<std::string> svg = EmfToSvg(copy.data(), bytes.size());
     if (!svg) throw EPictureFormatError("Damaged EMF picture: it cannot be drawn");

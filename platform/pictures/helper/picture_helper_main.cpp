@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/helper/helper_sandbox.h"
 #include "platform/pictures/helper/picture_drawing.h"
 #include "platform/pictures/picture_helper.h"
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
     application.emplace(argc, argv);
   }
   platform::PrepareToDraw(*format);
+  // The budget judges the picture's decoding, not how long this helper took
+  // to start on a slow station (the system's limit bounds that).
+  platform::StartDecodingBudget();
+  platform::EnforceDecodingBudgetByAlarm();
   // From here on the picture's bytes are parsed: whatever they make a decoder
   // do, it can only draw.
   if (!platform::EnterHelperSandbox(metafile ? platform::SandboxFiles::ReadFonts : platform::SandboxFiles::None)) {
@@ -137,10 +142,14 @@ int main(int argc, char** argv) {
   }
   bool written = false;
   try {
-    written = WritePicture(platform::DrawPicture(*format, input.bytes(), box));
+    const platform::DrawnPicture drawn = platform::DrawPicture(*format, input.bytes(), box);
+    platform::StopDecodingAlarm();
+    written = WritePicture(drawn);
   } catch (const platform::EPictureFormatError& e) {
+    platform::StopDecodingAlarm();
     written = WriteRefusal(e.what());
   } catch (const std::bad_alloc&) {
+    platform::StopDecodingAlarm();
     written = WriteRefusal("Not enough memory for the picture");
   }
   // Nothing is left to tidy: the process ends here.

@@ -3,24 +3,26 @@
 // kvarel-picture-probe --stdin PICTURE: the same for the picture's bytes on
 // standard input, as the window loads a sealed test's picture from memory.
 // Answers as picture_probe.h says: why it will not be shown in Russian, the
-// loader's own text in brackets. kvarel-check runs it in the test's folder, so
-// that the checker itself links no picture decoder.
+// loader's own text in brackets, or what the picture cost of its budget.
+// kvarel-check runs it in the test's folder, so that the checker itself links
+// no picture decoder.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cerrno>
 #include <cstdint>
-#include <optional>
-#include <string_view>
-#include <QGuiApplication>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/pictures/picture_probe.h"
 #include "platform/pictures/picture.h"
-#include "platform/runtime/client_area.h"
 #include "platform/pictures/picture_limits.h"
+#include "platform/runtime/client_area.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/picture_formats.h"
 
@@ -50,13 +52,20 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   std::string problem;
   try {
-    if (!fromInput) {
-      platform::LoadPictureFile(argv[1], platform::kClientWidth, platform::kClientHeight);
-      return kProbeShown;
+    platform::LoadedPicture picture;
+    if (fromInput) {
+      const std::optional<std::string> bytes = StandardInput();
+      if (!bytes) throw platform::EPictureFormatError("The file is too large for a picture");
+      picture = platform::LoadNamedPictureBytes(argv[2], *bytes, platform::kClientWidth, platform::kClientHeight);
+    } else {
+      picture = platform::LoadPictureFile(argv[1], platform::kClientWidth, platform::kClientHeight);
     }
-    const std::optional<std::string> bytes = StandardInput();
-    if (!bytes) throw platform::EPictureFormatError("The file is too large for a picture");
-    platform::LoadNamedPictureBytes(argv[2], *bytes, platform::kClientWidth, platform::kClientHeight);
+    // The helper is the one process this one has waited for.
+    rusage helper{};
+    ::getrusage(RUSAGE_CHILDREN, &helper);
+    const auto ms = [](const timeval& t) { return std::int64_t{t.tv_sec} * 1000 + t.tv_usec / 1000; };
+    const auto budget = platform::PictureProcessorBudget(std::int64_t{picture.width} * picture.height);
+    std::cout << ms(helper.ru_utime) + ms(helper.ru_stime) << ' ' << budget.count();
     return kProbeShown;
   } catch (const platform::EPictureOutsideFolder&) {
     return kProbeOutside;

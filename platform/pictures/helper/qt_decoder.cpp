@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/pictures/helper/bmp_header.h"
+#include "platform/pictures/helper/decoding_budget.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/runtime/errors.h"
 
@@ -23,7 +25,10 @@ LoadedPicture DecodeWithQt(std::string_view bytes, const char* format) {
   reader.setAutoDetectImageFormat(false);
   // The header's size is checked before any pixels are allocated.
   const QSize declared = reader.size();
-  if (declared.isValid()) CheckPictureSize(declared.width(), declared.height());
+  if (declared.isValid()) {
+    CheckPictureSize(declared.width(), declared.height());
+    GrantPictureBudget(std::int64_t{declared.width()} * declared.height());
+  }
   LoadedPicture picture;
   if (!reader.read(&picture.image)) {
     throw EPictureFormatError("Damaged or not a " + QByteArray(format).toUpper().toStdString() +

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker.h"
 #include "platform/runtime/picture_formats.h"
+#include "picture_decoding.h"
 #include "picture_lookup.h"
 #include "tests/support/test_files.h"
 #include "testdata/bank.h"
@@ -199,6 +201,57 @@ TEST_F(CheckTest, WarnsAboutEveryPictureTheProgramWillNotShowWithTheReason) {
   EXPECT_TRUE(Warned(r, "Рисунок вопроса 4 «image\\claims.bmp» программа не покажет: файл не читается как рисунок"));
   EXPECT_TRUE(Warned(r, "Рисунок оценки image\\dog3.bmp программа не покажет"));
   EXPECT_FALSE(Warned(r, "dog5"));
+}
+
+TEST(PictureNearBudget, SaysHowFarAPictureIsFromBeingRefused) {
+  const struct {
+    const char* name;
+    long cost;
+    long budget;
+    const char* warning;
+  } cases[] = {
+      {"well within its budget: nothing", 300, 800, ""},
+      {"just under half: nothing", 399, 800, ""},
+      {"half its budget: twice as slow a computer refuses it", 400, 800,
+       "разбор занял 0,40 с процессорного времени из 0,80 с, отведённых рисунку такого размера: "
+       "на компьютере в 2,0 раза медленнее этого программа его не покажет"},
+      {"near its budget", 610, 800,
+       "разбор занял 0,61 с процессорного времени из 0,80 с, отведённых рисунку такого размера: "
+       "на компьютере в 1,3 раза медленнее этого программа его не покажет"},
+      {"at its budget", 1040, 1040,
+       "разбор занял 1,04 с процессорного времени из 1,04 с, отведённых рисунку такого размера: "
+       "на компьютере не быстрее этого программа его не покажет"},
+      {"not measured: nothing", 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NearBudget({PictureVerdict::kShown, "", c.cost, c.budget}), c.warning);
+  }
+  EXPECT_EQ(NearBudget({PictureVerdict::kNotShown, "damaged", 700, 800}), "");
+}
+
+// The probe measures the helper of a picture it shows, from its file or from
+// a sealed test's memory, and the checker warns about it only when it is near
+// its budget: a small bitmap never is.
+TEST_F(CheckTest, MeasuresEachShownPicturesProcessorTimeAgainstItsBudget) {
+#ifndef KVAREL_CHECK_DECODES
+  GTEST_SKIP() << "a build without the window has no picture decoders";
+#endif
+  std::ofstream(dir_ / "Image" / "fine.bmp", std::ios::binary) << Bitmap(300, 200);
+  const std::pair<const char*, PictureVerdict> probes[] = {
+      {"file", ProbePicture(dir_.string(), "image\\fine.bmp")},
+      {"bytes", ProbePictureBytes("image\\fine.bmp", Bitmap(300, 200))},
+  };
+  for (const auto& [from, verdict] : probes) {
+    SCOPED_TRACE(from);
+    EXPECT_EQ(verdict.kind, PictureVerdict::kShown) << verdict.why;
+    EXPECT_EQ(verdict.budgetMilliseconds, 501);
+    EXPECT_GT(verdict.costMilliseconds, 0);
+    EXPECT_LT(verdict.costMilliseconds, verdict.budgetMilliseconds / 2);
+  }
+  const CheckResult r = Check(Header("1") + Lines({"Q1", "\\fine.bmp", "A", ".1"}));
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(Warned(r, "разбор занял"));
 }
 
 TEST_F(CheckTest, WarnsAboutPicturesThatLinkOutOfTheTestsFolder) {
