@@ -147,7 +147,7 @@ void Alpha(TestAnalysis& test, const std::map<int, ItemTally::Question>& questio
 
 }  // namespace
 
-void ItemTally::Add(const Attempt& a) {
+void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
   long total = 0;
   for (const records::RecordedQuestion& q : a.questions) total += q.score;
   ++attempts_;
@@ -156,9 +156,13 @@ void ItemTally::Add(const Attempt& a) {
   // Alpha stands on the attempts that answered all they were asked.
   const bool whole = a.asked >= 0 && a.questions.size() == static_cast<std::size_t>(a.asked);
   if (whole) totalsByAsked_[a.asked].Add(total);
-  for (const records::RecordedQuestion& q : a.questions) {
+  for (std::size_t i = 0; i < a.questions.size(); ++i) {
+    const records::RecordedQuestion& q = a.questions[i];
     Question& t = questions_[q.number];
-    if (t.text.empty()) t.text = q.text;
+    if (!q.text.empty() && (!t.textFrom || std::tie(order, i) < std::tie(t.textFrom->first, t.textFrom->second))) {
+      t.text = q.text;
+      t.textFrom.emplace(order, i);
+    }
     t.x.Add(q.score);
     t.y.Add(total - q.score);
     t.xy += static_cast<long long>(q.score) * (total - q.score);
@@ -168,6 +172,45 @@ void ItemTally::Add(const Attempt& a) {
     ++answer.byTotal[total];
     ++t.seenByTotal[total];
     if (whole) t.byAsked[a.asked].Add(q.score);
+  }
+}
+
+namespace {
+
+template <typename Key, typename Value>
+void AddCounts(std::map<Key, Value>& to, const std::map<Key, Value>& from) {
+  for (const auto& [key, value] : from) to[key] += value;
+}
+
+template <typename Key>
+void AddSums(std::map<Key, ItemTally::Sums>& to, const std::map<Key, ItemTally::Sums>& from) {
+  for (const auto& [key, sums] : from) to[key].Add(sums);
+}
+
+}  // namespace
+
+void ItemTally::Merge(const ItemTally& other) {
+  attempts_ += other.attempts_;
+  AddCounts(totals_, other.totals_);
+  AddCounts(grades_, other.grades_);
+  AddSums(totalsByAsked_, other.totalsByAsked_);
+  for (const auto& [number, theirs] : other.questions_) {
+    Question& t = questions_[number];
+    if (theirs.textFrom && (!t.textFrom || *theirs.textFrom < *t.textFrom)) {
+      t.text = theirs.text;
+      t.textFrom = theirs.textFrom;
+    }
+    t.x.Add(theirs.x);
+    t.y.Add(theirs.y);
+    t.xy += theirs.xy;
+    t.observedHighest = std::max(t.observedHighest, theirs.observedHighest);
+    for (const auto& [number, answer] : theirs.answers) {
+      Answer& mine = t.answers[number];
+      if (answer.score) mine.score = std::max(mine.score.value_or(*answer.score), *answer.score);
+      AddCounts(mine.byTotal, answer.byTotal);
+    }
+    AddCounts(t.seenByTotal, theirs.seenByTotal);
+    AddSums(t.byAsked, theirs.byAsked);
   }
 }
 
@@ -213,7 +256,7 @@ TestAnalysis ItemTally::Result(const TestKey* key) const {
 
 TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key) {
   ItemTally tally;
-  for (const Attempt& a : counted) tally.Add(a);
+  for (std::size_t i = 0; i < counted.size(); ++i) tally.Add(counted[i], {i, {}, {}, 0});
   return tally.Result(key);
 }
 

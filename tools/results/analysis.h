@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attempt.h"
@@ -67,8 +68,11 @@ struct TestAnalysis {
 // attempts.
 class ItemTally {
  public:
-  // An attempt of the test that counts: finished and in no doubt.
-  void Add(const Attempt& counted);
+  // An attempt of the test that counts: finished and in no doubt. Attempts
+  // come in any order; a question's text is the first given by order.
+  void Add(const Attempt& counted, const ReportOrder& order);
+  // Adds what another tally took, as if its attempts had come here.
+  void Merge(const ItemTally& other);
   // The key, when the test file is at hand, says each question's highest
   // score and every answer's.
   TestAnalysis Result(const TestKey* key) const;
@@ -77,6 +81,7 @@ class ItemTally {
     long n = 0;
     long long sum = 0, squares = 0;
     void Add(long long value) { ++n, sum += value, squares += value * value; }
+    void Add(const Sums& other) { n += other.n, sum += other.sum, squares += other.squares; }
   };
   struct Answer {
     std::optional<int> score;  // the highest a record gave it
@@ -84,6 +89,7 @@ class ItemTally {
   };
   struct Question {
     std::string text;
+    std::optional<std::pair<ReportOrder, std::size_t>> textFrom;  // the attempt and position that gave it
     Sums x, y;  // its score and the rest of the total
     long long xy = 0;
     int observedHighest = 0;

@@ -4,17 +4,16 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "attempt.h"
-#include "doubts.h"
-#include "every_core.h"
+#include "gather.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
-#include "record_files.h"
 #include "report.h"
 #include "room_main.h"
 #include "test_key.h"
@@ -241,35 +240,11 @@ bool RoomSettingsOf(const Options& options, RoomOptions& room) {
   return true;
 }
 
-struct FileRead {
-  std::optional<Attempt> attempt;
-  std::string error;
-};
-
-FileRead ReadOne(const FoundFile& file) {
-  FileRead read;
-  const RecordBytes bytes = ReadRecordFile(file, kMaxRecordBytes);
-  if (!bytes.error.empty()) {
-    read.error = bytes.error;
-    return read;
-  }
-  read.attempt = ReadAttempt(bytes.bytes, read.error);
-  if (read.attempt) read.attempt->files = {file.path};
-  return read;
-}
-
-// Each result in its file's place.
-std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
-  std::vector<FileRead> reads(files.size());
-  OnEveryCore(files.size(), [&](std::size_t i) { reads[i] = ReadOne(files[i]); });
-  return reads;
-}
-
 // Whole or not at all, as the live page: a write that fails leaves the
 // previous report as it was.
-bool WriteReport(const std::string& file, const std::string& text) {
+bool WriteReport(const std::string& file, const platform::ByteProducer& produce) {
   try {
-    platform::WriteFileDurably(file, text, platform::kReadableFiles);
+    platform::WriteFileDurably(file, produce, platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
@@ -292,32 +267,23 @@ int main(int argc, char** argv) {
     if (!RoomSettingsOf(options, room)) return 2;
     return WatchRoom(room);
   }
-  const FoundRecords found = FindRecords(options.paths);
-  bool all = found.passedOver.empty();
-  for (const std::string& passedOver : found.passedOver)
-    std::cerr << "kvarel-results: " << passedOver << "\n";
-  std::vector<FileRead> reads = ReadAll(found.files);
-  std::vector<Attempt> attempts;
-  for (std::size_t i = 0; i < found.files.size(); ++i) {
-    if (reads[i].attempt) {
-      attempts.push_back(std::move(*reads[i].attempt));
-    } else {
-      std::cerr << "kvarel-results: " << found.files[i].path << ": " << reads[i].error
-                << ", пропущен.\n";
-      all = false;
-    }
-  }
-  attempts = OncePerAttempt(std::move(attempts));
-  for (const Attempt& a : attempts) {
-    if (a.doubts.empty()) continue;
+  const GatheredRecords gathered = GatherRecords(options.paths, !options.html.empty());
+  const ReportData& report = gathered.report;
+  for (const std::string& note : gathered.notes) std::cerr << "kvarel-results: " << note << "\n";
+  bool all = gathered.notes.empty();
+  for (const ReportRow& a : report.rows) {
+    if (!a.doubtful()) continue;
     std::cerr << "kvarel-results: " << Joined(a.files, ", ") << ": сомнительная попытка ("
-              << a.surname << ", " << a.group << ", станция " << a.station << ", начата "
-              << a.started << "): " << Joined(a.doubts, "; ") << ".\n";
+              << a.surname << ", " << a.group << ", станция " << a.station() << ", начата "
+              << a.started() << "): " << Joined(a.doubts, "; ") << ".\n";
     all = false;
   }
-  std::cout << AttemptTable(attempts);
-  if (!options.csv.empty()) all = WriteReport(options.csv, AttemptCsv(attempts)) && all;
-  if (!options.html.empty())
-    all = WriteReport(options.html, AttemptHtml(attempts, TestKeysOf(attempts))) && all;
+  WriteAttemptTable(report, [](std::string_view piece) { std::cout << piece; });
+  if (!options.csv.empty())
+    all = WriteReport(options.csv, [&](const auto& put) { WriteAttemptCsv(report, put); }) && all;
+  if (!options.html.empty()) {
+    const std::map<std::string, TestKey> keys = TestKeysOf(report.testFiles);
+    all = WriteReport(options.html, [&](const auto& put) { WriteAttemptHtml(report, keys, put); }) && all;
+  }
   return all ? 0 : 1;
 }
