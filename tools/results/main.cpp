@@ -273,9 +273,9 @@ int main(int argc, char** argv) {
   bool all = gathered.notes.empty();
   for (const ReportRow& a : report.rows) {
     if (!a.doubtful()) continue;
-    std::cerr << "kvarel-results: " << Joined(a.files, ", ") << ": сомнительная попытка ("
-              << a.surname << ", " << a.group << ", станция " << a.station() << ", начата "
-              << a.started() << "): " << Joined(a.doubts, "; ") << ".\n";
+    std::cerr << "kvarel-results: " << Joined(a.files(), ", ") << ": сомнительная попытка ("
+              << a.surname << ", " << a.group << ", станция " << a.station << ", начата "
+              << a.started << "): " << Joined(a.doubts(), "; ") << ".\n";
     all = false;
   }
   WriteAttemptTable(report, [](std::string_view piece) { std::cout << piece; });

@@ -23,7 +23,7 @@ std::size_t Width(const std::string& utf8) {
 
 std::string Start(const ReportRow& a) {
   // 2026-12-15T09:41:07+03:00 reads 2026-12-15 09:41 in a table.
-  std::string start = a.started().substr(0, 16);
+  std::string start = std::string(a.started.substr(0, 16));
   if (start.size() > 10) start[10] = ' ';
   return start;
 }
@@ -52,7 +52,7 @@ std::string Points(const ReportRow& a) { return std::to_string(a.points); }
 std::string Taken(const ReportRow& a) { return Clock(a.secondsTaken); }
 // Said of finished attempts only: an unfinished one may still go either way.
 std::string TimeOut(const ReportRow& a) { return a.finished ? (a.timedOut ? "да" : "нет") : ""; }
-std::string Doubts(const ReportRow& a) { return Joined(a.doubts, "; "); }
+std::string Doubts(const ReportRow& a) { return Joined(a.doubts(), "; "); }
 
 // Said of a continued attempt: how many times, how long it stood still, and
 // the minutes the operator added.
@@ -89,7 +89,7 @@ constexpr std::size_t kGradeColumn = 7, TimeOutColumn = 10;
 // A doubtful attempt is shown with the files of each copy and why it is in doubt.
 std::vector<std::string> DoubtRow(const ReportRow& a, bool continued) {
   std::vector<std::string> row = Row(a, continued);
-  row.push_back(Joined(a.files, ", "));
+  row.push_back(Joined(a.files(), ", "));
   row.push_back(Doubts(a));
   return row;
 }
@@ -106,7 +106,7 @@ std::vector<std::string> CsvRow(const ReportRow& a, bool continued) {
   return WithContinued(
       {std::string(a.surname), std::string(a.group), std::string(a.testName), Start(a), std::to_string(a.answered),
        std::to_string(a.asked), RightAnswers(a), Points(a), Grade(a), Done(a), Taken(a), TimeOut(a),
-       a.station(), Clock(a.secondsLeft), std::string(a.testSha256), Doubts(a)},
+       std::string(a.station), Clock(a.secondsLeft), std::string(a.testSha256), Doubts(a)},
       a, continued);
 }
 
@@ -145,7 +145,7 @@ std::vector<const ReportRow*> RowsOf(const std::vector<const ReportRow*>& test, 
 // Copies of one attempt count as one.
 std::size_t AttemptCount(const std::vector<const ReportRow*>& rows) {
   std::set<AttemptKeyType> keys;
-  for (const ReportRow* a : rows) keys.insert(a->order.key);
+  for (const ReportRow* a : rows) keys.insert(a->Key());
   return keys.size();
 }
 
@@ -167,9 +167,9 @@ void HtmlTable(const std::vector<const ReportRow*>& rows, bool doubtful, bool co
       if (i == TimeOutColumn && a->timedOut) mark = "timeout";
       html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + HtmlText(row[i]) + "</td>";
     }
-    html += "<td>" + HtmlText(a->station()) + "</td>";
+    html += "<td>" + HtmlText(std::string(a->station)) + "</td>";
     if (doubtful)
-      html += "<td>" + HtmlText(Joined(a->files, ", ")) + "</td><td class=\"doubt\">" + HtmlText(Doubts(*a)) +
+      html += "<td>" + HtmlText(Joined(a->files(), ", ")) + "</td><td class=\"doubt\">" + HtmlText(Doubts(*a)) +
               "</td>";
     html += "</tr>\n";
     out(html);

@@ -9,30 +9,33 @@
 
 namespace {
 
-ReportRow RowOf(Attempt& a, ReportData& data, ReportOrder order) {
+ReportRow RowOf(Attempt& a, ReportTexts& texts, std::size_t given, std::size_t copy) {
   ReportRow row;
-  row.order = std::move(order);
-  row.surname = data.Shared(a.surname);
-  row.group = data.Shared(a.group);
-  row.testName = data.Shared(TestName(a));
-  row.testSha256 = data.Shared(a.testSha256);
+  row.started = texts.Kept(a.started);
+  row.station = texts.Shared(a.station);
+  row.id = texts.Kept(a.id);
+  row.surname = texts.Shared(a.surname);
+  row.group = texts.Shared(a.group);
+  row.testName = texts.Shared(TestName(a));
+  row.testSha256 = texts.Shared(a.testSha256);
+  row.given = static_cast<std::uint32_t>(given);
+  row.copy = static_cast<std::uint32_t>(copy);
   row.answered = a.answered;
   row.asked = a.asked;
   row.points = a.points;
   row.rightAnswers = a.rightAnswers;
   row.grade = a.grade;
+  row.resumes = static_cast<int>(a.resumes.size());
+  row.extraMinutes = a.extraMinutes;
   row.finished = a.finished;
   row.timedOut = TimedOut(a);
+  row.continuedOrExtended = ContinuedOrExtended(a);
   row.secondsTaken = SecondsTaken(a);
   row.secondsLeft = records::SecondsLeft(a.timeLeft);
-  row.resumes = static_cast<int>(a.resumes.size());
   row.secondsDown = SecondsDown(a);
-  row.extraMinutes = a.extraMinutes;
-  row.continuedOrExtended = ContinuedOrExtended(a);
-  if (!a.doubts.empty()) {
-    row.files = std::move(a.files);
-    row.doubts = std::move(a.doubts);
-  }
+  if (!a.doubts.empty() || a.id.empty())
+    row.apart = std::make_unique<const ReportRow::Apart>(
+        ReportRow::Apart{std::move(a.files), std::move(a.doubts)});
   return row;
 }
 
@@ -53,14 +56,54 @@ void Tally(TestTally& test, const Attempt& a, const ReportOrder& order) {
 
 }  // namespace
 
-std::string_view ReportData::Shared(const std::string& text) {
-  if (pools_.empty()) pools_.push_back(std::make_unique<std::unordered_set<std::string>>());
-  return *pools_.front()->insert(text).first;
+std::string_view ReportTexts::Shared(const std::string& text) { return *shared_.insert(text).first; }
+
+std::string_view ReportTexts::Kept(std::string_view text) {
+  constexpr std::size_t kChunk = 64 << 10;
+  if (text.empty()) return {};
+  if (used_ + text.size() > size_) {
+    // A long text gets a chunk of its own.
+    size_ = std::max(kChunk, text.size());
+    chunks_.push_back(std::make_unique<char[]>(size_));
+    used_ = 0;
+  }
+  char* at = chunks_.back().get() + used_;
+  std::copy(text.begin(), text.end(), at);
+  used_ += text.size();
+  return {at, text.size()};
+}
+
+const std::vector<std::string>& ReportRow::files() const {
+  static const std::vector<std::string> kNone;
+  return apart ? apart->files : kNone;
+}
+
+const std::vector<std::string>& ReportRow::doubts() const {
+  static const std::vector<std::string> kNone;
+  return apart ? apart->doubts : kNone;
+}
+
+AttemptKeyType ReportRow::Key() const {
+  const bool byFile = id.empty() && !files().empty();
+  return {std::string(station), std::string(id), byFile ? files().front() : std::string()};
+}
+
+bool RowBefore(const ReportRow& x, const ReportRow& y) {
+  const auto place = [](const ReportRow& r) {
+    const std::string_view file = r.id.empty() && !r.files().empty() ? r.files().front() : std::string_view();
+    return std::tie(r.given, r.started, r.station, r.id, file, r.copy);
+  };
+  return place(x) < place(y);
+}
+
+ReportTexts& ReportData::Texts() {
+  if (texts_.empty()) texts_.push_back(std::make_unique<ReportTexts>());
+  return *texts_.front();
 }
 
 void ReportData::KeepTextsOf(ReportData& other) {
-  for (auto& pool : other.pools_) pools_.push_back(std::move(pool));
-  other.pools_.clear();
+  for (auto& texts : other.texts_) texts_.push_back(std::move(texts));
+  other.texts_.clear();
 }
 
 void ReportBuilder::Add(std::vector<Attempt> once) {
@@ -68,15 +111,16 @@ void ReportBuilder::Add(std::vector<Attempt> once) {
   std::map<AttemptKeyType, std::size_t> copies;
   for (Attempt& a : once) {
     const AttemptKeyType key = AttemptKey(a);
-    AddOne(a, {0, a.started, key, copies[key]++});
+    AddOne(a, 0, copies[key]++);
   }
 }
 
-void ReportBuilder::AddOne(Attempt& a, ReportOrder order) {
-  ReportRow row = RowOf(a, data_, std::move(order));
-  if (questions_ && row.counted()) Tally(data_.tests[a.testSha256], a, row.order);
-  const auto [file, isNew] = testFiles_.try_emplace({a.testSha256, a.testPath}, row.order);
-  if (!isNew && row.order < file->second) file->second = row.order;
+void ReportBuilder::AddOne(Attempt& a, std::size_t given, std::size_t copy) {
+  const ReportOrder order{given, a.started, AttemptKey(a), copy};
+  ReportRow row = RowOf(a, data_.Texts(), given, copy);
+  if (questions_ && row.counted()) Tally(data_.tests[a.testSha256], a, order);
+  const auto [file, isNew] = testFiles_.try_emplace({a.testSha256, a.testPath}, order);
+  if (!isNew && order < file->second) file->second = order;
   data_.continued = data_.continued || row.continuedOrExtended;
   data_.rows.push_back(std::move(row));
 }
@@ -84,8 +128,11 @@ void ReportBuilder::AddOne(Attempt& a, ReportOrder order) {
 void ReportBuilder::Merge(ReportBuilder&& other) {
   ReportData& theirs = other.data_;
   data_.KeepTextsOf(theirs);
-  data_.rows.insert(data_.rows.end(), std::make_move_iterator(theirs.rows.begin()),
-                    std::make_move_iterator(theirs.rows.end()));
+  // Taken a row at a time, so that the two deques are never both whole.
+  while (!theirs.rows.empty()) {
+    data_.rows.push_back(std::move(theirs.rows.front()));
+    theirs.rows.pop_front();
+  }
   for (auto& [sha, test] : theirs.tests) {
     TestTally& mine = data_.tests[sha];
     mine.items.Merge(test.items);
@@ -108,8 +155,7 @@ void ReportBuilder::Merge(ReportBuilder&& other) {
 }
 
 ReportData ReportBuilder::Finish() {
-  std::sort(data_.rows.begin(), data_.rows.end(),
-            [](const ReportRow& x, const ReportRow& y) { return x.order < y.order; });
+  std::sort(data_.rows.begin(), data_.rows.end(), RowBefore);
   std::vector<std::pair<ReportOrder, std::pair<std::string, std::string>>> files;
   for (auto& [file, order] : testFiles_) files.emplace_back(std::move(order), file);
   std::sort(files.begin(), files.end());
@@ -121,6 +167,6 @@ ReportData ReportBuilder::Finish() {
 ReportData ReportOf(std::vector<Attempt> once) {
   ReportBuilder builder;
   for (std::size_t i = 0; i < once.size(); ++i)
-    builder.AddOne(once[i], {i + 1, once[i].started, AttemptKey(once[i]), 0});
+    builder.AddOne(once[i], i + 1, 0);
   return builder.Finish();
 }

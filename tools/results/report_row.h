@@ -4,6 +4,7 @@
 // school's years of records fit in memory; every output (the table, the CSV,
 // the HTML page, a workbook, a printed sheet) is made from these.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,31 +18,54 @@
 #include "analysis.h"
 #include "attempt.h"
 
-// One attempt, or one copy of a doubtful one. The texts that many attempts
-// share (surname, group, test, SHA-256) are kept once in the report's pool.
+// The texts of a report's rows, kept as long as the report: those that many
+// attempts share (surname, group, test, station) once each, the others
+// (start, id) packed one after another, without a block of memory each.
+class ReportTexts {
+ public:
+  std::string_view Shared(const std::string& text);
+  std::string_view Kept(std::string_view text);
+
+ private:
+  std::unordered_set<std::string> shared_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t used_ = 0, size_ = 0;  // of the last chunk
+};
+
+// One attempt, or one copy of a doubtful one, as small as it can be kept:
+// its texts look into the report's ReportTexts.
 struct ReportRow {
-  ReportOrder order;  // its start, its station and id, and its copy
+  std::string_view started, station, id;  // with given and copy: where it stands (ReportOrder)
   std::string_view surname, group, testName, testSha256;
+  std::uint32_t given = 0, copy = 0;
   int answered = 0, asked = 0, points = 0;
   std::optional<int> rightAnswers;  // a record from before they were written may not say them
   std::optional<int> grade;
+  int resumes = 0;  // how often the attempt was continued
+  int extraMinutes = 0;
   bool finished = false;
   bool timedOut = false;
+  bool continuedOrExtended = false;
   std::optional<long> secondsTaken;  // SecondsTaken
   std::optional<long> secondsLeft;   // of the test time, as the record says it
-  int resumes = 0;                   // how often the attempt was continued
   std::optional<long> secondsDown;   // SecondsDown
-  int extraMinutes = 0;
-  bool continuedOrExtended = false;
-  // Of a doubtful copy only: the files holding it and why it is in doubt.
-  std::vector<std::string> files, doubts;
 
-  const std::string& started() const { return order.started; }
-  const std::string& station() const { return std::get<0>(order.key); }
-  bool doubtful() const { return !doubts.empty(); }
+  // The files holding it and why it is in doubt: said of a doubtful copy only.
+  struct Apart {
+    std::vector<std::string> files, doubts;
+  };
+  std::unique_ptr<const Apart> apart;  // also the file of a record without an id, its key
+
+  const std::vector<std::string>& files() const;
+  const std::vector<std::string>& doubts() const;
+  bool doubtful() const { return !doubts().empty(); }
   // Counted in the means, the charts and the analysis.
   bool counted() const { return finished && !doubtful(); }
+  AttemptKeyType Key() const;
 };
+
+// Rows in the order of their ReportOrder.
+bool RowBefore(const ReportRow& x, const ReportRow& y);
 
 // The counts of one test's counted attempts.
 struct TestTally {
@@ -57,7 +81,7 @@ struct TestTally {
 };
 
 struct ReportData {
-  std::vector<ReportRow> rows;           // by ReportOrder
+  std::deque<ReportRow> rows;              // by ReportOrder; a deque grows without moving them all
   std::map<std::string, TestTally> tests;  // by SHA-256
   // Each test's SHA-256 with a path its attempts give, in the order the rows
   // first give them: where the test file may be found.
@@ -68,14 +92,13 @@ struct ReportData {
   ReportData(ReportData&&) = default;
   ReportData& operator=(ReportData&&) = default;
 
-  // A text kept once however many rows give it.
-  std::string_view Shared(const std::string& text);
+  ReportTexts& Texts();
   // The texts of another report's rows kept here too.
   void KeepTextsOf(ReportData& other);
 
  private:
-  // One pool for each builder merged in: the rows look into them.
-  std::vector<std::unique_ptr<std::unordered_set<std::string>>> pools_;
+  // One for each builder merged in: the rows look into them.
+  std::vector<std::unique_ptr<ReportTexts>> texts_;
 };
 
 // Takes the attempts of a report, as OncePerAttempt gives them, a few at a
@@ -93,7 +116,7 @@ class ReportBuilder {
 
  private:
   friend ReportData ReportOf(std::vector<Attempt> once);
-  void AddOne(Attempt& a, ReportOrder order);
+  void AddOne(Attempt& a, std::size_t given, std::size_t copy);
 
   bool questions_;
   ReportData data_;
