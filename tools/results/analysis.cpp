@@ -55,7 +55,8 @@ std::optional<int> AlphaQuestionCount(const std::map<int, ItemTally::Sums>& byAs
 }
 
 // Of the attempts counted by total, those above the border and those below.
-std::pair<long, long> Halves(const std::map<long, long>& byTotal, double median) {
+template <typename Counts>
+std::pair<long, long> Halves(const Counts& byTotal, double median) {
   long upper = 0, lower = 0;
   for (const auto& [total, n] : byTotal) {
     if (total > median) upper += n;
@@ -147,6 +148,15 @@ void Alpha(TestAnalysis& test, const std::map<int, ItemTally::Question>& questio
 
 }  // namespace
 
+void TotalCounts::Add(long total) {
+  const auto at = std::lower_bound(counts_.begin(), counts_.end(), total,
+                                   [](const std::pair<long, long>& count, long t) { return count.first < t; });
+  if (at != counts_.end() && at->first == total)
+    ++at->second;
+  else
+    counts_.insert(at, {total, 1});
+}
+
 void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
   long total = 0;
   for (const records::RecordedQuestion& q : a.questions) total += q.score;
@@ -169,48 +179,9 @@ void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
     t.observedHighest = std::max(t.observedHighest, q.score);
     Answer& answer = t.answers[q.answer];
     answer.score = std::max(answer.score.value_or(q.score), q.score);
-    ++answer.byTotal[total];
-    ++t.seenByTotal[total];
+    answer.byTotal.Add(total);
+    t.seenByTotal.Add(total);
     if (whole) t.byAsked[a.asked].Add(q.score);
-  }
-}
-
-namespace {
-
-template <typename Key, typename Value>
-void AddCounts(std::map<Key, Value>& to, const std::map<Key, Value>& from) {
-  for (const auto& [key, value] : from) to[key] += value;
-}
-
-template <typename Key>
-void AddSums(std::map<Key, ItemTally::Sums>& to, const std::map<Key, ItemTally::Sums>& from) {
-  for (const auto& [key, sums] : from) to[key].Add(sums);
-}
-
-}  // namespace
-
-void ItemTally::Merge(const ItemTally& other) {
-  attempts_ += other.attempts_;
-  AddCounts(totals_, other.totals_);
-  AddCounts(grades_, other.grades_);
-  AddSums(totalsByAsked_, other.totalsByAsked_);
-  for (const auto& [number, theirs] : other.questions_) {
-    Question& t = questions_[number];
-    if (theirs.textFrom && (!t.textFrom || *theirs.textFrom < *t.textFrom)) {
-      t.text = theirs.text;
-      t.textFrom = theirs.textFrom;
-    }
-    t.x.Add(theirs.x);
-    t.y.Add(theirs.y);
-    t.xy += theirs.xy;
-    t.observedHighest = std::max(t.observedHighest, theirs.observedHighest);
-    for (const auto& [number, answer] : theirs.answers) {
-      Answer& mine = t.answers[number];
-      if (answer.score) mine.score = std::max(mine.score.value_or(*answer.score), *answer.score);
-      AddCounts(mine.byTotal, answer.byTotal);
-    }
-    AddCounts(t.seenByTotal, theirs.seenByTotal);
-    AddSums(t.byAsked, theirs.byAsked);
   }
 }
 

@@ -61,6 +61,19 @@ struct TestAnalysis {
   std::string alphaMissing;  // why alpha is not given
 };
 
+// How many attempts have each total, in order of total. Looked up for every
+// answer of every attempt, among a few dozen totals: side by side in memory,
+// which a tree's nodes are not.
+class TotalCounts {
+ public:
+  void Add(long total);
+  auto begin() const { return counts_.begin(); }
+  auto end() const { return counts_.end(); }
+
+ private:
+  std::vector<std::pair<long, long>> counts_;
+};
+
 // The sums the figures are made of, taken one attempt at a time: per
 // question and answer a count per total (the halves are known only once the
 // median is), per count of questions asked the sums Cronbach's alpha needs.
@@ -71,8 +84,6 @@ class ItemTally {
   // An attempt of the test that counts: finished and in no doubt. Attempts
   // come in any order; a question's text is the first given by order.
   void Add(const Attempt& counted, const ReportOrder& order);
-  // Adds what another tally took, as if its attempts had come here.
-  void Merge(const ItemTally& other);
   // The key, when the test file is at hand, says each question's highest
   // score and every answer's.
   TestAnalysis Result(const TestKey* key) const;
@@ -81,11 +92,10 @@ class ItemTally {
     long n = 0;
     long long sum = 0, squares = 0;
     void Add(long long value) { ++n, sum += value, squares += value * value; }
-    void Add(const Sums& other) { n += other.n, sum += other.sum, squares += other.squares; }
   };
   struct Answer {
     std::optional<int> score;  // the highest a record gave it
-    std::map<long, long> byTotal;
+    TotalCounts byTotal;
   };
   struct Question {
     std::string text;
@@ -94,7 +104,7 @@ class ItemTally {
     long long xy = 0;
     int observedHighest = 0;
     std::map<int, Answer> answers;
-    std::map<long, long> seenByTotal;
+    TotalCounts seenByTotal;
     std::map<int, Sums> byAsked;  // over the attempts that answered all they were asked
   };
 

@@ -56,9 +56,10 @@ class Gathering {
   // when, with none deferred, a record outside its group was found: its
   // attempt's group is then deferred in a pass again.
   std::optional<ReportData> Pass(const Groups& deferred, Groups& outside) {
+    TestTallies tallies;
     std::vector<ReportBuilder> builders;
     for (std::size_t w = 0; w < std::max<std::size_t>(1, WorkersFor(starts_.size() - 1)); ++w)
-      builders.emplace_back(questions_);
+      builders.emplace_back(questions_ ? &tallies : nullptr);
     std::vector<Read> late;
     OnEveryWorker(starts_.size() - 1, [&](std::size_t worker, std::size_t g) {
       const std::string_view group = NameGroup(files_[byGroup_[starts_[g]]].path);

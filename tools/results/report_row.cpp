@@ -118,7 +118,7 @@ void ReportBuilder::Add(std::vector<Attempt> once) {
 void ReportBuilder::AddOne(Attempt& a, std::size_t given, std::size_t copy) {
   const ReportOrder order{given, a.started, AttemptKey(a), copy};
   ReportRow row = RowOf(a, data_.Texts(), given, copy);
-  if (questions_ && row.counted()) Tally(data_.tests[a.testSha256], a, order);
+  if (tallies_ && row.counted()) tallies_->Add(a, order);
   const auto [file, isNew] = testFiles_.try_emplace({a.testSha256, a.testPath}, order);
   if (!isNew && order < file->second) file->second = order;
   data_.continued = data_.continued || row.continuedOrExtended;
@@ -133,25 +133,32 @@ void ReportBuilder::Merge(ReportBuilder&& other) {
     data_.rows.push_back(std::move(theirs.rows.front()));
     theirs.rows.pop_front();
   }
-  for (auto& [sha, test] : theirs.tests) {
-    TestTally& mine = data_.tests[sha];
-    mine.items.Merge(test.items);
-    for (auto& [number, asked] : test.questions) {
-      TestTally::Asked& t = mine.questions[number];
-      if (asked.textFrom && (!t.textFrom || *t.textFrom < *asked.textFrom)) {
-        t.text = std::move(asked.text);
-        t.textFrom = std::move(asked.textFrom);
-      }
-      t.asked += asked.asked;
-      t.right += asked.right;
-    }
-  }
   for (auto& [file, order] : other.testFiles_) {
     const auto [mine, isNew] = testFiles_.try_emplace(file, order);
     if (!isNew && order < mine->second) mine->second = order;
   }
   data_.continued = data_.continued || theirs.continued;
-  other = ReportBuilder(questions_);
+  other = ReportBuilder(tallies_);
+}
+
+void TestTallies::Add(const Attempt& a, const ReportOrder& order) {
+  Locked* test;
+  {
+    const std::lock_guard lock(mutex_);
+    auto& slot = tests_[a.testSha256];
+    if (!slot) slot = std::make_unique<Locked>();
+    test = slot.get();
+  }
+  const std::lock_guard lock(test->mutex);
+  Tally(test->tally, a, order);
+}
+
+std::map<std::string, TestTally> TestTallies::Take() {
+  const std::lock_guard lock(mutex_);
+  std::map<std::string, TestTally> tests;
+  for (auto& [sha, test] : tests_) tests.emplace(sha, std::move(test->tally));
+  tests_.clear();
+  return tests;
 }
 
 ReportData ReportBuilder::Finish() {
@@ -160,12 +167,14 @@ ReportData ReportBuilder::Finish() {
   for (auto& [file, order] : testFiles_) files.emplace_back(std::move(order), file);
   std::sort(files.begin(), files.end());
   for (auto& [order, file] : files) data_.testFiles.push_back(std::move(file));
+  if (tallies_) data_.tests = tallies_->Take();
   testFiles_.clear();
   return std::move(data_);
 }
 
 ReportData ReportOf(std::vector<Attempt> once) {
-  ReportBuilder builder;
+  TestTallies tallies;
+  ReportBuilder builder(&tallies);
   for (std::size_t i = 0; i < once.size(); ++i)
     builder.AddOne(once[i], i + 1, 0);
   return builder.Finish();

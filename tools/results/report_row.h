@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -101,14 +102,31 @@ struct ReportData {
   std::vector<std::unique_ptr<ReportTexts>> texts_;
 };
 
+// The counts of every test, taken from many threads at once: each test's
+// counts have a lock of their own, so that threads counting different tests
+// do not wait for each other, and no test is counted twice over in memory.
+class TestTallies {
+ public:
+  void Add(const Attempt& counted, const ReportOrder& order);
+  std::map<std::string, TestTally> Take();
+
+ private:
+  struct Locked {
+    std::mutex mutex;
+    TestTally tally;
+  };
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<Locked>> tests_;
+};
+
 // Takes the attempts of a report, as OncePerAttempt gives them, a few at a
 // time and in any order; Finish puts the rows in order. One builder for
 // each thread, merged at the end.
 class ReportBuilder {
  public:
-  // Without questions only the rows are taken: the table and the CSV count no
-  // questions, which is most of the work.
-  explicit ReportBuilder(bool questions = true) : questions_(questions) {}
+  // The counted attempts go to tallies; without them only the rows are
+  // taken: the table and the CSV count no questions, which is much of the work.
+  explicit ReportBuilder(TestTallies* tallies) : tallies_(tallies) {}
   // once: every copy OncePerAttempt kept of one or more attempts.
   void Add(std::vector<Attempt> once);
   void Merge(ReportBuilder&& other);
@@ -118,7 +136,7 @@ class ReportBuilder {
   friend ReportData ReportOf(std::vector<Attempt> once);
   void AddOne(Attempt& a, std::size_t given, std::size_t copy);
 
-  bool questions_;
+  TestTallies* tallies_;
   ReportData data_;
   std::map<std::pair<std::string, std::string>, ReportOrder> testFiles_;
 };
