@@ -12,7 +12,7 @@ the time at the large count at most 1.5 times the floor's over the same
 files, the median of pairs run in turn. Prints the figures and ratios and
 exits 1 when a target is missed.
 
-Usage: measure.py KVAREL_RESULTS FLOOR WORK SMALL LARGE
+Usage: measure.py KVAREL_RESULTS FLOOR PEAK WORK SMALL LARGE
 """
 import os
 import signal
@@ -21,23 +21,33 @@ import subprocess
 import sys
 import time
 
-TOOL, FLOOR, WORK = sys.argv[1:4]
-SMALL, LARGE = int(sys.argv[4]), int(sys.argv[5])
+TOOL, FLOOR, PEAK, WORK = sys.argv[1:5]
+SMALL, LARGE = int(sys.argv[5]), int(sys.argv[6])
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAIRS = 3
 MEMORY_TARGET, TIME_TARGET = 1.5, 1.5
 
 
+def started(command, **streams):
+    """The command under PEAK, which says its peak memory as it ends."""
+    return subprocess.Popen([PEAK] + command, stderr=subprocess.PIPE, **streams)
+
+
+def ended(child, name):
+    """The peak resident memory (MiB) of a command started by started()."""
+    _, errors = child.communicate()
+    if child.returncode != 0:
+        sys.exit(f"{name} failed: {child.returncode}: {errors.decode(errors='replace')}")
+    return int(errors.split()[-1]) / 1024
+
+
 def run(command):
     """Wall seconds and peak resident memory (MiB) of one run to its end."""
     start = time.monotonic()
-    with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(command, stdout=null)
-        _, status, usage = os.wait4(child.pid, 0)
+    child = started(command, stdout=subprocess.DEVNULL)
+    child.wait()
     wall = time.monotonic() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{command[0]} failed: {os.waitstatus_to_exitcode(status)}")
-    return wall, usage.ru_maxrss / 1024
+    return wall, ended(child, command[0])
 
 
 def first_poll(room):
@@ -46,17 +56,14 @@ def first_poll(room):
     if os.path.exists(page):
         os.unlink(page)
     start = time.monotonic()
-    child = subprocess.Popen([TOOL, "--room", page, "--every", "3600", room], stdout=subprocess.DEVNULL)
+    child = started([TOOL, "--room", page, "--every", "3600", room], stdout=subprocess.DEVNULL)
     while not os.path.exists(page):
         if child.poll() is not None:
             sys.exit(f"kvarel-results --room ended before its first page: {child.returncode}")
         time.sleep(0.005)
     wall = time.monotonic() - start
-    child.send_signal(signal.SIGTERM)
-    _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"kvarel-results --room failed: {os.waitstatus_to_exitcode(status)}")
-    return wall, usage.ru_maxrss / 1024
+    child.send_signal(signal.SIGTERM)  # passed on to the tool, which stops as a teacher stops it
+    return wall, ended(child, "kvarel-results --room")
 
 
 def outputs(room):

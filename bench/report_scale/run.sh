@@ -10,4 +10,5 @@ small=4000 large=20000
 [ "${2:-}" = "--full" ] && small=20000 large=100000
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-python3 "$here/measure.py" "$build/bin/kvarel-results" "$build/bin/bench_report_scale_floor" "$work" $small $large
+python3 "$here/measure.py" "$build/bin/kvarel-results" "$build/bin/bench_report_scale_floor" \
+  "$build/bin/bench_report_scale_peak" "$work" $small $large
