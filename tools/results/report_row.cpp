@@ -91,7 +91,7 @@ AttemptKeyType ReportRow::Key() const {
 bool RowBefore(const ReportRow& x, const ReportRow& y) {
   const auto place = [](const ReportRow& r) {
     const std::string_view file = r.id.empty() && !r.files().empty() ? r.files().front() : std::string_view();
-    return std::tie(r.given, r.started, r.station, r.id, file, r.copy);
+    return std::make_tuple(r.given, r.started, r.station, r.id, file, r.copy);
   };
   return place(x) < place(y);
 }
