@@ -1,6 +1,7 @@
 #include "gather.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -37,18 +38,41 @@ struct Read {
   Attempt attempt;
 };
 
+// The paths of the files found, one after another in one block, and
+// whether the teacher named each.
+class FoundPaths {
+ public:
+  void Add(const FoundFile& file) {
+    paths_ += file.path;
+    ends_.push_back(paths_.size());
+    named_.push_back(file.named);
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view Path(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(paths_).substr(begin, ends_[i] - begin);
+  }
+  FoundFile File(std::size_t i) const { return {std::string(Path(i)), named_[i], {}}; }
+
+ private:
+  std::string paths_;
+  std::vector<std::size_t> ends_;
+  std::vector<bool> named_;
+};
+
 class Gathering {
  public:
-  Gathering(const FoundRecords& found, bool questions) : files_(found.files), questions_(questions) {
-    std::vector<std::pair<std::string_view, std::size_t>> named;
+  Gathering(const FoundPaths& files, bool questions) : files_(files), questions_(questions) {
+    std::vector<std::pair<std::string_view, std::uint32_t>> named;
     named.reserve(files_.size());
-    for (std::size_t i = 0; i < files_.size(); ++i) named.emplace_back(NameGroup(files_[i].path), i);
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      named.emplace_back(NameGroup(files_.Path(i)), static_cast<std::uint32_t>(i));
     std::sort(named.begin(), named.end());
     for (std::size_t i = 0; i < named.size(); ++i) {
-      if (i == 0 || named[i].first != named[i - 1].first) starts_.push_back(i);
+      if (i == 0 || named[i].first != named[i - 1].first) starts_.push_back(static_cast<std::uint32_t>(i));
       byGroup_.push_back(named[i].second);
     }
-    starts_.push_back(named.size());
+    starts_.push_back(static_cast<std::uint32_t>(named.size()));
   }
 
   // Every group but the deferred ones on every core; the records of those,
@@ -62,7 +86,7 @@ class Gathering {
       builders.emplace_back(questions_ ? &tallies : nullptr);
     std::vector<Read> late;
     OnEveryWorker(starts_.size() - 1, [&](std::size_t worker, std::size_t g) {
-      const std::string_view group = NameGroup(files_[byGroup_[starts_[g]]].path);
+      const std::string_view group = NameGroup(files_.Path(byGroup_[starts_[g]]));
       const bool isDeferred = deferred.find(group) != deferred.end();
       std::vector<Attempt> in;
       std::vector<Read> out;
@@ -101,7 +125,7 @@ class Gathering {
 
  private:
   std::optional<Attempt> ReadOne(std::size_t index) {
-    const FoundFile& file = files_[index];
+    const FoundFile file = files_.File(index);
     const RecordBytes bytes = ReadRecordFile(file, kMaxRecordBytes);
     std::string error = bytes.error;
     std::optional<Attempt> attempt;
@@ -115,10 +139,10 @@ class Gathering {
     return std::nullopt;
   }
 
-  const std::vector<FoundFile>& files_;
+  const FoundPaths& files_;
   bool questions_;
-  std::vector<std::size_t> byGroup_;  // the files' indices, group after group
-  std::vector<std::size_t> starts_;   // where each group begins in it, and the end
+  std::vector<std::uint32_t> byGroup_;  // the files' indices, group after group
+  std::vector<std::uint32_t> starts_;   // where each group begins in it, and the end
   std::mutex mutex_;
   std::vector<std::pair<std::size_t, std::string>> unread_;
 };
@@ -126,10 +150,11 @@ class Gathering {
 }  // namespace
 
 GatheredRecords GatherRecords(const std::vector<std::string>& paths, bool questions) {
-  const FoundRecords found = FindRecords(paths);
+  FoundPaths files;
+  const FoundRecords found = WalkRecords(paths, [&](FoundFile&& file) { files.Add(file); });
   GatheredRecords gathered;
   gathered.notes = found.passedOver;
-  Gathering gathering(found, questions);
+  Gathering gathering(files, questions);
   Groups outside;
   std::optional<ReportData> report = gathering.Pass({}, outside);
   if (!report) {
