@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -38,25 +39,21 @@ struct Read {
   Attempt attempt;
 };
 
-// The paths of the files found, one after another in one block, and
-// whether the teacher named each.
+// The paths of the files found, packed one after another, and whether the
+// teacher named each.
 class FoundPaths {
  public:
   void Add(const FoundFile& file) {
-    paths_ += file.path;
-    ends_.push_back(paths_.size());
+    paths_.push_back(texts_.Kept(file.path));
     named_.push_back(file.named);
   }
-  std::size_t size() const { return ends_.size(); }
-  std::string_view Path(std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(paths_).substr(begin, ends_[i] - begin);
-  }
+  std::size_t size() const { return paths_.size(); }
+  std::string_view Path(std::size_t i) const { return paths_[i]; }
   FoundFile File(std::size_t i) const { return {std::string(Path(i)), named_[i], {}}; }
 
  private:
-  std::string paths_;
-  std::vector<std::size_t> ends_;
+  ReportTexts texts_;
+  std::deque<std::string_view> paths_;  // grows without moving them all
   std::vector<bool> named_;
 };
 
@@ -68,6 +65,7 @@ class Gathering {
     for (std::size_t i = 0; i < files_.size(); ++i)
       named.emplace_back(NameGroup(files_.Path(i)), static_cast<std::uint32_t>(i));
     std::sort(named.begin(), named.end());
+    byGroup_.reserve(named.size());
     for (std::size_t i = 0; i < named.size(); ++i) {
       if (i == 0 || named[i].first != named[i - 1].first) starts_.push_back(static_cast<std::uint32_t>(i));
       byGroup_.push_back(named[i].second);
