@@ -160,17 +160,29 @@ void HtmlTable(const std::vector<const ReportRow*>& rows, bool doubtful, bool co
   for (const ReportRow* a : rows) {
     html = "<tr>";
     const std::vector<std::string> row = Row(*a, continued);
+    // Appended piece by piece: a report of years makes a million cells.
+    const auto cell = [&](const std::string& text) {
+      html += HtmlText(text);
+      html += "</td>";
+    };
     for (std::size_t i = 0; i < row.size(); ++i) {
       // The grade on its colour and a time-out stand out; the text stays for print.
-      std::string mark;
-      if (i == kGradeColumn && ColourOf(a->grade) && !doubtful) mark = "g" + row[i];
-      if (i == TimeOutColumn && a->timedOut) mark = "timeout";
-      html += (mark.empty() ? "<td>" : "<td class=\"" + mark + "\">") + HtmlText(row[i]) + "</td>";
+      if (i == kGradeColumn && ColourOf(a->grade) && !doubtful)
+        html += "<td class=\"g" + row[i] + "\">";
+      else if (i == TimeOutColumn && a->timedOut)
+        html += "<td class=\"timeout\">";
+      else
+        html += "<td>";
+      cell(row[i]);
     }
-    html += "<td>" + HtmlText(std::string(a->station)) + "</td>";
-    if (doubtful)
-      html += "<td>" + HtmlText(Joined(a->files(), ", ")) + "</td><td class=\"doubt\">" + HtmlText(Doubts(*a)) +
-              "</td>";
+    html += "<td>";
+    cell(std::string(a->station));
+    if (doubtful) {
+      html += "<td>";
+      cell(Joined(a->files(), ", "));
+      html += "<td class=\"doubt\">";
+      cell(Doubts(*a));
+    }
     html += "</tr>\n";
     out(html);
   }
@@ -263,13 +275,17 @@ void Aligned(const EachRow& eachRow, const ReportSink& out) {
     widths.resize(std::max(widths.size(), row.size()), 0);
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
   });
+  std::string line;
   eachRow([&](const std::vector<std::string>& row) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      line += row[i] + std::string(i + 1 < row.size() ? widths[i] - Width(row[i]) + 2 : 0, ' ');
+    line.clear();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      line.append(i + 1 < row.size() ? widths[i] - Width(row[i]) + 2 : 0, ' ');
+    }
     // An empty last column leaves no blanks at the line's end.
     line.erase(line.find_last_not_of(' ') + 1);
-    out(line + "\n");
+    line += '\n';
+    out(line);
   });
 }
 
@@ -307,10 +323,15 @@ void WriteAttemptTable(const ReportData& report, const ReportSink& out) {
 
 void WriteAttemptCsv(const ReportData& report, const ReportSink& out) {
   out("\xEF\xBB\xBF");
+  std::string csv;
   auto line = [&](const std::vector<std::string>& fields) {
-    std::string csv;
-    for (std::size_t i = 0; i < fields.size(); ++i) csv += (i ? ";" : "") + CsvField(fields[i]);
-    out(csv + "\r\n");
+    csv.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i) csv += ';';
+      csv += CsvField(fields[i]);
+    }
+    csv += "\r\n";
+    out(csv);
   };
   line(WithContinued(CsvHeader, report.continued));
   for (const ReportRow& a : report.rows) line(CsvRow(a, report.continued));
