@@ -19,6 +19,7 @@ inline constexpr std::string_view kFirstRecordFormat = "kvarel-result/1";
 // a thousand items.
 inline constexpr int kMaxRecordedCount = 1000000;
 inline constexpr int kMaxRecordedItems = 1000;
+inline constexpr int kMaxRecordedAnswers = 8;  // answers to one question
 
 // What the program writes, well within what its reader and kvarel-results
 // take, and under the megabyte a copier carries even at its largest: texts of
@@ -40,6 +41,10 @@ struct RecordedQuestion {
   int answer;  // the answer chosen, 0 for none
   std::string answerText;
   int score;
+  // Where the chosen answer stood on screen, when the answers were shuffled;
+  // 0 otherwise. answer keeps the file's numbering, so attempts compare.
+  int shown = 0;
+  std::string section = {};  // the section it was drawn from; empty without sections
   auto operator<=>(const RecordedQuestion&) const = default;
 };
 
@@ -96,6 +101,9 @@ struct Record {
   std::vector<RecordedQuestion> questions;
   // What a continuation needs; a record of the first format has none of it.
   std::vector<int> order;  // every question number to be asked, in order
+  // Per position of order the answers (file numbers) in the order shown;
+  // empty when the answers were not shuffled.
+  std::vector<std::vector<int>> answerOrders;
   int onScreen = 0;        // the position on screen, 0 before the first and after the end
   int secondsUsed = 0;     // test time used, as the countdown counts it
   int version = 0;         // grows with every write of the attempt

@@ -79,6 +79,8 @@ RecordedQuestion Question(const QJsonValue& item, int answered) {
     r.score = q.AnyNumber("score");
   }
   r.answerText = q.AnyText("answerText");
+  r.shown = q.AnyNumber("shown");
+  r.section = q.AnyText("section");
   return r;
 }
 
@@ -103,6 +105,21 @@ void ReadContinuation(const Reader& r, Record& a) {
   for (const QJsonValue& n : order) {
     if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ order: не номер вопроса");
     a.order.push_back(static_cast<int>(n.toDouble()));
+  }
+  // Shuffled answers' orders: a continuation must show the very same, so a
+  // damaged list is no record of ours.
+  if (!r.object.value(QLatin1StringView("answerOrders")).isUndefined()) {
+    const QJsonArray orders = r.Get("answerOrders", QJsonValue::Array).toArray();
+    if (orders.size() > kMaxRecordedItems) throw std::runtime_error("ключ answerOrders слишком длинный");
+    for (const QJsonValue& list : orders) {
+      if (!list.isArray() || list.toArray().size() > kMaxRecordedAnswers)
+        throw std::runtime_error("ключ answerOrders: не порядок ответов");
+      std::vector<int>& answers = a.answerOrders.emplace_back();
+      for (const QJsonValue& n : list.toArray()) {
+        if (!n.isDouble() || !InRange(n.toDouble())) throw std::runtime_error("ключ answerOrders: не номер ответа");
+        answers.push_back(static_cast<int>(n.toDouble()));
+      }
+    }
   }
   a.onScreen = r.Number("onScreen");
   a.secondsUsed = r.Number("secondsUsed");

@@ -33,6 +33,9 @@ std::string QuestionJson(const RecordedQuestion& q) {
   o.Add("answer", std::to_string(q.answer));
   o.Add("answerText", JsonString(q.answerText));
   o.Add("score", std::to_string(q.score));
+  // Only what a shuffled or sectioned test has, so other records stay as they were.
+  if (q.shown != 0) o.Add("shown", std::to_string(q.shown));
+  if (!q.section.empty()) o.Add("section", JsonString(q.section));
   return o.Close();
 }
 
@@ -100,6 +103,7 @@ std::string RecordJson(const Record& r) {
   o.Add("grade", OrNull(r.grade));
   o.Add("gradeText", OrNull(r.gradeText));
   o.Add("order", Numbers(r.order));
+  if (!r.answerOrders.empty()) o.Add("answerOrders", List(r.answerOrders, Numbers));
   o.Add("onScreen", std::to_string(r.onScreen));
   o.Add("secondsUsed", std::to_string(r.secondsUsed));
   o.Add("version", std::to_string(r.version));

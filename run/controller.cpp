@@ -2,12 +2,15 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/errors.h"
 #include "run/answer_score.h"
 #include "run/interrupted.h"
 #include "run/password_setting.h"
 #include "run/record_keeping.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
+#include "testdata/sealed_load.h"
 #include "window/form1.h"
 
 namespace test_ {
@@ -22,6 +25,27 @@ std::string Register(const std::string& prompt) {
   }
 }
 
+// The password just accepted opens a sealed test, which is loaded now; a
+// failed load is shown as at start-up and the run goes on from the bank it
+// left. A password that opens none of the test's slots, or a damaged file,
+// keeps the run at its gate.
+bool OpenSealed(TForm1& f) {
+  try {
+    OpenSealedTestWith(PasswordEntry);
+  } catch (const ESealedTestLocked&) {
+    platform::ShowWarning(kSealedTestLockedMessage);
+    f.Edit1->SetFocus();
+    return false;
+  } catch (const ESealedTestDamaged& e) {
+    platform::ShowErrorBox(platform::ErrorBoxText(e.what()));
+    f.Edit1->SetFocus();
+    return false;
+  } catch (const platform::EInOutError& e) {
+    platform::ShowErrorBox(platform::ErrorBoxText(e.what()));
+  }
+  return true;
+}
+
 void WelcomePress(TForm1& f) {
   f.Edit1->SetFocus();
   if (!OperatorPasswordAccepted(PasswordEntry)) {
@@ -29,6 +53,7 @@ void WelcomePress(TForm1& f) {
     f.Edit1->SetFocus();
     return;
   }
+  if (SealedTestWaiting() && !OpenSealed(f)) return;
   Wipe(PasswordEntry);
   // The accepted password is not kept, not even in the hidden field.
   f.Edit1->SetText("");
@@ -131,7 +156,7 @@ void TForm1::SelectorClick(platform::Control*) {
   if (Pos > 1) {
     const TQuestion& question = Questions[Order[Pos - 1]];
     for (int i = 1; i <= question.AnswerCount; ++i)
-      if (AnswerButtons[i]->Checked()) Selected = i;
+      if (AnswerButtons[i]->Checked()) Selected = AnswerAt(Pos - 1, i);
   }
   Label1->Hide();
   Button1->SetEnabled(true);

@@ -18,7 +18,9 @@
 #include "run/countdown_figures.h"
 #include "run/results_text.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
+#include "testdata/options.h"
 
 namespace test_ {
 namespace {
@@ -42,8 +44,27 @@ records::RecordedQuestion QuestionAt(int position, const std::vector<std::int32_
       r.answerText = TestText(q.Answers[r.answer].View());
       r.score = AnswerScore(number, r.answer);
     }
+    if (AnswersShuffled()) r.shown = SlotOf(position, r.answer);
   }
+  r.section = SectionTitleOf(LoadedOptions, number);
   return r;
+}
+
+// Each order of answers a record gives must be one of its question's answers
+// in some order, so that the screen can show it again.
+std::optional<std::string> UnfitAnswerOrders(const records::Record& record) {
+  if (record.answerOrders.empty()) return std::nullopt;
+  if (record.answerOrders.size() != record.order.size()) return "в ней не тот порядок ответов";
+  for (std::size_t k = 0; k < record.order.size(); ++k) {
+    const int number = record.order[k];
+    if (number < 1 || number > LoadedCount) return "вопрос " + std::to_string(k + 1) + " не из этой выборки";
+    std::vector<int> answers = record.answerOrders[k];
+    std::sort(answers.begin(), answers.end());
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      if (answers[i] != static_cast<int>(i + 1)) return "в ней не тот порядок ответов";
+    if (static_cast<int>(answers.size()) != Questions[number].AnswerCount) return "в ней не тот порядок ответов";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -85,6 +106,14 @@ void UpdateRecord(records::Record& record, const std::vector<std::int32_t>& chos
   record.order.clear();
   for (int position = 1; position <= std::min<int>(AskCount, kMaxQuestions); ++position)
     record.order.push_back(Order[position]);
+  record.answerOrders.clear();
+  if (AnswersShuffled())
+    for (int position = 1; position <= std::min<int>(AskCount, kMaxQuestions); ++position) {
+      std::vector<int>& shown = record.answerOrders.emplace_back();
+      const int number = Order[position];
+      const int answers = number >= 1 && number <= kMaxQuestions ? Questions[number].AnswerCount : 0;
+      for (int slot = 1; slot <= answers; ++slot) shown.push_back(AnswerAt(position, slot));
+    }
   record.onScreen = !Finished && Pos >= 2 && Pos - 1 <= AskCount ? Pos - 1 : 0;
   // As the countdown counts it, never beyond the time given.
   const std::int64_t given = std::int64_t{GivenMinutes(TimeLimit, ExtraMinutes)} * 60;
@@ -122,6 +151,7 @@ std::optional<std::string> UnfitReason(const records::Record& record) {
     return "в ней другое число вопросов";
   if (static_cast<int>(record.questions.size()) > record.answered + 1)
     return "в ней лишние вопросы";
+  if (const std::optional<std::string> unfit = UnfitAnswerOrders(record)) return unfit;
   for (const records::RecordedQuestion& q : record.questions) {
     const std::string at = "вопрос " + std::to_string(q.position);
     if (q.position < 1 || q.position > static_cast<int>(record.order.size()) ||
@@ -164,6 +194,11 @@ void EndTimedOut(records::Record& record, const std::string& now) {
 void RunFromRecord(const records::Record& record) {
   for (int position = 1; position <= static_cast<int>(record.order.size()); ++position)
     Order[position] = record.order[position - 1];
+  // The answers come back in the order the student saw them, or the file's.
+  ResetAnswerOrder();
+  for (int position = 1; position <= static_cast<int>(record.answerOrders.size()); ++position)
+    for (int slot = 1; slot <= static_cast<int>(record.answerOrders[position - 1].size()); ++slot)
+      AnswerOrder[position][slot] = static_cast<std::uint8_t>(record.answerOrders[position - 1][slot - 1]);
   Surname = record.surname;
   Group = record.group;
   Total = TotalFromBank(record);

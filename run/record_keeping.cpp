@@ -57,7 +57,7 @@ void Write(bool firstWrite, std::time_t now) {
 
 // Whether the spool's file under name may take record (records/claims.h).
 bool SpoolMayTake(const std::string& name, const records::Record& record) {
-  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, std::uint64_t{4} << 20);
+  const platform::FileContents there = platform::ReadRegularFile(Spool + "/" + name, platform::kMaxRecordFileBytes);
   if (there.outcome == platform::FileContents::Missing) return true;
   return there.outcome == platform::FileContents::Read && records::MayWriteOver(there.bytes, record);
 }

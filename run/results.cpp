@@ -4,6 +4,7 @@
 #include "testdata/pictures.h"
 #include "testdata/bank.h"
 #include "window/form1.h"
+#include "window/test_picture.h"
 
 namespace test_ {
 
@@ -27,7 +28,7 @@ void ShowResults(std::int32_t Total) {
   // Without its grade picture the results screen is still complete: the press
   // that called us must go on to let the operator close the program.
   try {
-    f.Image4->LoadFromFile(GradePicturePath(GradeStep(Total, Thresholds)));
+    LoadTestPicture(*f.Image4, GradePicturePath(GradeStep(Total, Thresholds)));
     f.Image4->Show();
   } catch (const platform::EPictureOpenError&) {
   } catch (const platform::EPictureFormatError&) {

@@ -1,6 +1,7 @@
 #include "run/state.h"
 
 #include "testdata/bank.h"
+#include "testdata/sealed_load.h"
 
 namespace test_ {
 
@@ -48,6 +49,7 @@ void ResetRunState() {
 
 void ResetForTests() {
   ResetBank();
+  ForgetSealedTest();
   ResetRunState();
 }
 

@@ -10,6 +10,7 @@ packages="cmake ninja-build g++ pkg-config
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool openbox wmctrl imagemagick desktop-file-utils
   python3-pil dpkg-dev man-db lintian chromium
+  libxlsxwriter-dev libreoffice-calc-nogui poppler-utils
   dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0"
 missing=""
 for p in $packages; do

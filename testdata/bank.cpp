@@ -1,5 +1,8 @@
 #include "testdata/bank.h"
 
+#include "testdata/answer_order.h"
+#include "testdata/options.h"
+
 namespace test_ {
 
 platform::RangeArray<TQuestion, 1, kMaxQuestions> Questions;
@@ -22,6 +25,8 @@ void ResetBank() {
   Thresholds.Fill(0);
   ThresholdTexts.Fill(std::string());
   TestSha256.reset();
+  ResetAnswerOrder();
+  LoadedOptions.reset();
 }
 
 }  // namespace test_

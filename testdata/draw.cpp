@@ -3,6 +3,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/random.h"
 #include "testdata/bank.h"
+#include "testdata/sections.h"
 
 namespace test_ {
 namespace {
@@ -12,8 +13,12 @@ std::optional<std::uint32_t>& FixedSeed() {
   return seed;
 }
 
-bool Drawn(std::int32_t c, int upTo) {
-  for (int k = 1; k <= upTo; ++k)
+void Seed() {
+  platform::Randomize(FixedSeed().value_or(static_cast<std::uint32_t>(platform::MillisecondsOfDay())));
+}
+
+bool Drawn(std::int32_t c, int from, int upTo) {
+  for (int k = from; k <= upTo; ++k)
     if (Order[k] == c) return true;
   return false;
 }
@@ -23,13 +28,28 @@ bool Drawn(std::int32_t c, int upTo) {
 void SetDrawSeed(std::optional<std::uint32_t> seed) { FixedSeed() = seed; }
 
 void DrawOrder() {
-  platform::Randomize(FixedSeed().value_or(static_cast<std::uint32_t>(platform::MillisecondsOfDay())));
+  Seed();
   Order[1] = platform::Random(LoadedCount) + 1;
   for (int k = 2; k <= AskCount; ++k) {
     std::int32_t c;
     do c = platform::Random(LoadedCount) + 1;
-    while (Drawn(c, k - 1));
+    while (Drawn(c, 1, k - 1));
     Order[k] = c;
+  }
+}
+
+void DrawOrderBySections(const std::vector<Section>& sections) {
+  Seed();
+  int k = 1;
+  for (const Section& section : sections) {
+    const std::vector<int> questions = section.Questions();
+    const int first = k;
+    for (int drawn = 0; drawn < SectionAsks(section); ++drawn, ++k) {
+      std::int32_t c;
+      do c = questions[static_cast<std::size_t>(platform::Random(static_cast<std::int32_t>(questions.size())))];
+      while (Drawn(c, first, k - 1));
+      Order[k] = c;
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/errors.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
 #include "testdata/draw.h"
 #include "testdata/pictures.h"
+#include "testdata/sections.h"
 
 namespace test_ {
 namespace {
@@ -122,9 +124,19 @@ void ReadQuestions(TextFile& F, LoadReport* report) {
   LoadedCount = static_cast<std::uint8_t>(q - 1);
 }
 
+// The options' own count check: once for all the sections that ask too many.
+void MatchSections(const std::vector<Section>& sections) {
+  for (const Section& section : sections)
+    if (SectionAsksTooMany(section)) {
+      platform::ShowMessage(kCountMismatchMessage);
+      break;
+    }
+  AskCount = static_cast<std::uint8_t>(SectionsAskCount(sections));
+}
+
 }  // namespace
 
-void LoadTest(TextFile& F, LoadReport* report) {
+void LoadTest(TextFile& F, LoadReport* report, const TestOptions* options) {
   try {
     ReadIntroduction(F);
     ReadGradeLimits(F);
@@ -134,17 +146,26 @@ void LoadTest(TextFile& F, LoadReport* report) {
     AskCount = static_cast<std::uint8_t>(F.ReadNumber());
     F.ReadLine();
     ReadQuestions(F, report);
+    if (options)
+      if (const std::vector<OptionsMistake> mistakes = BankMistakes(*options, LoadedCount); !mistakes.empty())
+        throw platform::EInOutError(OptionsMistakeText(mistakes.front()));
   } catch (...) {
     // A broken bank must not lead a run to a question that was never loaded.
     LoadedCount = 0;
     AskCount = 0;
     throw;
   }
-  if (LoadedCount < AskCount) {
-    platform::ShowMessage(kCountMismatchMessage);
-    AskCount = LoadedCount;
+  if (options && !options->sections.empty()) {
+    MatchSections(options->sections);
+    DrawOrderBySections(options->sections);
+  } else {
+    if (LoadedCount < AskCount) {
+      platform::ShowMessage(kCountMismatchMessage);
+      AskCount = LoadedCount;
+    }
+    DrawOrder();
   }
-  DrawOrder();
+  if (options && options->shuffleAnswers) DrawAnswerOrders(options->pinned);
 }
 
 }  // namespace test_

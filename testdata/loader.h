@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/textfile.h"
+#include "testdata/options.h"
 
 namespace test_ {
 
@@ -26,6 +27,9 @@ struct LoadReport {
 // and draws Order. A broken file raises platform::EInOutError; the bank then
 // keeps what was stored before, but LoadedCount and AskCount are 0, so a run on
 // it asks no question.
-void LoadTest(platform::TextFile& F, LoadReport* report = nullptr);
+// With options, their sections replace the count check and the draw of the
+// whole test, and their shuffle draws each position's order of answers; a
+// section naming a question the file lacks fails the load as a broken file does.
+void LoadTest(platform::TextFile& F, LoadReport* report = nullptr, const TestOptions* options = nullptr);
 
 }  // namespace test_

@@ -4,11 +4,13 @@
 
 #include "platform/runtime/codepage.h"
 #include "run/state.h"
+#include "testdata/answer_order.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
 #include "window/accessible_text.h"
 #include "window/fit.h"
 #include "window/form1.h"
+#include "window/test_picture.h"
 
 namespace test_ {
 namespace {
@@ -29,7 +31,7 @@ bool LoadQuestionPicture(TForm1& form, const std::string& path) {
   int hintHeight = std::max(0, FreeHeight(room));
   // Whatever goes wrong, running out of memory included, costs the picture only.
   try {
-    form.Image1->LoadFromFile(path, hintWidth, hintHeight);
+    LoadTestPicture(*form.Image1, path, hintWidth, hintHeight);
   } catch (const std::exception&) {
     return false;
   }
@@ -60,7 +62,8 @@ void TForm1::ShowQuestion(const std::int32_t& q) {
     AnswerLabels[k]->SetWidth(ClientWidth() - Label5->Left() - 5);
   }
   for (int k = 1; k <= question.AnswerCount; ++k) {
-    std::string answer = platform::AnsiToUtf8(question.Answers[k].View());
+    // The slots show the answers in this position's drawn order.
+    std::string answer = platform::AnsiToUtf8(question.Answers[AnswerAt(Pos, k)].View());
     AnswerLabels[k]->SetCaption(answer);
     AnswerButtons[k]->SetAccessibleName(AccessibleText(answer));
   }

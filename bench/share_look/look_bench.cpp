@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const fs::path folder = fs::path(argv[1]) / "share";
   MakeShare(folder);
-  const auto look = Started(argv[2], {"--look", folder.string(), kTest});
+  const auto look = Started(argv[2], {platform::kLookArgument, folder.string(), kTest});
   const auto list = Started("/proc/self/exe", {"list", folder.string()});
   std::vector<double> looks, lists, ratios;
   bool dropped = true;

@@ -46,6 +46,18 @@ Descriptor OpenPictureFile(const std::string& path) {
   return file;
 }
 
+// A refusal names the picture.
+template <typename Load>
+LoadedPicture Named(const std::string& path, Load load) {
+  try {
+    return load();
+  } catch (const EPictureFormatError& e) {
+    throw EPictureFormatError("Cannot read the picture file \"" + path + "\". " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw EPictureFormatError("Cannot read the picture file \"" + path + "\". Not enough memory for the picture");
+  }
+}
+
 }  // namespace
 
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes, int hintWidth,
@@ -56,18 +68,19 @@ LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view byte
 }
 
 LoadedPicture LoadPictureFile(const std::string& path, int hintWidth, int hintHeight) {
-  try {
+  return Named(path, [&] {
     // The format comes from the name alone, so an unknown extension fails even
     // for a file that does not exist. The window reads none of the file: the
     // helper reads it, within its own time.
     const PictureFormat format = FormatFor(ExtensionOf(path));
     const Descriptor file = OpenPictureFile(path);
     return DrawInHelper(format, file.get(), hintWidth, hintHeight);
-  } catch (const EPictureFormatError& e) {
-    throw EPictureFormatError("Cannot read the picture file \"" + path + "\". " + e.what());
-  } catch (const std::bad_alloc&) {
-    throw EPictureFormatError("Cannot read the picture file \"" + path + "\". Not enough memory for the picture");
-  }
+  });
+}
+
+LoadedPicture LoadNamedPictureBytes(const std::string& path, std::string_view bytes, int hintWidth,
+                                    int hintHeight) {
+  return Named(path, [&] { return LoadPictureBytes(ExtensionOf(path), bytes, hintWidth, hintHeight); });
 }
 
 }  // namespace platform

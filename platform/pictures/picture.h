@@ -37,4 +37,9 @@ LoadedPicture LoadPictureFile(const std::string& path, int hintWidth = 0, int hi
 LoadedPicture LoadPictureBytes(std::string_view extension, std::string_view bytes,
                                int hintWidth = 0, int hintHeight = 0);
 
+// The picture that path names, its bytes already in memory (a sealed test's):
+// decoded by the format its extension names, refused in LoadPictureFile's words.
+LoadedPicture LoadNamedPictureBytes(const std::string& path, std::string_view bytes, int hintWidth = 0,
+                                    int hintHeight = 0);
+
 }  // namespace platform

@@ -15,6 +15,7 @@ inline constexpr const char* kResultsRecordKey = "ResultsRecord";          // "f
 inline constexpr const char* kResultsSpoolKey = "ResultsSpool";            // the station's results folder
 inline constexpr const char* kResultsFolderKey = "ResultsFolder";          // the room's share
 inline constexpr const char* kTestFolderKey = "TestFolder";                // the exam session's test
+inline constexpr const char* kSchoolHeadingKey = "SchoolHeading";          // the printed result sheets' heading
 
 // Where results go when kResultsSpoolKey is not set: this folder under the
 // account's data folder (~/.local/share).

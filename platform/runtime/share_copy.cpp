@@ -150,7 +150,7 @@ std::vector<std::optional<LookAnswer>> LookAtFolders(const std::vector<std::stri
   for (const std::string& folder : folders) {
     ProcessOptions options;
     options.program = copier;
-    options.arguments = {"--look", folder, testSha256};
+    options.arguments = {kLookArgument, folder, testSha256};
     options.environment = std::vector<std::string>{};
     options.input = options.errors = Stream::Nothing;
     options.output = Stream::Captured;
@@ -181,7 +181,7 @@ std::optional<std::string> AskToClaim(const std::string& share, const std::strin
                                       std::chrono::milliseconds limit, const std::string& copier) {
   ProcessOptions options;
   options.program = copier;
-  options.arguments = {"--claim", share, recordName, std::to_string(recordClaim)};
+  options.arguments = {kClaimArgument, share, recordName, std::to_string(recordClaim)};
   options.environment = std::vector<std::string>{};
   options.input = options.errors = Stream::Nothing;
   options.output = Stream::Captured;

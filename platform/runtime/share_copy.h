@@ -4,7 +4,8 @@
 // that hangs holds up the copier only, and the program may end while the
 // copier still waits, since it neither waits for it nor kills it. One copier
 // runs at a time; what could not be copied is tried again at the next
-// request, and at the next program start.
+// request, and at the next program start. How it is called and what it
+// answers: platform/runtime/share_protocol.h.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,14 +15,11 @@
 
 namespace platform {
 
-inline constexpr const char* kShareCopierName = "kvarel-share-copy";
-
 // The copier that comes with the program.
 std::string ShareCopierPath();
 
 // Starts sharing and asks for a first pass, which takes what an earlier run
-// left behind. Replaces a sharing started before. The copier is run as
-// `copier SPOOL SHARE`.
+// left behind. Replaces a sharing started before.
 void StartSharing(const std::string& spool, const std::string& share,
                   const std::string& copier = ShareCopierPath());
 

@@ -63,7 +63,7 @@ LookAnswer ReadLookAnswer(std::string_view output) {
     long seconds = 0;
     std::size_t length = 0;
     if (tag != "record" || !TakeNumber(words, seconds) || !TakeNumber(words, length)) break;
-    if (!PlainFileName(words) || length > kMaxCopiedRecordBytes || length > output.size()) break;
+    if (!PlainFileName(words) || length > kMaxRecordFileBytes || length > output.size()) break;
     // A copier answers within its bounds; more is passed over, and counted.
     if (answer.records.size() >= static_cast<std::size_t>(kLookRecords) || answered + length > kLookAnswerBytes) {
       ++answer.skipped;

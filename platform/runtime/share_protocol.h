@@ -1,10 +1,23 @@
 #pragma once
-// What the share's copier and the program say to each other: the size a
-// record may have, and the copier's answer to a look at a folder. The copier
-// writes the answer and the program reads it through this one header.
+// What the share's copier and the program say to each other: how the copier
+// is called, the size a record may have, and the copier's answer to a look at
+// a folder. Both sides go through this one header.
 //
-// The answer is a stream of entries, each flushed as it is made, so that a
-// copier killed at the program's deadline still hands over what it found:
+// The copier, kvarel-share-copy, is called in one of three ways:
+//   SPOOL SHARE                  a pass: the spool's records copied to the
+//                                share; exits 0 when the share holds every
+//                                one, 1 when some wait for the next pass
+//   --look FOLDER SHA256         the records of that test in the folder, the
+//                                answer below; exits 1 when it cannot be read
+//   --claim SHARE NAME CLAIM     the claim of the attempt of the record NAME,
+//                                written under CLAIM, for this station; its
+//                                answer as records/claims.h writes it; exits 1
+//                                when the share could not take it
+// and exits 2 when called otherwise.
+//
+// The look's answer is a stream of entries, each flushed as it is made, so
+// that a copier killed at the program's deadline still hands over what it
+// found:
 //   record SECONDS LENGTH NAME\n  and LENGTH bytes of the record
 //   ...
 //   skipped COUNT UNREAD\n         last: the look went through the folder
@@ -15,10 +28,15 @@
 
 namespace platform {
 
+inline constexpr const char* kShareCopierName = "kvarel-share-copy";
+inline constexpr const char* kLookArgument = "--look";
+inline constexpr const char* kClaimArgument = "--claim";
+
 // The largest record the program can write, fifty questions with every text
 // at its longest and all of it escaped, is under 200 KB. A file larger than
-// this is no record and is never read past its size.
-inline constexpr std::size_t kMaxCopiedRecordBytes = std::size_t{1} << 20;
+// this is no record, wherever it lies, and is never read past its size: not
+// by the copier, not by the program, not by kvarel-results.
+inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{1} << 20;
 
 // A look answers at most this many records, newest first, and at most this
 // many bytes of them: a folder of any size costs the window the same.
@@ -27,12 +45,14 @@ inline constexpr std::size_t kLookAnswerBytes = std::size_t{8} << 20;
 // It opens at most this many files, newest first by the start in their names:
 // a share of years of records is looked at as fast as it is listed.
 inline constexpr int kLookFiles = 300;
-// The copier opens no file after this long, and says how many it left.
+// The copier opens no file after this long but the newest, and says how many
+// it left.
 inline constexpr int kLookMilliseconds = 400;
 // The most the answer can be, its entries' lines with it.
 inline constexpr std::size_t kMaxLookAnswerBytes = kLookAnswerBytes + std::size_t{kLookRecords + 1} * 512;
 
-// A record the copier found in a folder, finished or not.
+// A record found in a folder, finished or not: what the copier reads and
+// passes on, and what the program reads from its answer.
 struct FolderRecord {
   std::string name;
   // Since it last changed, by the folder's own clock; negative when unknown.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -175,6 +176,8 @@ class Image : public Control {
   // long as the result still covers a box of that size. Throws
   // EPictureOpenError or EPictureFormatError; a failed load keeps the old picture.
   void LoadFromFile(const std::string& path, int hintWidth = 0, int hintHeight = 0);
+  // The same for the picture that path names, its bytes already in memory.
+  void LoadFromBytes(const std::string& path, std::string_view bytes, int hintWidth = 0, int hintHeight = 0);
   // A picture compiled into the program (":/...").
   void LoadFromResource(const std::string& resource);
   // The loaded picture's own size, whatever it was decoded at; 0 without one.

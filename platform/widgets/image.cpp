@@ -90,6 +90,11 @@ void Image::LoadFromFile(const std::string& path, int hintWidth, int hintHeight)
   d_->widget->PictureChanged();
 }
 
+void Image::LoadFromBytes(const std::string& path, std::string_view bytes, int hintWidth, int hintHeight) {
+  d_->widget->picture = LoadNamedPictureBytes(path, bytes, hintWidth, hintHeight);
+  d_->widget->PictureChanged();
+}
+
 void Image::LoadFromResource(const std::string& resource) {
   const QImage image = LoadResourceImage(resource);
   d_->widget->picture = LoadedPicture{image, image.width(), image.height()};

@@ -79,7 +79,10 @@ def plain(text):
 
 class ExampleFiles(unittest.TestCase):
     """Each ```tst block is a whole test file; the test writes it as an author
-    saves it, in Windows-1251 with CR LF, next to the demo test's pictures."""
+    saves it, in Windows-1251 with CR LF, next to the demo test's pictures. An
+    ```opt block right after it is its options file, written in UTF-8 with a
+    byte order mark; its seed=N is the draw's, so that the report shown is
+    the one kvarel-check gives."""
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="kvarel-docs-")
@@ -90,6 +93,11 @@ class ExampleFiles(unittest.TestCase):
 
     def check(self, lines, *options):
         path = os.path.join(self.work, "Test.tst")
+        if self.options is not None:
+            with open(os.path.join(self.work, "Test.opt"), "wb") as options_file:
+                options_file.write(b"\xef\xbb\xbf" + ("\r\n".join(self.options) + "\r\n").encode("utf-8"))
+        elif os.path.exists(os.path.join(self.work, "Test.opt")):
+            os.remove(os.path.join(self.work, "Test.opt"))
         with open(path, "wb") as test_file:
             test_file.write(("\r\n".join(lines) + "\r\n").encode("cp1251"))
         return subprocess.run([ARGS.check, *options, path], capture_output=True, encoding="utf-8")
@@ -105,7 +113,13 @@ class ExampleFiles(unittest.TestCase):
                 examples += 1
                 with self.subTest(guide=guide, example=lines[0]):
                     marks = dict(word.partition("=")[::2] for word in words[1:])
-                    report = json.loads(self.check(lines, "--json").stdout)
+                    self.options, seed = None, []
+                    if index + 1 < len(blocks) and blocks[index + 1][0].split()[:1] == ["opt"]:
+                        opt_marks = dict(word.partition("=")[::2] for word in blocks[index + 1][0].split()[1:])
+                        self.options = blocks[index + 1][1]
+                        seed = ["--seed", opt_marks["seed"]] if "seed" in opt_marks else []
+                        index += 1
+                    report = json.loads(self.check(lines, "--json", *seed).stdout)
                     if "broken" in marks:
                         self.assertFalse(report["ok"], "the example was meant to be broken")
                     else:
@@ -114,8 +128,10 @@ class ExampleFiles(unittest.TestCase):
                         self.assertEqual(report["askCount"], int(marks["ask"]))
                         self.assertEqual(report["warnings"], [])
                     shown = blocks[index + 1] if index + 1 < len(blocks) else ("", [])
+                    if self.options is not None:
+                        self.assertEqual(report["options"]["mistakes"] != [], "broken" in marks)
                     if shown[0] == "text kvarel-check":
-                        run = self.check(lines)
+                        run = self.check(lines, *seed)
                         self.assertEqual(run.returncode, 1 if "broken" in marks else 0)
                         self.assertEqual(run.stdout, "\n".join(shown[1]) + "\n")
         self.assertGreaterEqual(examples, 3, "the author's guide lost its ```tst examples")
@@ -125,7 +141,7 @@ class HelpInGuides(unittest.TestCase):
     """The guides quote the usage, options and exit codes in --help's own words."""
 
     def test_guides_quote_help(self):
-        for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd),
+        for guide, program in (("author.md", ARGS.check), ("operator.md", ARGS.passwd), ("operator.md", ARGS.seal),
                                ("operator.md", ARGS.kvarel), ("operator.md", ARGS.results), ("operator.md", ARGS.session),
                                ("author.md", ARGS.import_)):
             text = read_guide(guide)
@@ -139,7 +155,7 @@ class ManualPages(unittest.TestCase):
     garbled on the way, and that man and apropos read them."""
 
     def test_pages_say_what_help_says(self):
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.seal, ARGS.session, ARGS.import_):
             name = os.path.basename(program)
             page = os.path.join(ARGS.man, name + ".1.gz")
             with self.subTest(page=name):
@@ -292,7 +308,7 @@ class Wording(unittest.TestCase):
                      *[os.path.join(source, "packaging", entry) for entry in ("kvarel.desktop", "kvarel-exam.desktop")]):
             with open(name, encoding="utf-8") as text:
                 yield os.path.basename(name), text.read()
-        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.session, ARGS.import_):
+        for program in (ARGS.kvarel, ARGS.check, ARGS.passwd, ARGS.results, ARGS.seal, ARGS.session, ARGS.import_):
             yield os.path.basename(program) + " --help", help_text(program)
 
     def test_texts_keep_to_the_words_chosen(self):
@@ -319,7 +335,7 @@ class ProgramHelp(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--session"):
+    for option in ("--docs", "--demo-images", "--man", "--kvarel", "--check", "--passwd", "--results", "--seal", "--session"):
         parser.add_argument(option, required=True)
     parser.add_argument("--import", dest="import_", required=True)
     parser.add_argument("--programs", required=True, type=lambda names: names.split(","))

@@ -7,7 +7,9 @@ and the run finishes in the same record, continued once. An attempt left on
 the share by a station that went down is continued on a second station (a
 spool of its own, the same share, another host name). Extra time during a
 test needs the operator's password: a wrong one adds nothing, the right one
-shows the new time at once and leaves the answer marked.
+shows the new time at once and leaves the answer marked. A test with sections
+and shuffled answers, killed and continued, shows the same answers in the same
+order, and kvarel-results reports it by section.
 
 The time the stations are down is not waited for: the record of the first is
 made to say it was written two minutes earlier, and the share's copy gets the
@@ -145,6 +147,105 @@ def killed_and_continued(kvarel):
             raise E2EFailure(f"the record after the continuation: {final!r}")
 
 
+SECTIONED = [(f"Вопрос номер {q}", [f"Ответ {q}.{i}" for i in range(1, 4)] + ["Все перечисленные"])
+             for q in range(1, 7)]
+OPTIONS = ["# Два раздела, ответы вперемешку", "раздел: Первый", "вопросы: 1-3", "задать: 2",
+           "раздел: Второй", "вопросы: 4-6", "задать: 1", "ответы: перемешать"]
+
+
+def write_sectioned_test(folder):
+    """Six questions whose first answer is right and last is pinned by its text; two from the first
+    three, one from the last three. The options file in UTF-8 with a byte order mark."""
+    lines = ["Введение", ".", "Отлично", "3", ".", "Время", "10", "Сколько", "6", "Вопросы"]
+    for text, answers in SECTIONED:
+        lines += [text, "."]
+        for i, answer_text in enumerate(answers):
+            lines += [answer_text, ("," if i + 1 < len(answers) else ".") + ("1" if i == 0 else "0")]
+    Path(folder, "Test.tst").write_bytes(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+    Path(folder, "Test.opt").write_bytes(b"\xef\xbb\xbf" + ("\r\n".join(OPTIONS) + "\r\n").encode("utf-8"))
+
+
+def answers_shown(app):
+    """The answers' texts from the top of the window down."""
+    buttons = app.nodes("radio button")
+    return [b.name for b in sorted(buttons, key=lambda b: b.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)[1])]
+
+
+def expect_order(app, record, position):
+    """The screen shows the question at position with its answers in the record's order for it."""
+    number = record["order"][position - 1]
+    text, answers = SECTIONED[number - 1]
+    wanted = [answers[a - 1] for a in record["answerOrders"][position - 1]]
+    wait_for(lambda: text in app.texts() and answers_shown(app) == wanted, 10,
+             f"question {number} with its answers as {wanted!r}")
+    if wanted[-1] != "Все перечисленные" or sorted(wanted) != sorted(answers):
+        raise E2EFailure(f"the answers' order {wanted!r} for question {number}")
+    return wanted
+
+
+def sectioned_shuffled_killed_and_continued(kvarel):
+    """Two sections and shuffled answers: the draw keeps the sections' order, the screen shows the
+    record's order of answers, a continued attempt shows the same, and the record keeps each answer in
+    the file's numbering with its place on screen and its section."""
+    with tempfile.TemporaryDirectory() as folder, Session(window_manager=True) as session:
+        write_sectioned_test(folder)
+        spool = Path(folder, "spool")
+        app = session.launch(kvarel, folder, **results_settings(folder))
+        register_quickly(app, "Кузнецова")
+        app.click(app.find("push button", "Start"))
+        app.wait_title("Вопрос  1 из 3")
+        record, _ = wait_for(lambda: the_record(spool), 10, "the record of the Start press")
+        order = record["order"]
+        if len(order) != 3 or not {order[0], order[1]} <= {1, 2, 3} or order[2] not in (4, 5, 6):
+            raise E2EFailure(f"the draw {order!r} is not two of the first section and one of the second")
+        first = expect_order(app, record, 1)
+        app.click(app.find("radio button", SECTIONED[order[0] - 1][1][0]))
+        app.click(app.find("push button", "OK"))
+        app.wait_title("Вопрос  2 из 3")
+        second = expect_order(app, record, 2)
+        wait_for(lambda: (the_record(spool) or [{}])[0].get("onScreen") == 2, 10, "the record at the second question")
+        os.kill(app.process.pid, signal.SIGKILL)
+        app.exit_code()
+        _, name = the_record(spool)
+        record, name = written_earlier(spool / name)
+
+        app = session.launch(kvarel, folder, **results_settings(folder))
+        continue_attempt(app)
+        app.wait_title("Вопрос  2 из 3")
+        if expect_order(app, record, 2) != second or marked(app):
+            raise E2EFailure(f"{answers_shown(app)!r} after the continuation, {marked(app)!r} marked")
+        # The answer standing second on screen, whatever its number in the file.
+        app.click(app.find("radio button", second[1]))
+        app.click(app.find("push button", "OK"))
+        app.wait_title("Вопрос  3 из 3")
+        third = expect_order(app, record, 3)
+        app.click(app.find("radio button", third[0]))
+        app.click(app.find("push button", "OK"))
+        app.wait_title("Конец тестирования")
+        leave_with_password(app)
+        final, _ = the_record(spool)
+        if final["answerOrders"] != record["answerOrders"] or final["order"] != order:
+            raise E2EFailure(f"the draw changed in the record: {final!r}")
+        for position, slot in ((1, first.index(SECTIONED[order[0] - 1][1][0]) + 1), (2, 2), (3, 1)):
+            asked = final["questions"][position - 1]
+            wanted_answer = record["answerOrders"][position - 1][slot - 1]
+            section = "Первый" if position < 3 else "Второй"
+            if (asked["answer"], asked.get("shown"), asked["section"]) != (wanted_answer, slot, section):
+                raise E2EFailure(f"position {position} in the record: {asked!r}")
+        # The teacher's report of the attempt, by kvarel-results built beside the program.
+        results = os.path.join(os.path.dirname(kvarel), "kvarel-results")
+        page = Path(folder, "report.html")
+        run = subprocess.run([results, "--html", str(page), str(spool)], capture_output=True, encoding="utf-8",
+                             timeout=60)
+        html = page.read_text(encoding="utf-8") if page.exists() else ""
+        points = {s: sum(q["score"] for q in final["questions"] if q["section"] == s) for s in ("Первый", "Второй")}
+        for row in (f"<td>Первый</td><td>{', '.join(str(n) for n in sorted(order[:2]))}</td><td>1</td>"
+                    f"<td>{points['Первый']},00</td><td>2,00</td>",
+                    f"<td>Второй</td><td>{order[2]}</td><td>1</td><td>{points['Второй']},00</td><td>1,00</td>"):
+            if run.returncode != 0 or row not in html:
+                raise E2EFailure(f"the report lacks {row!r}: {run.stdout}{run.stderr}")
+
+
 def launch_on_station(session, program, folder, station, settings):
     """The program as another station runs it: a host name of its own, beside the system settings."""
     argv = ["unshare", "--mount", "--uts", "--propagation", "private", "sh", "-c",
@@ -235,6 +336,7 @@ def extra_time(window_manager):
 
 
 SCENARIOS = {"killed_and_continued": killed_and_continued,
+             "sectioned_shuffled_killed_and_continued": sectioned_shuffled_killed_and_continued,
              "continued_on_another_station": continued_on_another_station,
              "extra_time": extra_time(window_manager=False),
              "extra_time_under_a_window_manager": extra_time(window_manager=True)}

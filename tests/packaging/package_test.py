@@ -23,7 +23,7 @@ from desktop_harness import Session, system_settings  # noqa: E402
 
 CPACK = BUILD = VERSION = None
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-session")
+PROGRAMS = ("kvarel", "kvarel-check", "kvarel-import", "kvarel-passwd", "kvarel-results", "kvarel-seal", "kvarel-session")
 HELPERS = ("usr/libexec/kvarel/kvarel-picture-helper",  # started by the programs, not by users
            "usr/libexec/kvarel/kvarel-picture-probe",
            "usr/libexec/kvarel/kvarel-share-copy")
@@ -114,7 +114,8 @@ class Package(unittest.TestCase):
         for why, package in (("window toolkit", "libqt6widgets6"), ("metafiles drawn as SVG", "libqt6svg6"),
                              ("JPEG pictures", "libjpeg62-turbo"), ("password hashes", "libsodium23"),
                              ("WMF pictures", "libwmf-0.2-7"), ("EMF pictures", "libemf2svg1"),
-                             ("faces that stand in for the window's fonts", "fonts-liberation"),
+                             ("the results' workbook", "libxlsxwriter4"),
+                             ("faces of the window and of the printed sheets", "fonts-liberation"),
                              ("the exam session's screen", "x11-xserver-utils")):
             with self.subTest(why=why):
                 self.assertIn(package, depends)

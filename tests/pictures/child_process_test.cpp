@@ -82,13 +82,17 @@ TEST(HelperProgram, MemoryBeyondTheLimitIsNoResult) {
             std::nullopt);
 }
 
-// True while a process whose command line holds marker runs (a zombie has ended).
+// True while a process with marker as an argument of its own runs (a zombie
+// has ended).
 bool Running(const std::string& marker) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream commandLine(entry.path() / "cmdline");
+  const std::string argument = '\0' + marker + '\0';
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::ifstream commandLine(entry->path() / "cmdline");
     std::string text((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
-    if (text.find(marker) == std::string::npos) continue;
-    std::ifstream status(entry.path() / "stat");
+    if (text.find(argument) == std::string::npos) continue;
+    std::ifstream status(entry->path() / "stat");
     std::string line;
     std::getline(status, line);
     const auto state = line.rfind(") ");
@@ -100,21 +104,29 @@ bool Running(const std::string& marker) {
 TEST(HelperProgram, WhatTheHelperStartedEndsWithIt) {
   ChildLimits limits;
   limits.time = 300ms;
+  // A sleep no other process runs: another build's copy of this test may run
+  // beside this one, so the marker carries this process's number.
+  const std::string marker = "30.0" + std::to_string(::getpid());
   const struct {
     const char* name;
-    const char* marker;  // a sleep no other process runs
+    const char* last;
     const char* ending;
   } cases[] = {
-      {"it ends", "30.1234501", "echo started"},
-      {"it is killed at its deadline", "30.1234502", "exec sleep 30"},
+      {"it ends", "1", "echo started"},
+      {"it is killed at its deadline", "2", "exec sleep 30"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Shell(std::string("sleep ") + c.marker + " </dev/null >/dev/null 2>&1 & " + c.ending, "", limits);
+    const std::string sleep = marker + c.last;
+    Shell("sleep " + sleep + " </dev/null >/dev/null 2>&1 & " + c.ending, "", limits);
     // A killed process takes a moment to die.
     const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (Running(c.marker) && std::chrono::steady_clock::now() < deadline) ::usleep(10'000);
-    EXPECT_FALSE(Running(c.marker));
+    bool running = Running(sleep);
+    while (running && std::chrono::steady_clock::now() < deadline) {
+      ::usleep(10'000);
+      running = Running(sleep);
+    }
+    EXPECT_FALSE(running);
   }
 }
 

@@ -106,6 +106,14 @@ TEST(RecordJson, WrittenRecordsReadBackEqual) {
          r.wrong.reset();
          r.rightAnswers.reset();
        }},
+      {"shuffled answers and sections: each position's order, the place shown, the section",
+       [](Record& r) {
+         r.order = {4, 1, 5};
+         r.answerOrders = {{3, 1, 2}, {2, 1}, {1, 4, 3, 2}};
+         r.questions[0].shown = 2;
+         r.questions[0].section = "Алгебра";
+         r.questions[1].section = "Геометрия «плоская»";
+       }},
       {"answers worth more than one: the screen's 5 right of 3, 2 right answers and 5 points",
        [](Record& r) {
          r.questions[0].score = 2;
@@ -209,6 +217,17 @@ TEST(RecordJson, DamagedRecordsAreRefusedWithTheReason) {
       {"no order", Replaced(json, "\"order\"", "\"ordre\""), "ключ order отсутствует"},
       {"an order holding a text", Replaced(json, "\"order\": []", "\"order\": [\"1\"]"),
        "ключ order: не номер вопроса"},
+      {"answer orders that are no list",
+       Replaced(json, "\"order\": []", "\"order\": [], \"answerOrders\": 3"), "ключ answerOrders неверного типа"},
+      {"an answer order that is no list",
+       Replaced(json, "\"order\": []", "\"order\": [], \"answerOrders\": [1]"),
+       "ключ answerOrders: не порядок ответов"},
+      {"an answer order longer than a question's answers",
+       Replaced(json, "\"order\": []", "\"order\": [], \"answerOrders\": [[1,2,3,4,5,6,7,8,9]]"),
+       "ключ answerOrders: не порядок ответов"},
+      {"an answer order holding a text",
+       Replaced(json, "\"order\": []", "\"order\": [], \"answerOrders\": [[\"1\"]]"),
+       "ключ answerOrders: не номер ответа"},
       {"time used as a text", Replaced(json, "\"secondsUsed\": 0", "\"secondsUsed\": \"0\""),
        "ключ secondsUsed неверного типа"},
       {"no version", Replaced(json, "\"version\"", "\"versio\""), "ключ version отсутствует"},
@@ -292,6 +311,17 @@ TEST(RecordJson, OnlyAnObjectInTheRecordFormatNamesIt) {
       {"a record cut short", json.substr(0, json.size() - 3), false},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesRecordFormat(c.json), c.names) << c.name;
+}
+
+}  // namespace
+}  // namespace records::testing
+
+namespace records::testing {
+namespace {
+
+TEST(RecordJson, ARecordWithoutShuffleOrSectionsHasNoneOfTheirKeys) {
+  const std::string json = RecordJson(FinishedRecord());
+  for (const char* key : {"answerOrders", "\"shown\"", "\"section\""}) EXPECT_EQ(json.find(key), std::string::npos) << key;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "records/record_json.h"
 #include "spool_record.h"
 #include "testdata/bank.h"
+#include "testdata/options.h"
 
 extern char** environ;
 
@@ -221,11 +222,16 @@ TEST_F(RecordFiles, LargestRecordTheProgramWritesIsCarried) {
   record.testPath = "/" + longest(4095);
   record.surname = longest(255);  // what the registration dialog takes
   record.group = longest(255);
-  for (int position = 1; position <= kMaxQuestions; ++position)
+  for (int position = 1; position <= kMaxQuestions; ++position) {
     record.questions.push_back(
         {position, position, longest(kQuestionTextCapacity), kMaxAnswers, longest(kAnswerTextCapacity), 1});
+    // Shuffled answers and a section's title, of more bytes than any title has.
+    record.questions.back().shown = kMaxAnswers;
+    record.questions.back().section = longest(test_::kMaxSectionTitle);
+    record.answerOrders.push_back({8, 7, 6, 5, 4, 3, 2, 1});
+  }
   const std::string json = RecordJson(record);
-  EXPECT_LE(json.size(), kMaxCopiedRecordBytes);
+  EXPECT_LE(json.size(), kMaxRecordFileBytes);
   EXPECT_TRUE(IsRecordJson(json));
 }
 
@@ -333,8 +339,8 @@ TEST_F(RecordFiles, OnlyTheProgramsOwnRecordsLeaveTheSpool) {
   };
   std::vector<Case> cases = {
       {"a record as the program writes it", write(record), true, ""},
-      {"a record as large as a record may be", write(padded(kMaxCopiedRecordBytes)), true, ""},
-      {"a record one byte larger", write(padded(kMaxCopiedRecordBytes + 1)), false, ""},
+      {"a record as large as a record may be", write(padded(kMaxRecordFileBytes)), true, ""},
+      {"a record one byte larger", write(padded(kMaxRecordFileBytes + 1)), false, ""},
       {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, ""},
       {"a link to a record outside the spool", [&](const fs::path& f) { fs::create_symlink(outside, f); },
        false, ""},

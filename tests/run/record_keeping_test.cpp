@@ -23,6 +23,8 @@
 #include "platform/runtime/spool_writer.h"
 #include "tests/support/hanging_share.h"
 #include "run_fixture.h"
+#include "testdata/answer_order.h"
+#include "testdata/options.h"
 
 namespace test_::testing {
 namespace {
@@ -293,6 +295,54 @@ TEST_F(RecordKeeping, TurnedOffWritesNothing) {
   Press();
   EXPECT_EQ(RecordFile(), "");
   EXPECT_FALSE(fs::exists(spool));
+}
+
+}  // namespace
+}  // namespace test_::testing
+
+namespace test_::testing {
+namespace {
+
+// Answers shuffled as the draw leaves them: the screen shows each position's
+// order, the score and the record keep the file's numbering and say where the
+// answer stood.
+TEST_F(RecordKeeping, ShuffledAnswersAreShownInTheirOrderAndRecordedInTheFilesNumbering) {
+  Settings("ResultsSpool=" + spool.string() + "\n");
+  const std::uint8_t orders[3][3] = {{3, 1, 2}, {2, 1, 0}, {2, 1, 0}};
+  for (int k = 1; k <= 3; ++k)
+    for (int slot = 1; slot <= Questions[k].AnswerCount; ++slot) AnswerOrder[k][slot] = orders[k - 1][slot - 1];
+  LoadedOptions = TestOptions{};
+  LoadedOptions->sections.push_back(Section{"Все", 1, {{1, 3, 2}}, 3, 3});
+  Start();
+  EXPECT_EQ(form().Label5->Caption(), "First\r");
+  EXPECT_EQ(AnswerLabels[1]->Caption(), "three\r");
+  EXPECT_EQ(AnswerLabels[2]->Caption(), "one\r");
+  EXPECT_EQ(AnswerLabels[3]->Caption(), "two\r");
+  QJsonObject r = Record();
+  EXPECT_EQ(r["answerOrders"].toArray(), (QJsonArray{QJsonArray{3, 1, 2}, QJsonArray{2, 1}, QJsonArray{2, 1}}));
+
+  Choose(1);  // "three": answer 3 of the file, worth 2
+  Press();
+  EXPECT_EQ(AnswerLabels[1]->Caption(), "two\r");
+  Choose(2);  // "one", worth 1
+  Press();
+  Choose(1);  // "two", worth 1
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  EXPECT_EQ(Total, 4);
+  r = Record();
+  const QJsonArray questions = r["questions"].toArray();
+  ASSERT_EQ(questions.size(), 3);
+  const int answers[] = {3, 1, 2}, shown[] = {1, 2, 1}, scores[] = {2, 1, 1};
+  const char* texts[] = {"three", "one", "two"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(questions[k]["answer"].toInt(), answers[k]) << k;
+    EXPECT_EQ(questions[k]["shown"].toInt(), shown[k]) << k;
+    EXPECT_EQ(questions[k]["answerText"].toString(), texts[k]) << k;
+    EXPECT_EQ(questions[k]["score"].toInt(), scores[k]) << k;
+    EXPECT_EQ(questions[k]["section"].toString(), "Все") << k;
+  }
+  EXPECT_EQ(r["points"].toInt(), 4);
 }
 
 }  // namespace

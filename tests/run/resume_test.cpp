@@ -179,6 +179,46 @@ TEST_F(Resume, ContinuesWithTheSameQuestionAndTheTimeItHad) {
       << "one record, and the spool's clock file";
 }
 
+// A shuffled attempt goes on with the answers where the student saw them.
+TEST_F(Resume, ShuffledAnswersComeBackInTheOrderOfTheRecord) {
+  records::Record interrupted = Interrupted();
+  interrupted.answerOrders = {{2, 1}, {3, 1, 2}, {2, 1}};
+  interrupted.questions[0].shown = 1;
+  Put(interrupted);
+  choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 0};
+  Type("jw");
+  Press();
+  ASSERT_EQ(form().Caption(), "Вопрос  2 из 3");
+  EXPECT_EQ(AnswerLabels[1]->Caption(), "three\r");
+  EXPECT_EQ(AnswerLabels[2]->Caption(), "one\r");
+  EXPECT_EQ(AnswerLabels[3]->Caption(), "two\r");
+  Choose(2);  // "one" of First, worth 1
+  Press();
+  EXPECT_EQ(AnswerLabels[1]->Caption(), "two\r");
+  Choose(1);  // "two" of Second, worth 0
+  Press();
+  ASSERT_EQ(form().Button1->Tag, rsResults);
+  const records::Record kept = Kept();
+  EXPECT_EQ(kept.answerOrders, interrupted.answerOrders);
+  ASSERT_EQ(kept.questions.size(), 3u);
+  EXPECT_EQ(kept.questions[1].answer, 1);
+  EXPECT_EQ(kept.questions[1].shown, 2);
+  EXPECT_EQ(kept.questions[2].answer, 2);
+  EXPECT_EQ(kept.questions[2].shown, 1);
+  EXPECT_EQ(kept.right, 2);
+}
+
+// An order that is not one of the question's answers cannot be shown again.
+TEST_F(Resume, AnAnswerOrderThatIsNotTheQuestionsIsNotOffered) {
+  records::Record interrupted = Interrupted();
+  interrupted.answerOrders = {{2, 1}, {3, 1, 1}, {2, 1}};
+  EXPECT_EQ(UnfitReason(interrupted), "в ней не тот порядок ответов");
+  interrupted.answerOrders = {{2, 1}, {3, 1, 2}};
+  EXPECT_EQ(UnfitReason(interrupted), "в ней не тот порядок ответов");
+  interrupted.answerOrders = {{2, 1}, {3, 1, 2}, {2, 1}};
+  EXPECT_EQ(UnfitReason(interrupted), std::nullopt);
+}
+
 TEST_F(Resume, ExtraMinutesGrantedInTheDialogCountAtOnce) {
   Put(Interrupted());
   choiceAnswer = {platform::ChoiceAnswer::Chosen, 0, 10};

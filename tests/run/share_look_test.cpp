@@ -4,6 +4,7 @@
 // with records too large, the program's reading of the answer; and the copier
 // that leaves alone a later version another station put on the share.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "records/claims.h"
 #include "records/file_name.h"
 #include "records/record_json.h"
+#include "look.h"
 #include "share_pass.h"
 #include "spool_record.h"
 #include "tests/support/hanging_share.h"
@@ -150,12 +152,12 @@ TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
     for (int n = 0; n < c.records + c.tooLarge; ++n) {
       records::Record planted = Attempt((std::ostringstream() << std::hex << std::setw(8) << std::setfill('0')
                                                               << (0x10000000 + n)).str());
-      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxCopiedRecordBytes, 'x');
+      planted.surname += std::string(n < c.records ? c.padding : platform::kMaxRecordFileBytes, 'x');
       Put(folder, planted, 0, "2026-12-15_09-00-00");
     }
     if (c.hugeLatest) {
       records::Record huge = Attempt("0000f00d");
-      huge.surname += std::string(platform::kMaxCopiedRecordBytes, 'x');
+      huge.surname += std::string(platform::kMaxRecordFileBytes, 'x');
       Put(folder, huge, 0, "2026-12-15_11-00-00");
     }
     for (int n = 0; n < c.brokenFiles; ++n)
@@ -176,6 +178,37 @@ TEST_F(ShareLook, ATooFullFolderStillAnswersItsLatestAttemptAndCountsTheRest) {
     EXPECT_LE(bytes, platform::kLookAnswerBytes);
     EXPECT_LE(looked[0]->records.size(), static_cast<std::size_t>(platform::kLookRecords));
   }
+}
+
+// The copier's own look, its answer caught from its standard output.
+platform::LookAnswer CopierLook(const fs::path& folder, std::chrono::milliseconds time) {
+  const fs::path caught = folder.parent_path() / "answer";
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(file, STDOUT_FILENO);
+  ::close(file);
+  const bool looked = LookAtFolder(folder.string(), kTest, time);
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  EXPECT_TRUE(looked);
+  std::ifstream in(caught, std::ios::binary);
+  return platform::ReadLookAnswer(std::string{std::istreambuf_iterator<char>(in), {}});
+}
+
+// However slowly the folder was listed, its latest attempt is answered.
+TEST_F(ShareLook, ACopierOutOfTimeStillOpensTheNewestFile) {
+  const fs::path folder = dir / "share";
+  Put(folder, Attempt("00000001"), 0, "2026-12-15_09-00-00");
+  Put(folder, Attempt("00000002"), 0, "2026-12-15_10-00-00");
+  Put(folder, Attempt("00000003"), 0, "2026-12-15_08-00-00");
+  const platform::LookAnswer answer = CopierLook(folder, 0ms);
+  ASSERT_EQ(answer.records.size(), 1u);
+  EXPECT_EQ(answer.records[0].name, NameOf(Attempt("00000002"), "2026-12-15_10-00-00"));
+  EXPECT_EQ(answer.unread, 2);
+  EXPECT_TRUE(answer.complete);
+  EXPECT_EQ(CopierLook(folder, 10s).records.size(), 3u);
 }
 
 // The program's reading of a copier's answer, whole, cut short or forged.

@@ -8,8 +8,11 @@
 #include "tests/support/test_files.h"
 #include "tests/support/form_fixture.h"
 #include "testdata/bank.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/textfile.h"
+#include "testdata/answer_order.h"
 #include "testdata/loader.h"
+#include "testdata/options.h"
 
 namespace test_::testing {
 namespace {
@@ -131,6 +134,49 @@ TEST_F(FormActivation, ALaterActivationDoesNotLoadAgain) {
   EXPECT_EQ(LoadedCount, 2);
   EXPECT_EQ(AskCount, 2);
   EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace test_::testing
+
+namespace test_::testing {
+namespace {
+
+TEST_F(FormActivation, TheOptionsFileBesideTheTestDrawsBySectionsAndShuffles) {
+  WriteFile("Test.tst", testfiles::Header("9") + Questions(6));
+  WriteFile("test.opt", "\xEF\xBB\xBFраздел: А\r\nвопросы: 4-6\r\nзадать: 2\r\nответы: перемешать\r\n");
+  ASSERT_TRUE(RunUntil([] { return LoadedCount != 0; }));
+  EXPECT_EQ(AskCount, 2);
+  EXPECT_TRUE(Order[1] >= 4 && Order[2] >= 4) << Order[1] << " " << Order[2];
+  EXPECT_TRUE(AnswersShuffled());
+  ASSERT_TRUE(LoadedOptions);
+  EXPECT_EQ(LoadedOptions->sections.size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty()) << "the test's own 9 is not checked";
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormActivation, AMistakeInTheOptionsFileEndsInTheErrorBoxWithNothingToAsk) {
+  WriteFile("Test.tst", testfiles::Header("2") + Questions(2));
+  WriteFile("Test.opt", "раздел: А\r\nвопросы: 1-3\r\nзадать: 1\r\n");
+  ASSERT_TRUE(RunUntil([this] { return !dialogs.errors.empty(); }));
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Test.opt, строка 2: вопроса 3 в тесте нет: вопросов в нём всего 2."});
+  EXPECT_EQ(AskCount, 0);
+  EXPECT_EQ(LoadedCount, 0);
+}
+
+TEST_F(FormActivation, AnOptionsFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  WriteFile("Test.tst", testfiles::Header("2") + Questions(2));
+  testfiles::MakePipe("Test.opt");
+  testfiles::PipeWatchdog watchdog("Test.opt");
+  try {
+    form().FormActivate(&form());
+    ADD_FAILURE() << "the options file was taken";
+  } catch (const platform::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Test.opt: это именованный канал, а не обычный файл");
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the program waited for a writer";
+  EXPECT_EQ(LoadedCount, 0);
+  EXPECT_EQ(AskCount, 0);
 }
 
 }  // namespace

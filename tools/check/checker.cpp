@@ -12,11 +12,13 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/json_string.h"
 #include "platform/runtime/picture_formats.h"
+#include "platform/runtime/regular_file.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
 #include "testdata/draw.h"
 #include "testdata/loader.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 using namespace test_;
 using platform::AnsiToUtf8;
@@ -75,7 +77,21 @@ void WarnAboutVerdict(const std::string& picture, const PictureVerdict& verdict,
   }
 }
 
-void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warnings) {
+// Where the program finds the pictures: in the folder beside the test, or in
+// the sealed test.
+struct Pictures {
+  std::string folder;
+  const SealedContents* sealed = nullptr;
+
+  bool Exists(const std::string& windowsPath) const {
+    return sealed ? sealed->Picture(AnsiToUtf8(windowsPath)) != nullptr : PictureExists(folder, windowsPath);
+  }
+  PictureVerdict Probe(const std::string& utf8Path) const {
+    return sealed ? ProbePictureBytes(utf8Path, *sealed->Picture(utf8Path)) : ProbePicture(folder, utf8Path);
+  }
+};
+
+void WarnAboutPictures(const Pictures& pictures, std::vector<std::string>& warnings) {
   for (int q = 1; q <= LoadedCount; ++q) {
     const std::string path = Questions[q].ImageFile.Str();
     if (path.empty()) continue;
@@ -85,18 +101,18 @@ void WarnAboutPictures(const std::string& folder, std::vector<std::string>& warn
     } else if (!PictureStaysInFolder(AnsiToUtf8(path))) {
       warnings.push_back(picture + " ведёт за пределы папки image (часть «..» или путь от корня): "
                                    "программа его не покажет");
-    } else if (!PictureExists(folder, path)) {
+    } else if (!pictures.Exists(path)) {
       warnings.push_back("Рисунок вопроса " + std::to_string(q) + " не найден: " + AnsiToUtf8(path));
     } else {
-      WarnAboutVerdict(picture, ProbePicture(folder, AnsiToUtf8(path)), warnings);
+      WarnAboutVerdict(picture, pictures.Probe(AnsiToUtf8(path)), warnings);
     }
   }
   for (int step = 1; step <= kMaxThresholds; ++step) {
     const std::string grade = GradePicturePath(step);
-    if (!PictureExists(folder, grade)) {
+    if (!pictures.Exists(grade)) {
       warnings.push_back("Рисунок оценки не найден: " + grade);
     } else {
-      WarnAboutVerdict("Рисунок оценки " + grade, ProbePicture(folder, grade), warnings);
+      WarnAboutVerdict("Рисунок оценки " + grade, pictures.Probe(grade), warnings);
     }
   }
 }
@@ -122,24 +138,45 @@ void WarnAboutScores(std::vector<std::string>& warnings) {
 
 }  // namespace
 
-CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed) {
+bool IsSealedTestFile(const std::string& path) {
+  const platform::FileContents contents = platform::ReadRegularFile(path, kMaxSealedFileBytes);
+  return contents.outcome == platform::FileContents::Read && LooksSealed(contents.bytes);
+}
+
+CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed,
+                          const std::optional<std::string>& password) {
   CheckResult result;
   ResetBank();
-  const platform::FileContents contents = platform::ReadTestFile(path);
+  const bool sealed = password.has_value();
+  platform::FileContents contents =
+      platform::ReadRegularFile(path, sealed ? kMaxSealedFileBytes : platform::kMaxTestFileSize);
   if (contents.outcome != platform::FileContents::Read) {
-    result.openError = platform::WhyNotRead(contents, platform::kMaxTestFileSize);
+    result.openError = platform::WhyNotRead(contents, sealed ? kMaxSealedFileBytes : platform::kMaxTestFileSize);
     return result;
+  }
+  Pictures pictures{std::filesystem::path(path).parent_path().string()};
+  std::optional<SealedContents> opened;
+  if (sealed) {
+    try {
+      opened = OpenSealedTest(contents.bytes, *password);
+    } catch (const platform::Exception& e) {
+      result.openError = e.what();
+      return result;
+    }
+    contents.bytes = opened->test;
+    pictures.sealed = &*opened;
   }
   const std::string& bytes = contents.bytes;
   platform::TextFile file(bytes);
 
-  int askedInFile = 0;
+  int askedInFile = -1;
   platform::DialogService recorder;
   recorder.message = [&](const std::string&) {
     result.countMismatch = true;
-    askedInFile = AskCount;
+    if (askedInFile < 0) askedInFile = AskCount;
   };
   const platform::DialogService previous = platform::SetDialogService(recorder);
+  result.seed = seed;
   SetDrawSeed(seed);
   LoadReport report;
   try {
@@ -147,6 +184,23 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
     result.ok = true;
   } catch (const std::exception& e) {
     result.error = e.what();
+  }
+  if (askedInFile < 0) askedInFile = AskCount;
+  // The test alone first: what the options may name is what it holds.
+  result.options = CheckOptionsFile(path, result.ok ? std::optional<int>(LoadedCount) : std::nullopt);
+  const bool bySections = result.ok && result.options && result.options->Usable() &&
+                          !result.options->options.sections.empty();
+  if (result.ok && result.options && result.options->Usable()) {
+    ResetBank();
+    result.countMismatch = false;
+    platform::TextFile again(bytes);
+    LoadReport cutsAgain;
+    LoadTest(again, &cutsAgain, &result.options->options);
+  } else if (result.options && result.ok) {
+    result.ok = false;
+    result.error = result.options->openError.empty()
+                       ? OptionsMistakeText(result.options->mistakes.front())
+                       : std::string(kTestOptionsFileName) + ": " + result.options->openError;
   }
   SetDrawSeed(std::nullopt);
   platform::SetDialogService(previous);
@@ -159,11 +213,12 @@ CheckResult CheckTestFile(const std::string& path, std::optional<unsigned> seed)
     warnings.push_back("Текст похож на UTF-8, а программа читает Windows-1251: русские буквы будут "
                        "искажены. Сохраните файл в кодировке Windows-1251");
   WarnAboutCuts(report, warnings);
-  if (result.countMismatch)
+  if (result.options) WarnAboutOptions(*result.options, askedInFile, warnings);
+  if (result.countMismatch && !bySections)
     warnings.push_back("Задать нужно " + std::to_string(askedInFile) + " вопросов, а в файле их " +
                        std::to_string(LoadedCount) + ": программа покажет сообщение «" +
                        kCountMismatchMessage + "» и задаст " + std::to_string(LoadedCount));
-  WarnAboutPictures(std::filesystem::path(path).parent_path().string(), warnings);
+  WarnAboutPictures(pictures, warnings);
   WarnAboutScores(warnings);
   return result;
 }
@@ -186,6 +241,7 @@ std::string TextReport(const CheckResult& result) {
       out << "  " << i << ") " << OneLine(question.Answers[i].Str()) << "  [балл " << int(question.Scores[i])
           << "]\n";
   }
+  if (result.options) out << OptionsText(*result.options, result.seed);
   if (!result.ok) out << "\nОшибка: " << result.error << '\n';
   if (!result.warnings.empty()) {
     out << "\nПредупреждения:\n";
@@ -220,7 +276,9 @@ std::string JsonReport(const CheckResult& result) {
     for (int i = 1; i <= question.AnswerCount; ++i) out << (i > 1 ? "," : "") << int(question.Scores[i]);
     out << "]}";
   }
-  out << "],\"warnings\":[";
+  out << ']';
+  if (result.options) out << ",\"options\":" << OptionsJson(*result.options);
+  out << ",\"warnings\":[";
   for (std::size_t i = 0; i < result.warnings.size(); ++i)
     out << (i > 0 ? "," : "") << platform::JsonString(result.warnings[i]);
   out << "]}\n";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checker.h"
+#include "secret_input.h"
 
 namespace {
 
@@ -42,7 +43,15 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) return Usage(std::cerr, 2);
-  const CheckResult result = CheckTestFile(path, seed);
+  std::optional<std::string> password;
+  if (IsSealedTestFile(path)) {
+    password = ReadSecret("Пароль оператора: ");
+    if (!password) {
+      std::cerr << "kvarel-check: " << path << " запечатан, а пароля на входе нет\n";
+      return 2;
+    }
+  }
+  const CheckResult result = CheckTestFile(path, seed, password);
   if (!result.openError.empty()) {
     std::cerr << "kvarel-check: не удаётся открыть файл " << path << ": " << result.openError << '\n';
     return 2;

@@ -1,5 +1,6 @@
 #include "picture_decoding.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "platform/pictures/picture_probe.h"
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/process_runner.h"
 
@@ -23,17 +25,11 @@ std::string ProbePath() {
 
 PictureVerdict NotShown(std::string why) { return {PictureVerdict::kNotShown, std::move(why)}; }
 
-}  // namespace
-
-PictureVerdict ProbePicture(const std::string& folder, const std::string& picture) {
+PictureVerdict Probe(platform::ProcessOptions options) {
   const std::string probe = ProbePath();
   // A build without the window has no decoders: only presence is checked.
   if (::access(probe.c_str(), X_OK) != 0) return {};
-  platform::ProcessOptions options;
   options.program = probe;
-  options.arguments = {picture};
-  // The program opens its pictures from its current folder, the test's.
-  options.folder = folder.empty() ? "." : folder;
   options.output = platform::Stream::Captured;
   options.outputBytes = 64 * 1024;
   options.errors = platform::Stream::Nothing;
@@ -55,4 +51,26 @@ PictureVerdict ProbePicture(const std::string& folder, const std::string& pictur
       break;
   }
   return NotShown("рисунок не загружается (проверка прервана)");
+}
+
+}  // namespace
+
+PictureVerdict ProbePicture(const std::string& folder, const std::string& picture) {
+  platform::ProcessOptions options;
+  options.arguments = {picture};
+  // The program opens its pictures from its current folder, the test's.
+  options.folder = folder.empty() ? "." : folder;
+  return Probe(std::move(options));
+}
+
+PictureVerdict ProbePictureBytes(const std::string& picture, const std::string& bytes) {
+  // In memory only: a sealed test's picture is written to no file.
+  const platform::Descriptor memory(::memfd_create("kvarel-picture", MFD_CLOEXEC));
+  if (memory.get() < 0 || !platform::WriteAll(memory.get(), bytes) || ::lseek(memory.get(), 0, SEEK_SET) != 0)
+    return NotShown("рисунок не проверить: не хватило памяти");
+  platform::ProcessOptions options;
+  options.arguments = {"--stdin", picture};
+  options.input = platform::Stream::File;
+  options.inputFile = memory.get();
+  return Probe(std::move(options));
 }

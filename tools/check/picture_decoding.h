@@ -17,3 +17,6 @@ struct PictureVerdict {
 // folder is the test's folder, picture the picture's path as the test file
 // gives it, in UTF-8 ("image\name").
 PictureVerdict ProbePicture(const std::string& folder, const std::string& picture);
+
+// The same for a sealed test's picture, its bytes handed over in memory.
+PictureVerdict ProbePictureBytes(const std::string& picture, const std::string& bytes);

@@ -97,8 +97,8 @@ SourceBank ReadAiken(std::string_view text) {
     question.kind = SourceQuestion::Broken;
     question.whyUnsupported = std::move(why);
   };
-  const auto drop = [&](std::size_t at, const QString& line) {
-    question.dropped.push_back("строка " + std::to_string(at + 1) + " «" + line.toStdString() + "»");
+  const auto dropLine = [](std::size_t at, const QString& line) {
+    return "строка " + std::to_string(at + 1) + " «" + line.toStdString() + "»";
   };
   const auto finish = [&](std::optional<char16_t> answer) {
     if (options.empty()) {
@@ -138,9 +138,13 @@ SourceBank ReadAiken(std::string_view text) {
       // no answer line, and this one begins the next question.
       finish(std::nullopt);
       question.text = line.toStdString();
+    } else if (SettingLine(line) && options.empty() && question.text.empty() && !bank.questions.empty()) {
+      // A setting after an answer line trails the question it ended, which
+      // keeps the note even when the next question is left out.
+      bank.questions.back().dropped.push_back(dropLine(i, line));
     } else if (!options.empty() || SettingLine(line)) {
       // Neither option, answer nor stem: an option is a single line.
-      drop(i, line);
+      question.dropped.push_back(dropLine(i, line));
     } else {
       question.text += (question.text.empty() ? "" : "\n") + line.toStdString();
     }

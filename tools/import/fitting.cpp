@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/runtime/codepage.h"
+#include "sections.h"
 #include "run/results_text.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
@@ -378,7 +379,11 @@ FittedTest FitTest(const SourceBank& bank, const Options& options, const Picture
   }
 
   Fitter fitter(test, prepare);
-  for (const auto& [question, verdict] : usable) fitter.Question(*question, verdict);
+  for (const auto& [question, verdict] : usable) {
+    fitter.Question(*question, verdict);
+    test.questions.back().category = question->category;
+    test.questions.back().shuffleAnswers = question->shuffleAnswers;
+  }
   const int count = static_cast<int>(test.questions.size());
   test.ask = options.ask.value_or(count);
   if (test.ask > count) {
@@ -386,6 +391,8 @@ FittedTest FitTest(const SourceBank& bank, const Options& options, const Picture
                                         std::to_string(count) + ": задаётся " + std::to_string(count)});
     test.ask = count;
   }
+  if (options.askPerCategory || !options.askIn.empty()) SectionsByCategory(test, options);
+  ShuffleAsTheBankSays(test);
   test.minutes = options.minutes.value_or(test.ask);
   test.intro = fitter.Text(options.intro.value_or(DefaultIntro(test.ask, test.minutes)), kIntroLineWidth,
                            std::string::npos, "введение", "текст");

@@ -5,6 +5,7 @@
 // short name. Whatever had to go or change is listed for the report.
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct Options {
   std::optional<std::vector<int>> gradePercents;
   std::optional<std::string> category;
   std::optional<int> first;
+  // The bank's categories as sections of the options file: how many each
+  // asks, and for the categories named (by their path or its last part) a
+  // number of their own; a category given no number asks all it holds.
+  std::optional<int> askPerCategory;
+  std::map<std::string, int> askIn;
 };
 
 inline const std::vector<int> kDefaultGradePercents = {85, 70, 50};
@@ -46,10 +52,18 @@ struct ReportLine {
 };
 
 struct FittedQuestion {
+  std::string category;           // the bank's, UTF-8
+  std::optional<bool> shuffleAnswers;  // as the bank says
   std::vector<std::string> text;  // Windows-1251 lines
   std::string picture;            // file name in image, or empty
   std::vector<std::vector<std::string>> answers;
   std::vector<int> scores;
+};
+
+struct FittedSection {
+  std::string title;           // UTF-8
+  std::vector<int> questions;  // numbers in the test, from 1, ascending
+  int ask = 0;
 };
 
 struct FittedTest {
@@ -59,6 +73,9 @@ struct FittedTest {
   int minutes = 0;
   int ask = 0;
   std::vector<FittedQuestion> questions;
+  // The options file, written only when there are sections or a shuffle.
+  std::vector<FittedSection> sections;
+  bool shuffleAnswers = false;
   std::vector<std::string> pictures;  // file names in image, already written by the preparer
 
   int inBank = 0;      // questions the bank holds

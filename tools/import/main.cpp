@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/regular_file.h"
 #include "report.h"
+#include "sealing.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 #include "writer.h"
 
 namespace {
@@ -37,7 +40,9 @@ const std::string kUsage =
     "Читает вопросы, выгруженные из системы обучения в формате Moodle XML, GIFT\n"
     "или Aiken, и записывает тест: ПАПКА/Test.tst в Windows-1251 с концами строк\n"
     "CR LF и рисунки вопросов в ПАПКА/image, а также рисунки оценок, если их там\n"
-    "нет. Формат БАНКА узнаётся по содержимому.\n"
+    "нет. Формат БАНКА узнаётся по содержимому. Если банк перемешивает ответы\n"
+    "(<shuffleanswers> в Moodle XML) или заданы разделы, рядом пишется файл\n"
+    "параметров ПАПКА/Test.opt.\n"
     "\n"
     "Переносятся вопросы с выбором одного ответа и вопросы «верно/неверно». Верный\n"
     "ответ получает балл 1, остальные 0. Вопросы других типов, с несколькими\n"
@@ -55,7 +60,16 @@ const std::string kUsage =
     "                           суммы баллов (иначе \"5:85,4:70,3:50\")\n"
     "  --category ИМЯ           взять только вопросы категории ИМЯ\n"
     "  --first N                взять только первые N вопросов\n"
-    "  --force                  заменить Test.tst, если он уже есть в ПАПКЕ\n"
+    "  --ask-per-category N     сделать из категорий банка разделы и задать из\n"
+    "                           каждого по N вопросов (записывается Test.opt)\n"
+    "  --ask-in КАТЕГОРИЯ=N     из раздела этой категории задать N вопросов;\n"
+    "                           раздел без числа задаёт все свои вопросы\n"
+    "  --force                  заменить Test.tst и Test.opt, если они уже есть\n"
+    "                           в ПАПКЕ\n"
+    "  --seal N                 записать вместо Test.tst и рисунков один\n"
+    "                           запечатанный тест ПАПКА/Test.kvt, который\n"
+    "                           открывают N паролей оператора (см. kvarel-seal);\n"
+    "                           пароли спрашиваются, как в kvarel-seal\n"
     "  --help                   показать эту справку и выйти\n"
     "\n"
     "Код выхода:\n"
@@ -114,6 +128,7 @@ int main(int argc, char** argv) {
   Options options;
   std::string format;
   bool force = false;
+  std::optional<int> seal;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -122,7 +137,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool valued = arg == "--format" || arg == "--intro" || arg == "--time" || arg == "--ask" ||
-                        arg == "--grades" || arg == "--category" || arg == "--first";
+                        arg == "--grades" || arg == "--category" || arg == "--first" ||
+                        arg == "--ask-per-category" || arg == "--ask-in" || arg == "--seal";
     if (valued && i + 1 >= argc) return Fail("после " + arg + " нужно значение.");
     const std::string value = valued ? argv[++i] : "";
     if (arg == "--format") {
@@ -144,8 +160,21 @@ int main(int argc, char** argv) {
       if (!percents)
         return Fail("--grades ждёт пороги оценок 5, 4 и 3 по убыванию, в процентах: например, \"5:85,4:70,3:50\".");
       options.gradePercents = percents;
+    } else if (arg == "--ask-per-category") {
+      options.askPerCategory = Number(value, 0, test_::kMaxQuestions);
+      if (!options.askPerCategory)
+        return Fail("--ask-per-category ждёт число от 0 до " + std::to_string(test_::kMaxQuestions) + ".");
+    } else if (arg == "--ask-in") {
+      const std::size_t equals = value.rfind('=');
+      const std::optional<int> n =
+          equals == std::string::npos ? std::nullopt : Number(value.substr(equals + 1), 0, test_::kMaxQuestions);
+      if (!n || equals == 0) return Fail("--ask-in ждёт КАТЕГОРИЯ=N, где N от 0 до " + std::to_string(test_::kMaxQuestions) + ".");
+      options.askIn[value.substr(0, equals)] = *n;
     } else if (arg == "--category") {
       options.category = value;
+    } else if (arg == "--seal") {
+      seal = Number(value, 1, test_::kMaxSealSlots);
+      if (!seal) return Fail("--seal ждёт число паролей от 1 до " + std::to_string(test_::kMaxSealSlots) + ".");
     } else if (arg == "--force") {
       force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -154,6 +183,8 @@ int main(int argc, char** argv) {
       paths.push_back(arg);
     }
   }
+  if (options.ask && (options.askPerCategory || !options.askIn.empty()))
+    return Fail("--ask не бывает вместе с --ask-per-category и --ask-in: с разделами задают они.");
   if (paths.size() != 2) return Fail("нужны два имени: файл банка и папка теста. Справка: kvarel-import --help.");
   const std::string& input = paths[0];
   const std::string& folder = paths[1];
@@ -161,24 +192,43 @@ int main(int argc, char** argv) {
   const platform::FileContents contents = platform::ReadRegularFile(input, kMaxBankFileBytes);
   if (contents.outcome != platform::FileContents::Read)
     return Fail("не удаётся прочесть " + input + ": " + platform::WhyNotRead(contents, kMaxBankFileBytes) + ".");
-  if (!force && TestFileExists(folder))
+  if (!force && !seal && TestFileExists(folder))
     return Fail("в папке " + folder + " уже есть Test.tst; чтобы заменить его, добавьте --force.");
+  if (!force && OptionsFileExists(folder))
+    return Fail("в папке " + folder + " уже есть Test.opt; чтобы заменить его, добавьте --force.");
+  if (!force && seal && SealedTestExists(folder))
+    return Fail("в папке " + folder + " уже есть Test.kvt; чтобы заменить его, добавьте --force.");
+  std::optional<std::vector<std::string>> passwords;
+  if (seal && !(passwords = seal::ReadPasswords(*seal, "kvarel-import"))) return 2;
   SourceBank bank;
   try {
     bank = ReadBank(contents.bytes, format);
   } catch (const ImportError& e) {
     return Fail("не удаётся прочесть " + input + ": " + e.what() + ".");
   }
-  // Each picture is written as soon as it is converted, one at a time.
-  const auto place = [&folder](const SourcePicture& picture, const std::string& stem) {
+  // Each picture is written as soon as it is converted, one at a time; for a
+  // sealed test, kept in memory until the test is sealed with it.
+  std::map<std::string, std::string> kept;
+  const auto place = [&](const SourcePicture& picture, const std::string& stem) {
     PreparedPicture prepared = PreparePicture(picture, stem);
-    if (prepared.problem.empty()) WritePicture(folder, prepared);
+    if (prepared.problem.empty() && seal) kept[test_::QuestionPicturePath(prepared.fileName)] = prepared.bytes;
+    else if (prepared.problem.empty()) WritePicture(folder, prepared);
     return prepared;
   };
   FittedTest test;
   try {
     test = FitTest(bank, options, place);
-    if (test.refusal.empty()) WriteTest(folder, test, GradePictures());
+    if (test.refusal.empty() && seal) {
+      for (const auto& [name, bytes] : GradePictures()) kept[test_::QuestionPicturePath(name)] = bytes;
+      const auto lookup = [&kept](const std::string& name) -> std::optional<std::string> {
+        const auto found = kept.find(name);
+        return found == kept.end() ? std::nullopt : std::optional(found->second);
+      };
+      WriteOptionsFile(folder, test);
+      seal::WriteSealedTest(folder, test_::SealTest(seal::GatherPictures(TestFileBytes(test), lookup), *passwords));
+    } else if (test.refusal.empty()) {
+      WriteTest(folder, test, GradePictures());
+    }
   } catch (const platform::Exception& e) {
     return Fail(platform::ErrorBoxText(e.what()));
   }

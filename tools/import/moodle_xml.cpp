@@ -203,6 +203,11 @@ SourceQuestion Question(const Element& element, const std::string& category) {
     question.trueIsRight = trueFraction > falseFraction;
   } else if (type == "multichoice") {
     question.kind = SourceQuestion::MultipleChoice;
+    if (const Element* shuffle = element.Child("shuffleanswers")) {
+      const std::string value = Trimmed(shuffle->TextOf());
+      if (value == "1" || value == "true") question.shuffleAnswers = true;
+      if (value == "0" || value == "false") question.shuffleAnswers = false;
+    }
     bool feedback = false, pictures = false;
     for (const Element* answer : element.All("answer")) {
       const Converted text = Convert(answer->TextOf(), answer->Attribute("format", "moodle_auto_format"));

@@ -2,6 +2,7 @@
 // A question as a learning system's bank holds it, before it is fitted to the
 // test file: texts in UTF-8 with '\n' between lines, scores as the bank's
 // fractions. Each reader fills these and nothing else.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ struct SourceQuestion {
   std::string text;
   std::string category;  // "" when the bank gives none
   std::vector<SourceAnswer> answers;  // MultipleChoice
+  // MultipleChoice: whether the bank shuffles its answers (Moodle's
+  // <shuffleanswers>); nothing when it does not say.
+  std::optional<bool> shuffleAnswers;
   bool trueIsRight = false;           // TrueFalse
   std::vector<SourcePicture> pictures;  // in the order the question shows them
   // What the bank holds that the test has no room for, in Russian

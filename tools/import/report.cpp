@@ -26,6 +26,10 @@ std::string ImportReport(const FittedTest& test, const std::string& folder) {
   out << "Задаётся вопросов: " << test.ask << ", время на тест (минут): " << test.minutes << ".\n";
   out << "Пороги оценок (баллов из " << test.ask << "): 5 — " << test.thresholds[0] << ", 4 — "
       << test.thresholds[1] << ", 3 — " << test.thresholds[2] << ".\n";
+  for (const FittedSection& section : test.sections)
+    out << "Раздел «" << section.title << "»: вопросов " << section.questions.size() << ", задаётся " << section.ask
+        << ".\n";
+  if (test.shuffleAnswers) out << "Ответы перемешиваются (Test.opt).\n";
   if (test.notChosen > 0) out << "Не выбраны параметрами --category и --first: " << test.notChosen << ".\n";
   List(out, "Не перенесены", test.leftOut);
   List(out, "Изменены", test.changed);

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "sections.h"
+#include "testdata/options.h"
 #include "platform/runtime/regular_file.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 namespace import {
 namespace {
@@ -54,8 +60,27 @@ bool TestFileExists(const std::string& folder) {
   return lstat((std::filesystem::path(folder) / test_::kTestFileName).c_str(), &info) == 0;
 }
 
+bool OptionsFileExists(const std::string& folder) {
+  struct stat info;
+  return lstat((std::filesystem::path(folder) / test_::kTestOptionsFileName).c_str(), &info) == 0;
+}
+
+bool SealedTestExists(const std::string& folder) {
+  struct stat info;
+  return lstat((std::filesystem::path(folder) / test_::kSealedTestFileName).c_str(), &info) == 0;
+}
+
 void WritePicture(const std::string& folder, const PreparedPicture& picture) {
   platform::ReplaceRegularFile((kPictureFolder(folder) / picture.fileName).string(), picture.bytes);
+}
+
+void WriteOptionsFile(const std::string& folder, const FittedTest& test) {
+  const std::filesystem::path options = std::filesystem::path(folder) / test_::kTestOptionsFileName;
+  if (const std::string bytes = OptionsFileBytes(test); !bytes.empty()) {
+    platform::ReplaceRegularFile(options.string(), bytes);
+  } else if (OptionsFileExists(folder) && ::unlink(options.c_str()) != 0) {
+    throw platform::Exception("не удаётся удалить старый " + options.string());
+  }
 }
 
 void WriteTest(const std::string& folder, const FittedTest& test,
@@ -66,6 +91,7 @@ void WriteTest(const std::string& folder, const FittedTest& test,
     const std::string path = (pictures / name).string();
     if (lstat(path.c_str(), &info) != 0) platform::ReplaceRegularFile(path, bytes);
   }
+  WriteOptionsFile(folder, test);
   platform::ReplaceRegularFile((std::filesystem::path(folder) / test_::kTestFileName).string(), TestFileBytes(test));
 }
 

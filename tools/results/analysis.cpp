@@ -166,12 +166,33 @@ void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
   // Alpha stands on the attempts that answered all they were asked.
   const bool whole = a.asked >= 0 && a.questions.size() == static_cast<std::size_t>(a.asked);
   if (whole) totalsByAsked_[a.asked].Add(total);
+  // Each section's points once per attempt, and where it was first asked:
+  // attempts come in any order, the sections stand in the order of the report.
+  std::map<std::string_view, long long> bySection;
+  for (std::size_t i = 0; i < a.questions.size(); ++i) {
+    const records::RecordedQuestion& q = a.questions[i];
+    if (q.section.empty()) continue;
+    bySection[q.section] += q.score;
+    const auto [section, isNew] = sections_.try_emplace(q.section);
+    auto& [firstOrder, firstAt] = section->second.first;
+    if (isNew || std::tie(order, i) < std::tie(firstOrder, firstAt)) section->second.first = {order, i};
+  }
+  for (const auto& [title, points] : bySection) {
+    SectionSums& sums = sections_.find(std::string(title))->second;
+    ++sums.attempts;
+    sums.points += points;
+  }
   for (std::size_t i = 0; i < a.questions.size(); ++i) {
     const records::RecordedQuestion& q = a.questions[i];
     Question& t = questions_[q.number];
-    if (!q.text.empty() && (!t.textFrom || std::tie(order, i) < std::tie(t.textFrom->first, t.textFrom->second))) {
+    const auto earlier = [&](const auto& from) { return !from || std::tie(order, i) < std::tie(from->first, from->second); };
+    if (!q.text.empty() && earlier(t.textFrom)) {
       t.text = q.text;
       t.textFrom.emplace(order, i);
+    }
+    if (!q.section.empty() && earlier(t.sectionFrom)) {
+      t.section = q.section;
+      t.sectionFrom.emplace(order, i);
     }
     t.x.Add(q.score);
     t.y.Add(total - q.score);
@@ -182,6 +203,28 @@ void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
     answer.byTotal.Add(total);
     t.seenByTotal.Add(total);
     if (whole) t.byAsked[a.asked].Add(q.score);
+  }
+}
+
+void ItemTally::Sections(TestAnalysis& test) const {
+  std::vector<std::pair<std::pair<ReportOrder, std::size_t>, const std::string*>> ordered;
+  for (const auto& [title, sums] : sections_) ordered.emplace_back(sums.first, &title);
+  std::sort(ordered.begin(), ordered.end());
+  for (const auto& [first, title] : ordered) {
+    const SectionSums& sums = sections_.at(*title);
+    SectionAnalysis section;
+    section.title = *title;
+    section.attempts = sums.attempts;
+    long long highest = 0;
+    for (const QuestionAnalysis& q : test.questions)
+      if (q.section == *title) {
+        section.questions.push_back(q.number);
+        highest += static_cast<long long>(q.highest) * q.seen;
+      }
+    section.meanPoints = static_cast<double>(sums.points) / static_cast<double>(sums.attempts);
+    section.meanHighest = static_cast<double>(highest) / static_cast<double>(sums.attempts);
+    if (highest > 0) section.share = 100.0 * static_cast<double>(sums.points) / static_cast<double>(highest);
+    test.sections.push_back(std::move(section));
   }
 }
 
@@ -212,8 +255,10 @@ TestAnalysis ItemTally::Result(const TestKey* key) const {
     Facility(q, t);
     Discrimination(q, t);
     Distractors(q, t, scores, median);
+    q.section = t.section;
     test.questions.push_back(std::move(q));
   }
+  Sections(test);
   const std::optional<int> p = AlphaQuestionCount(totalsByAsked_);
   if (!p) {
     test.alphaMissing = "ни одна попытка не ответила на все заданные ей вопросы";

@@ -29,6 +29,7 @@ struct AnswerChoice {
 struct QuestionAnalysis {
   int number = 0;
   std::string text;
+  std::string section;  // the section it was drawn from; empty without sections
   long seen = 0;  // s: the attempts asked it
   int highest = 0;
   bool highestFromFile = false;  // else the highest score any record gave it
@@ -48,6 +49,18 @@ struct Spread {
   std::optional<double> mean, median, deviation;
 };
 
+// A section of the test's options, over the attempts asked any of its questions.
+struct SectionAnalysis {
+  std::string title;
+  long attempts = 0;
+  double meanPoints = 0;
+  // The most the questions it gave could score, per attempt; its share in %
+  // of what they scored, nothing when they could score nothing.
+  double meanHighest = 0;
+  std::optional<double> share;
+  std::vector<int> questions;  // by number
+};
+
 struct TestAnalysis {
   long attempts = 0;
   Spread totals, grades;
@@ -55,6 +68,7 @@ struct TestAnalysis {
   std::optional<double> medianTotal;  // the halves' border
   long upper = 0, lower = 0;          // attempts above and below it
   std::vector<QuestionAnalysis> questions;  // by number
+  std::vector<SectionAnalysis> sections;    // in the order asked; none for a test without sections
   std::optional<double> alpha;  // Cronbach's, in %
   int alphaQuestions = 0;       // p: the questions each attempt in it was asked
   long alphaAttempts = 0;
@@ -99,7 +113,8 @@ class ItemTally {
   };
   struct Question {
     std::string text;
-    std::optional<std::pair<ReportOrder, std::size_t>> textFrom;  // the attempt and position that gave it
+    std::string section;
+    std::optional<std::pair<ReportOrder, std::size_t>> textFrom, sectionFrom;  // the attempt and position that gave them
     Sums x, y;  // its score and the rest of the total
     long long xy = 0;
     int observedHighest = 0;
@@ -109,10 +124,19 @@ class ItemTally {
   };
 
  private:
+  // Each section's figures, once the questions' highest scores are known.
+  void Sections(TestAnalysis& test) const;
+
   long attempts_ = 0;
   std::map<long, long> totals_, grades_;
   std::map<int, Sums> totalsByAsked_;
   std::map<int, Question> questions_;
+  struct SectionSums {
+    long attempts = 0;
+    long long points = 0;
+    std::pair<ReportOrder, std::size_t> first;  // where it was first asked, which orders the sections
+  };
+  std::map<std::string, SectionSums> sections_;
 };
 
 // The same over the counted attempts of one test.

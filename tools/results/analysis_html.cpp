@@ -138,13 +138,43 @@ std::string FlagsHtml(const QuestionAnalysis& q) {
   return html;
 }
 
-std::string Overview(const TestAnalysis& test) {
-  std::string html =
-      "<table class=\"items\">\n<tr><th>Вопрос</th><th>Получили (s)</th><th>Лёгкость</th>"
-      "<th>Различение</th><th>Отметки</th></tr>\n";
+// The questions grouped by the sections they were drawn from, in the order
+// the sections were asked, those of no section last; by number within.
+std::vector<const QuestionAnalysis*> Grouped(const TestAnalysis& test) {
+  std::vector<const QuestionAnalysis*> grouped;
+  for (const SectionAnalysis& section : test.sections)
+    for (const QuestionAnalysis& q : test.questions)
+      if (q.section == section.title) grouped.push_back(&q);
   for (const QuestionAnalysis& q : test.questions)
-    html += "<tr><td>" + std::to_string(q.number) + "</td><td>" + Number(q.seen) + "</td><td>" +
-            FacilityText(q) + "</td><td>" + DiscriminationText(q) + "</td><td>" + FlagsHtml(q) + "</td></tr>\n";
+    if (q.section.empty()) grouped.push_back(&q);
+  return grouped;
+}
+
+std::string Overview(const TestAnalysis& test) {
+  const bool sectioned = !test.sections.empty();
+  std::string html = std::string("<table class=\"items\">\n<tr>") + (sectioned ? "<th>Раздел</th>" : "") +
+                     "<th>Вопрос</th><th>Получили (s)</th><th>Лёгкость</th><th>Различение</th><th>Отметки</th></tr>\n";
+  for (const QuestionAnalysis* q : Grouped(test))
+    html += "<tr>" + (sectioned ? "<td>" + HtmlText(q->section) + "</td>" : std::string()) + "<td>" +
+            std::to_string(q->number) + "</td><td>" + Number(q->seen) + "</td><td>" + FacilityText(*q) + "</td><td>" +
+            DiscriminationText(*q) + "</td><td>" + FlagsHtml(*q) + "</td></tr>\n";
+  return html + "</table>\n";
+}
+
+// Per section: the attempts it was asked of, the mean of its points and of
+// the most its questions could give, and their share.
+std::string SectionTable(const TestAnalysis& test) {
+  std::string html =
+      "<h4>Разделы</h4>\n<p>Средний балл — за вопросы раздела на попытку; наибольшая сумма — сколько на попытку "
+      "могли дать заданные из него вопросы; доля — средний балл от неё.</p>\n<table class=\"items\">\n<tr><th>Раздел</th><th>Вопросы</th><th>Попыток</th>"
+      "<th>Средний балл</th><th>Наибольшая сумма</th><th>Доля наибольшей суммы</th></tr>\n";
+  for (const SectionAnalysis& section : test.sections) {
+    std::string numbers;
+    for (const int n : section.questions) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
+    html += "<tr><td>" + HtmlText(section.title) + "</td><td>" + numbers + "</td><td>" + Number(section.attempts) +
+            "</td><td>" + Decimal(section.meanPoints) + "</td><td>" + Decimal(section.meanHighest) + "</td><td>" +
+            (section.share ? Decimal(*section.share) + " %" : std::string("—")) + "</td></tr>\n";
+  }
   return html + "</table>\n";
 }
 
@@ -185,7 +215,15 @@ std::string AnalysisHtml(const TestAnalysis& test) {
                 "выбрал, видны только до последнего выбранного.</p>\n";
   html += SpreadLine("Сумма баллов", test.totals) + SpreadLine("Оценка", test.grades) + AlphaLine(test);
   html += "<h4>Суммы баллов класса</h4>\n" + TotalsChart(test.totalCounts);
+  if (!test.sections.empty()) html += SectionTable(test);
   html += Overview(test);
-  for (const QuestionAnalysis& q : test.questions) html += QuestionSection(q);
+  std::optional<std::string> section;
+  for (const QuestionAnalysis* q : Grouped(test)) {
+    if (!test.sections.empty() && q->section != section)
+      html += "<h4>" + (q->section.empty() ? std::string("Вне разделов") : "Раздел «" + HtmlText(q->section) + "»") +
+              "</h4>\n";
+    section = q->section;
+    html += QuestionSection(*q);
+  }
   return html;
 }

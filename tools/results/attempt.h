@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/runtime/share_protocol.h"
 #include "records/record.h"
 
 // A record as found in files, with the report's doubts about it; of its
@@ -18,8 +19,8 @@ struct Attempt : records::Record {
   std::vector<std::string> doubts;
 };
 
-// Bigger files are no records of ours.
-inline constexpr std::size_t kMaxRecordBytes = 4 << 20;
+// Bigger files are no records of ours, by the bound every reader of records keeps.
+inline constexpr std::size_t kMaxRecordBytes = platform::kMaxRecordFileBytes;
 
 // Reads a record; nothing, with the reason in error, when the bytes are no
 // record of ours or are damaged.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -14,9 +15,12 @@
 #include "gather.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
+#include "platform/runtime/settings.h"
 #include "report.h"
+#include "result_sheets.h"
 #include "room_main.h"
 #include "test_key.h"
+#include "workbook.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
   out << "kvarel-results - отчёт по результатам программы Kvarel\n"
          "\n"
-         "Использование: kvarel-results [--csv ФАЙЛ] [--html ФАЙЛ] ПУТЬ...\n"
+         "Использование: kvarel-results [--csv|--html|--xlsx|--pdf ФАЙЛ]... ПУТЬ...\n"
          "\n"
          "Читает записи попыток, которые Kvarel оставляет в папке результатов\n"
          "станции и в общей папке класса: все файлы .json в указанных папках\n"
@@ -86,6 +90,28 @@ void PrintUsage(std::ostream& out) {
          "самих записей. Отметки ставятся, только если вопрос получили не меньше\n"
          "10 попыток.\n"
          "\n"
+         "Рабочая книга (--xlsx) открывается в LibreOffice Calc и Excel двойным\n"
+         "щелчком. На листе \"Попытки\" - столбцы CSV, где числа - числа, начало -\n"
+         "дата и время, затраченное и оставшееся время и простой - длительности,\n"
+         "оценки на цветном фоне, как в отчёте HTML. На листе \"Вопросы\" - анализ\n"
+         "каждого вопроса, на листе \"Тесты\" - среднее, медиана и стандартное\n"
+         "отклонение сумм баллов и оценок и альфа Кронбаха, на листах \"Ответы 1\",\n"
+         "\"Ответы 2\"... - выбор каждого ответа по тестам в порядке листа \"Тесты\".\n"
+         "Строка заголовков закреплена. Текст из записи остаётся текстом.\n"
+         "\n"
+         "Листы для печати (--pdf) - документ PDF на листах A4: по каждому тесту\n"
+         "сводка по классу (оценки, средние, самые трудные вопросы), затем по\n"
+         "листу на каждую попытку, кроме сомнительных, по группам и фамилиям. На\n"
+         "листе - фамилия, группа, тест, дата, начало и конец, число вопросов и\n"
+         "ответов, верные ответы, баллы, оценка, затраченное время, продолжение и\n"
+         "дополнительное время, id попытки, SHA-256 теста и строки для подписей\n"
+         "студента и оператора. Заголовок над листами - параметр "
+      << platform::kSchoolHeadingKey
+      << "\n"
+         "файла настроек "
+      << platform::SystemSettingsFile()
+      << ". Дисплей не нужен.\n"
+         "\n"
          "Живая страница класса:\n"
          "  kvarel-results --room СТРАНИЦА [--every СЕКУНДЫ] [--since ЧАСЫ] ПУТЬ...\n"
          "\n"
@@ -131,6 +157,10 @@ void PrintUsage(std::ostream& out) {
          "  --html ФАЙЛ      записать отчёт HTML: по каждому тесту попытки, оценки\n"
          "                   диаграммой, средний балл, вопросы от самого трудного\n"
          "                   и их анализ\n"
+         "  --xlsx ФАЙЛ      записать рабочую книгу: попытки, анализ вопросов,\n"
+         "                   тесты и выбор ответов по тестам\n"
+         "  --pdf ФАЙЛ       записать листы для печати: сводку по каждому тесту\n"
+         "                   и лист с подписями на каждую попытку\n"
          "  --room СТРАНИЦА  вести живую страницу класса в файле СТРАНИЦА\n"
          "  --every СЕКУНДЫ  с --room: просматривать папки каждые СЕКУНДЫ секунд\n"
          "                   (от 1 до 3600, по умолчанию 5)\n"
@@ -147,7 +177,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 struct Options {
-  std::string csv, html;
+  std::string csv, html, xlsx, pdf;
   std::vector<std::string> paths;
   std::optional<std::string> room;
   std::optional<std::string> every, since;
@@ -178,7 +208,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       help = true;
-    } else if ((arg == "--csv" || arg == "--html" || arg == "--room") && i + 1 >= argc) {
+    } else if ((arg == "--csv" || arg == "--html" || arg == "--xlsx" || arg == "--pdf" ||
+                arg == "--room") &&
+               i + 1 >= argc) {
       std::cerr << "kvarel-results: после " << arg << " нужно имя файла.\n";
       return false;
     } else if ((arg == "--every" || arg == "--since") && i + 1 >= argc) {
@@ -188,6 +220,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
       options.csv = argv[++i];
     } else if (arg == "--html") {
       options.html = argv[++i];
+    } else if (arg == "--xlsx") {
+      options.xlsx = argv[++i];
+    } else if (arg == "--pdf") {
+      options.pdf = argv[++i];
     } else if (arg == "--room") {
       options.room = argv[++i];
     } else if (arg == "--every") {
@@ -205,8 +241,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     std::cerr << "kvarel-results: укажите папку или файл с результатами (см. --help).\n";
     return false;
   }
-  if (options.room && (!options.csv.empty() || !options.html.empty())) {
-    std::cerr << "kvarel-results: --room не сочетается с --csv и --html.\n";
+  if (options.room && (!options.csv.empty() || !options.html.empty() || !options.xlsx.empty() ||
+                       !options.pdf.empty())) {
+    std::cerr << "kvarel-results: --room не сочетается с --csv, --html, --xlsx и --pdf.\n";
     return false;
   }
   if (!options.room && (options.every || options.since)) {
@@ -240,11 +277,20 @@ bool RoomSettingsOf(const Options& options, RoomOptions& room) {
   return true;
 }
 
-// Whole or not at all, as the live page: a write that fails leaves the
-// previous report as it was.
+// Whole or not at all, as the live page: a report that cannot be made or
+// written leaves the previous one as it was.
 bool WriteReport(const std::string& file, const platform::ByteProducer& produce) {
   try {
-    platform::WriteFileDurably(file, produce, platform::kReadableFiles);
+    platform::WriteFileDurably(
+        file,
+        [&](const auto& put) {
+          try {
+            produce(put);
+          } catch (const platform::EWriteError& failure) {
+            throw platform::EWriteError("«" + file + "»: " + failure.what());
+          }
+        },
+        platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
@@ -267,7 +313,8 @@ int main(int argc, char** argv) {
     if (!RoomSettingsOf(options, room)) return 2;
     return WatchRoom(room);
   }
-  const GatheredRecords gathered = GatherRecords(options.paths, !options.html.empty());
+  const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
+  const GatheredRecords gathered = GatherRecords(options.paths, analysed);
   const ReportData& report = gathered.report;
   for (const std::string& note : gathered.notes) std::cerr << "kvarel-results: " << note << "\n";
   bool all = gathered.notes.empty();
@@ -281,9 +328,20 @@ int main(int argc, char** argv) {
   WriteAttemptTable(report, [](std::string_view piece) { std::cout << piece; });
   if (!options.csv.empty())
     all = WriteReport(options.csv, [&](const auto& put) { WriteAttemptCsv(report, put); }) && all;
-  if (!options.html.empty()) {
-    const std::map<std::string, TestKey> keys = TestKeysOf(report.testFiles);
+  const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(report.testFiles) : std::map<std::string, TestKey>();
+  if (!options.html.empty())
     all = WriteReport(options.html, [&](const auto& put) { WriteAttemptHtml(report, keys, put); }) && all;
+  const std::map<std::string, TestAnalysis> analyses =
+      !options.xlsx.empty() || !options.pdf.empty() ? AnalysesOf(report, keys) : std::map<std::string, TestAnalysis>();
+  if (!options.xlsx.empty())
+    all = WriteReport(options.xlsx, [&](const auto& put) { WriteAttemptWorkbook(report, analyses, put); }) && all;
+  if (!options.pdf.empty()) {
+    std::string problem;
+    const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
+    if (!problem.empty())
+      std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
+    all = WriteReport(options.pdf, [&](const auto& put) { WriteResultSheets(report, analyses, heading, put); }) &&
+          all;
   }
   return all ? 0 : 1;
 }

@@ -34,15 +34,6 @@ std::string OfAsked(const ReportRow& a) {
   return std::to_string(a.answered) + " из " + std::to_string(a.asked);
 }
 
-// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half hours.
-std::string Clock(std::optional<long> seconds) {
-  if (!seconds) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
-                *seconds % 60);
-  return text;
-}
-
 // A record from before the answers that scored were written may not say them.
 std::string RightAnswers(const ReportRow& a) {
   return a.rightAnswers ? std::to_string(*a.rightAnswers) : "";
@@ -299,6 +290,25 @@ std::string Whole(const Write& write) {
 
 }  // namespace
 
+std::string Clock(std::optional<long> seconds) {
+  if (!seconds) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  return text;
+}
+
+std::vector<std::string> CsvColumns(bool continued) { return WithContinued(CsvHeader, continued); }
+
+std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report, const std::map<std::string, TestKey>& keys) {
+  std::map<std::string, TestAnalysis> analyses;
+  for (const auto& [sha, test] : report.tests) {
+    const auto key = keys.find(sha);
+    analyses.emplace(sha, test.items.Result(key == keys.end() ? nullptr : &key->second));
+  }
+  return analyses;
+}
+
 void WriteAttemptTable(const ReportData& report, const ReportSink& out) {
   const bool continued = report.continued;
   Aligned(
@@ -333,7 +343,7 @@ void WriteAttemptCsv(const ReportData& report, const ReportSink& out) {
     csv += "\r\n";
     out(csv);
   };
-  line(WithContinued(CsvHeader, report.continued));
+  line(CsvColumns(report.continued));
   for (const ReportRow& a : report.rows) line(CsvRow(a, report.continued));
 }
 

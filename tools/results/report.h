@@ -4,6 +4,7 @@
 // report's rows and handed on a piece at a time.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,19 @@
 // Where a report goes: a report of years of records is never held whole.
 using ReportSink = std::function<void(std::string_view)>;
 
+// h:mm:ss even under an hour: a spreadsheet reads "4:30" as four and a half
+// hours. Empty for nothing.
+std::string Clock(std::optional<long> seconds);
+
+// The CSV's header, which the workbook's sheet of attempts shares; with the
+// columns of continuations and extra time when the report has some.
+std::vector<std::string> CsvColumns(bool continued);
+
 void WriteAttemptTable(const ReportData& report, const ReportSink& out);
+
+// Per SHA-256 the analysis of each test's counted attempts, with the key of
+// its file when it is at hand: what the workbook and the printed sheets give.
+std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report, const std::map<std::string, TestKey>& keys);
 
 // With a byte-order mark, ";" between fields and CR LF line ends: what
 // spreadsheets in a Russian locale open without asking.

@@ -18,6 +18,7 @@ ReportRow RowOf(Attempt& a, ReportTexts& texts, std::size_t given, std::size_t c
   row.group = texts.Shared(a.group);
   row.testName = texts.Shared(TestName(a));
   row.testSha256 = texts.Shared(a.testSha256);
+  row.ended = texts.Kept(a.finished ? a.ended : a.updated);
   row.given = static_cast<std::uint32_t>(given);
   row.copy = static_cast<std::uint32_t>(copy);
   row.answered = a.answered;

@@ -37,6 +37,7 @@ class ReportTexts {
 struct ReportRow {
   std::string_view started, station, id;  // with given and copy: where it stands (ReportOrder)
   std::string_view surname, group, testName, testSha256;
+  std::string_view ended;  // when it ended; of an unfinished attempt, its last write
   std::uint32_t given = 0, copy = 0;
   int answered = 0, asked = 0, points = 0;
   std::optional<int> rightAnswers;  // a record from before they were written may not say them

@@ -10,6 +10,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/textfile.h"
 #include "testdata/bank.h"
+#include "testdata/sealed.h"
 
 namespace {
 
@@ -28,6 +29,17 @@ std::string FolderProblem(const std::string& folder, int error) {
   }
 }
 
+// Where no Test.tst stands, a sealed test may, to be opened by the operator's password.
+std::optional<std::string> SealedTestProblem(const std::string& folder) {
+  const std::string sealed = platform::ResolvePath(test_::kSealedTestFileName);
+  const platform::FileContents contents = platform::ReadRegularFile(sealed, test_::kMaxSealedFileBytes);
+  if (contents.outcome == platform::FileContents::Read) return std::nullopt;
+  if (contents.outcome == platform::FileContents::Missing)
+    return "В папке " + Named(folder) + " нет файла " + test_::kTestFileName + ".";
+  return "Файл " + sealed + " в папке " + Named(folder) +
+         " нельзя прочесть: " + platform::WhyNotRead(contents, test_::kMaxSealedFileBytes) + ".";
+}
+
 }  // namespace
 
 std::optional<std::string> EnterTestFolder(const std::optional<std::string>& folder) {
@@ -41,7 +53,7 @@ std::optional<std::string> EnterTestFolder(const std::optional<std::string>& fol
     case platform::FileContents::Read:
       return std::nullopt;
     case platform::FileContents::Missing:
-      return "В папке " + Named(*folder) + " нет файла " + test_::kTestFileName + ".";
+      return SealedTestProblem(*folder);
     case platform::FileContents::CannotOpen:
       if (contents.error == EACCES || contents.error == EPERM)
         return "Файл " + test + " в папке " + Named(*folder) + " нельзя прочесть: нет прав.";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -23,14 +24,14 @@ using platform::Descriptor;
 
 // A file written now: its modification time is the folder's clock, whatever
 // the station's says. Nothing when it cannot be written there.
-std::optional<struct timespec> FolderClock(int folder) {
+std::optional<std::time_t> FolderClock(int folder) {
   const Descriptor file(::openat(folder, ClockFileName().c_str(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   struct stat info {};
   if (file.get() < 0 || ::write(file.get(), "\n", 1) != 1 || ::fstat(file.get(), &info) != 0 ||
       !S_ISREG(info.st_mode))
     return std::nullopt;
-  return info.st_mtim;
+  return info.st_mtim.tv_sec;
 }
 
 // Each entry goes out whole at once: a copier stopped at the program's
@@ -43,11 +44,11 @@ bool Say(const std::string& entry) {
 
 std::string ClockFileName() { return ".kvarel-clock-" + records::SafeFileNamePart(platform::HostName()); }
 
-bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
-  const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::kLookMilliseconds);
+bool LookAtFolder(const std::string& folder, const std::string& testSha256, std::chrono::milliseconds time) {
+  const auto stop = std::chrono::steady_clock::now() + time;
   const Descriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (open.get() < 0) return false;
-  const std::optional<struct timespec> now = FolderClock(open.get());
+  const std::optional<std::time_t> now = FolderClock(open.get());
   std::vector<std::string> names = RecordNames(open.get());
   // A name begins with the attempt's start: the latest attempts first, and
   // only a few hundred files opened in a folder of years.
@@ -55,10 +56,12 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
   int answered = 0, skipped = 0;
   std::size_t bytes = 0, opened = 0;
   for (; opened < names.size(); ++opened) {
-    if (opened == platform::kLookFiles || std::chrono::steady_clock::now() >= stop) break;
+    // The newest file is opened whatever the time: a folder listed slowly
+    // still answers its latest attempt.
+    if (opened == platform::kLookFiles || (opened > 0 && std::chrono::steady_clock::now() >= stop)) break;
     const std::string& name = names[opened];
     // Too large a file is passed over by its size, before a byte is read.
-    const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false);
+    const std::optional<FolderRecord> found = ReadFolderRecord(open.get(), name, false, now);
     std::string error;
     const std::optional<records::Record> record =
         found ? records::ReadRecord(found->bytes, error) : std::nullopt;
@@ -72,8 +75,7 @@ bool LookAtFolder(const std::string& folder, const std::string& testSha256) {
       ++skipped;
       continue;
     }
-    const long unchanged = now ? static_cast<long>(now->tv_sec - found->info.st_mtim.tv_sec) : -1;
-    if (!Say(platform::LookRecordEntry({name, unchanged, found->bytes}))) return false;
+    if (!Say(platform::LookRecordEntry(*found))) return false;
     ++answered;
     bytes += found->bytes.size();
   }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,19 +60,20 @@ bool IsRecordFileName(std::string_view name) {
 }
 
 bool IsRecordJson(std::string_view bytes) {
-  return bytes.size() <= kMaxCopiedRecordBytes && records::NamesRecordFormat(bytes);
+  return bytes.size() <= kMaxRecordFileBytes && records::NamesRecordFormat(bytes);
 }
 
-std::optional<FolderRecord> ReadFolderRecord(int folder, const std::string& name, bool ownOnly) {
-  FolderRecord record{};
+std::optional<FolderRecord> ReadFolderRecord(int folder, const std::string& name, bool ownOnly,
+                                             std::optional<std::time_t> clock) {
+  struct stat info {};
   const platform::Descriptor file(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0 || ::fstat(file.get(), &record.info) != 0 || !S_ISREG(record.info.st_mode) ||
-      (ownOnly && record.info.st_uid != ::geteuid()) ||
-      static_cast<std::size_t>(record.info.st_size) > kMaxCopiedRecordBytes)
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      (ownOnly && info.st_uid != ::geteuid()) || static_cast<std::size_t>(info.st_size) > kMaxRecordFileBytes)
     return std::nullopt;
+  FolderRecord record{name, clock ? static_cast<long>(*clock - info.st_mtim.tv_sec) : -1, {}};
   // One byte more than a record may hold tells a file that grew meanwhile.
-  record.bytes.resize(kMaxCopiedRecordBytes + 1);
+  record.bytes.resize(kMaxRecordFileBytes + 1);
   std::size_t used = 0;
   while (used < record.bytes.size()) {
     const ssize_t n = ::read(file.get(), record.bytes.data() + used, record.bytes.size() - used);
@@ -81,7 +83,7 @@ std::optional<FolderRecord> ReadFolderRecord(int folder, const std::string& name
     used += static_cast<std::size_t>(n);
   }
   record.bytes.resize(used);
-  if (used > kMaxCopiedRecordBytes || !IsRecordJson(record.bytes)) return std::nullopt;
+  if (used > kMaxRecordFileBytes || !IsRecordJson(record.bytes)) return std::nullopt;
   return record;
 }
 

@@ -3,6 +3,7 @@
 // needs. The decoders and the metafile libraries run here alone, under the
 // helper's limits, so whatever a hostile file makes them do, allocating
 // gigabytes included, ends with this process.
+#include <sys/prctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,9 @@ bool WriteRefusal(std::string_view why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before a byte of the picture comes in: a sealed test's pictures must not
+  // be read out of this process's memory by another of the same account.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   platform::PictureSize box;
   const std::optional<platform::PictureFormat> format =
       argc == 4 ? platform::PictureFormatOfExtension(argv[1]) : std::nullopt;

@@ -14,6 +14,7 @@
 #include "tests/support/test_files.h"
 #include "testdata/bank.h"
 #include "testdata/pictures.h"
+#include "testdata/sealed.h"
 
 namespace {
 
@@ -242,6 +243,125 @@ TEST_F(CheckTest, PictureLookupIgnoresLetterCaseOfEachPart) {
   EXPECT_FALSE(PictureExists(dir_.string(), "image\\"));
   EXPECT_FALSE(PictureExists(dir_.string(), "image\\nothing.bmp"));
   EXPECT_FALSE(PictureExists(dir_.string(), "image"));
+}
+
+}  // namespace
+
+namespace {
+
+// Seven questions; the third answer of each is pinned by its text.
+std::string SevenQuestions() {
+  std::string bytes = Header("3");
+  for (int q = 1; q <= 7; ++q)
+    bytes += Lines({"Q" + std::to_string(q), ".", "yes", "," + std::to_string(q % 3), "no", ",0",
+                    "\xc2\xf1\xe5 \xef\xe5\xf0\xe5\xf7\xe8\xf1\xeb\xe5\xed\xed\xfb\xe5", ".0"});
+  return bytes;
+}
+
+class CheckOptions : public CheckTest {
+ protected:
+  CheckResult CheckWith(const std::string& options, std::optional<unsigned> seed = 7) {
+    std::ofstream(dir_ / "Test.opt", std::ios::binary) << options;
+    const fs::path file = dir_ / "Test.tst";
+    std::ofstream(file, std::ios::binary) << SevenQuestions();
+    return CheckTestFile(file.string(), seed);
+  }
+};
+
+TEST_F(CheckOptions, ShowsSectionsCountsTheHighestTotalAndASampleDraw) {
+  const CheckResult r = CheckWith("раздел: Простые\r\nвопросы: 1-3\r\nзадать: 5\r\nраздел: Сложные\r\n"
+                                  "вопросы: 4-6\r\nзадать: 1\r\nответы: перемешать\r\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::string text = TextReport(r);
+  for (const char* line : {"Раздел 1 «Простые»: вопросы 1-3 (3), задаётся 3 (в файле 5)\n",
+                           "Раздел 2 «Сложные»: вопросы 4-6 (3), задаётся 1\n",
+                           "Не входят ни в один раздел и не задаются: 7\n", "Ответы: перемешиваются\n",
+                           // 1 + 2 + 0 from the first section, 2 at most from the second
+                           "Наибольшая сумма баллов: 5\n", "Пример выборки (--seed 7):\n", "Задаётся вопросов: 4 из 7\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_TRUE(Warned(r, "Раздел «Простые» задаёт 5 вопросов, а в нём 3: программа покажет сообщение "
+                        "«КОЛИЧЕСТВА вопросов не совпадают !!!» и задаст из него 3"));
+  EXPECT_TRUE(Warned(r, "Вопросы 7 не входят ни в один раздел: их не зададут"));
+  EXPECT_TRUE(Warned(r, "Число вопросов в файле теста (3) не действует: разделы задают 4"));
+  EXPECT_FALSE(Warned(r, "Задать нужно"));
+  // The sample's answers keep the pinned one third.
+  for (int k = 1; k <= test_::AskCount; ++k) {
+    EXPECT_TRUE(test_::Order[k] >= 1 && test_::Order[k] <= 6);
+    EXPECT_EQ(text.find(std::to_string(k) + ". вопрос " + std::to_string(test_::Order[k])) != std::string::npos, true);
+  }
+  const std::string json = JsonReport(r);
+  EXPECT_NE(json.find("\"sections\":[{\"title\":\"Простые\",\"questions\":[1,2,3],\"ask\":5,\"asks\":3},"
+                      "{\"title\":\"Сложные\",\"questions\":[4,5,6],\"ask\":1,\"asks\":1}],\"inNoSection\":[7],"
+                      "\"shuffleAnswers\":true"),
+            std::string::npos)
+      << json;
+}
+
+TEST_F(CheckOptions, TheSameSeedGivesTheSameDrawAndAnswers) {
+  const std::string options = "раздел А\nвопросы 1-7\nзадать 7\nответы перемешать\n";
+  const std::string first = JsonReport(CheckWith(options, 11));
+  EXPECT_EQ(JsonReport(CheckWith(options, 11)), first);
+  EXPECT_NE(JsonReport(CheckWith(options, 12)), first);
+  EXPECT_NE(first.find(",2,3],["), std::string::npos) << "every third answer pinned: " << first;
+}
+
+TEST_F(CheckOptions, EveryMistakeIsNamedWithItsLineAndTheTestDoesNotLoad) {
+  const CheckResult r = CheckWith("раздел А\nвопросы 1-3, 9\nзадать x\nраздел Б\nвопросы 2\nзадать 1\nперемешать\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Test.opt, строка 2: вопроса 9 в тесте нет: вопросов в нём всего 7");
+  const std::string text = TextReport(r);
+  for (const char* line :
+       {"Ошибка: Test.opt, строка 2: вопроса 9 в тесте нет: вопросов в нём всего 7\n",
+        "Ошибка: Test.opt, строка 3: «задать»: нужно число от 0 до 50, а не «x»\n",
+        "Ошибка: Test.opt, строка 5: вопрос 2 уже есть в разделе «А» (строка 2)\n",
+        "Ошибка: Test.opt, строка 7: неизвестный параметр «перемешать»", "Тест не загружается."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_NE(JsonReport(r).find("{\"line\":2,\"text\":\"вопроса 9 в тесте нет: вопросов в нём всего 7\"}"), std::string::npos);
+}
+
+TEST_F(CheckOptions, WithoutSectionsTheTestsOwnCountAndDrawStand) {
+  const CheckResult with = CheckWith("ответы: по порядку\n");
+  fs::remove(dir_ / "Test.opt");
+  const CheckResult without = Check(SevenQuestions());
+  ASSERT_TRUE(with.ok && without.ok);
+  EXPECT_FALSE(without.options);
+  const std::string a = JsonReport(with), b = JsonReport(without);
+  EXPECT_EQ(a.substr(0, a.find(",\"options\"")), b.substr(0, b.find(",\"warnings\"")));
+}
+
+// A sealed test is checked as its plain test is, its pictures those it holds:
+// the same report, with or without the folder's files.
+TEST_F(CheckTest, ASealedTestGivesThePlainTestsReport) {
+  const std::string test = Lines({"Intro", ".", ".", "T", "5", "C", "2", "Q", "One", "\\one.bmp", "yes", ",1", "no",
+                                  ".0", "Two", "\\two.bmp", "yes", ".1"});
+  std::ofstream(dir_ / "Image" / "one.bmp", std::ios::binary) << Bitmap(3, 3);
+  std::ofstream(dir_ / "Image" / "two.bmp", std::ios::binary) << "no bitmap";
+  const CheckResult plain = Check(test);
+  const std::string plainReport = TextReport(plain);
+#ifdef KVAREL_CHECK_DECODES
+  ASSERT_TRUE(Warned(plain, "two.bmp"));  // decoded from memory as from its file
+#endif
+
+  test_::SealedContents contents{test, {}};
+  for (const char* name : {"one.bmp", "two.bmp", "dog5.bmp", "DOG4.BMP", "dog3.bmp", "dog2.bmp"}) {
+    std::ifstream in(dir_ / "Image" / name, std::ios::binary);
+    // As the program asks for them: the grade pictures by their own names.
+    std::string key = std::string("image\\") + name;
+    if (std::string(name) == "DOG4.BMP") key = "image\\dog4.bmp";
+    contents.pictures.push_back({key, std::string(std::istreambuf_iterator<char>(in), {})});
+  }
+  const fs::path sealed = dir_ / "Test.kvt";
+  std::ofstream(sealed, std::ios::binary) << test_::SealTest(contents, {"jw"}, 1, 8192);
+  fs::remove_all(dir_ / "Image");
+  fs::remove(dir_ / "Test.tst");
+
+  EXPECT_TRUE(IsSealedTestFile(sealed.string()));
+  EXPECT_FALSE(IsSealedTestFile((dir_ / "missing").string()));
+  const CheckResult opened = CheckTestFile(sealed.string(), 7, std::string("jw"));
+  EXPECT_EQ(opened.openError, "");
+  EXPECT_EQ(TextReport(opened), plainReport);
+  const CheckResult locked = CheckTestFile(sealed.string(), 7, std::string("JW"));
+  EXPECT_EQ(locked.openError, "Пароль не открывает запечатанный тест");
 }
 
 }  // namespace

@@ -34,4 +34,18 @@ expect 2 "$check" --seed x "$demo"
 expect 2 "$check" --bogus "$demo"
 expect 0 "$check" --help
 "$check" --json "$tmp/broken.tst" | grep -q '"ok":false,"error":"Invalid numeric input"' || { echo "json error missing"; fail=1; }
+# An options file beside the test: a mistake in it, or one that is no regular
+# file, is the test not loading, told at once.
+mkdir "$tmp/opt"
+cp "$demo" "$tmp/opt/Test.tst"
+expect 0 "$check" "$tmp/opt/Test.tst"
+printf 'ответы: перемешать\r\n' > "$tmp/opt/Test.opt"
+expect 0 "$check" --seed 5 "$tmp/opt/Test.tst"
+printf 'раздел А\r\nзадать 1\r\n' > "$tmp/opt/Test.opt"
+expect 1 "$check" "$tmp/opt/Test.tst"
+grep -qF 'Test.opt, строка 1: в разделе «А» нет строки «вопросы»' "$tmp/out" || { echo "no options mistake:"; cat "$tmp/out"; fail=1; }
+rm "$tmp/opt/Test.opt"
+mkfifo "$tmp/opt/Test.opt"
+expect 1 "$check" "$tmp/opt/Test.tst"
+grep -qF 'Test.opt: это именованный канал, а не обычный файл' "$tmp/out" || { echo "no options reason:"; cat "$tmp/out"; fail=1; }
 exit $fail

@@ -3,6 +3,8 @@
 // has nothing to cut.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "testdata/bank.h"
 #include "testdata/draw.h"
 #include "testdata/loader.h"
+#include "sections.h"
+#include "testdata/options.h"
 #include "writer.h"
 
 namespace {
@@ -385,6 +389,107 @@ TEST(Grades, ParsedAndTurnedIntoLimits) {
   EXPECT_EQ(import::Thresholds({85, 70, 50}, 7), (std::vector<int>{6, 5, 4, 0}));
   // A grade not given is never reached: below the lowest one given comes the worst.
   EXPECT_EQ(import::Thresholds({60}, 10), (std::vector<int>{6, 6, 6, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A bank of categories in the order given, each question's first answer right.
+SourceBank Categorised(const std::vector<std::pair<std::string, int>>& categories) {
+  SourceBank bank;
+  for (const auto& [category, count] : categories)
+    for (int i = 1; i <= count; ++i) {
+      bank.questions.push_back(Choice(category + " " + std::to_string(i), {{"a", 100}, {"b", 0}, {"c", 0}}));
+      bank.questions.back().category = category;
+    }
+  return bank;
+}
+
+struct SectionRow {
+  const char* name;
+  std::vector<std::pair<std::string, int>> bank;
+  std::optional<int> perCategory;
+  std::map<std::string, int> askIn;
+  std::vector<std::string> titles;
+  std::vector<std::vector<int>> questions;
+  std::vector<int> asks;
+  int changed;  // report lines for sections asked too many
+};
+
+class CategorySections : public FittingTest, public testing::WithParamInterface<SectionRow> {};
+
+// The options file written is read back by the program's own reader, and the
+// test loads with it into the sections the bank's categories make.
+TEST_P(CategorySections, BecomeTheOptionsFilesSections) {
+  const SectionRow& row = GetParam();
+  Options options;
+  options.askPerCategory = row.perCategory;
+  options.askIn = row.askIn;
+  const FittedTest test = import::FitTest(Categorised(row.bank), options, Prepare);
+  ASSERT_TRUE(test.refusal.empty()) << test.refusal;
+  EXPECT_EQ(static_cast<int>(test.changed.size()), row.changed);
+  const test_::OptionsReading read = test_::ReadTestOptions(import::OptionsFileBytes(test));
+  for (const test_::OptionsMistake& m : read.mistakes) ADD_FAILURE() << test_::OptionsMistakeText(m);
+  std::vector<std::string> titles;
+  std::vector<std::vector<int>> questions;
+  std::vector<int> asks;
+  int sum = 0;
+  for (const test_::Section& s : read.options.sections) {
+    titles.push_back(s.title);
+    questions.push_back(s.Questions());
+    asks.push_back(s.ask);
+    sum += s.ask;
+  }
+  EXPECT_EQ(titles, row.titles);
+  EXPECT_EQ(questions, row.questions);
+  EXPECT_EQ(asks, row.asks);
+  EXPECT_EQ(test.ask, sum);
+  test_::ResetBank();
+  platform::TextFile file(import::TestFileBytes(test));
+  test_::LoadTest(file, nullptr, &read.options);
+  EXPECT_EQ(test_::AskCount, sum);
+  EXPECT_EQ(messages_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CategorySections,
+    testing::Values(
+        SectionRow{"two_from_each", {{"Физика", 3}, {"Химия", 4}}, 2, {}, {"Физика", "Химия"}, {{1, 2, 3}, {4, 5, 6, 7}},
+                   {2, 2}, 0},
+        SectionRow{"a_category_of_its_own_count_and_the_rest_all",
+                   {{"Курс/Алгебра", 2}, {"Курс/Геометрия", 3}}, std::nullopt, {{"Геометрия", 1}},
+                   {"Курс/Алгебра", "Курс/Геометрия"}, {{1, 2}, {3, 4, 5}}, {2, 1}, 0},
+        SectionRow{"more_than_a_category_holds_asks_all_and_is_reported", {{"A", 1}, {"B", 3}}, 2, {},
+                   {"A", "B"}, {{1}, {2, 3, 4}}, {1, 2}, 1},
+        SectionRow{"no_category_and_names_differing_in_case_only", {{"", 2}, {"Тема", 1}, {"ТЕМА", 1}}, 1, {},
+                   {"Без категории", "Тема", "ТЕМА 2"}, {{1, 2}, {3}, {4}}, {1, 1, 1}, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FittingTest, ACategoryComingBackAddsToItsSection) {
+  SourceBank bank = Categorised({{"A", 2}, {"B", 1}, {"A", 1}});
+  Options options;
+  options.askPerCategory = 3;
+  const FittedTest test = import::FitTest(bank, options, Prepare);
+  const std::string bytes = import::OptionsFileBytes(test);
+  EXPECT_NE(bytes.find("раздел: A\r\nвопросы: 1-2, 4\r\nзадать: 3\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(FittingTest, TheBanksShuffleShufflesTheTestsAnswers) {
+  SourceBank bank = Categorised({{"", 3}});
+  FittedTest test = import::FitTest(bank, {}, Prepare);
+  EXPECT_EQ(import::OptionsFileBytes(test), "") << "no sections and no shuffle: no options file";
+  bank.questions[0].shuffleAnswers = true;
+  bank.questions[1].shuffleAnswers = false;
+  test = import::FitTest(bank, {}, Prepare);
+  const test_::OptionsReading read = test_::ReadTestOptions(import::OptionsFileBytes(test));
+  EXPECT_TRUE(read.mistakes.empty());
+  EXPECT_TRUE(read.options.shuffleAnswers);
+  EXPECT_TRUE(read.options.sections.empty());
+  ASSERT_EQ(test.warnings.size(), 1u);
+  EXPECT_EQ(test.warnings[0].what,
+            "в банке у 1 вопросов порядок ответов постоянный, а в тесте ответы перемешиваются у всех, кроме закреплённых");
 }
 
 }  // namespace

@@ -193,6 +193,30 @@ class ImportTool(unittest.TestCase):
         for grade in ("dog5.bmp", "dog4.bmp", "dog3.bmp", "dog2.bmp"):
             self.assertTrue(os.path.isfile(os.path.join(folder, "image", grade)))
 
+    def test_a_sealed_import_is_the_plain_test_and_nothing_else_is_written(self):
+        bank = self.write("bank.xml", moodle_bank())
+        plain, sealed = os.path.join(self.work, "plain"), os.path.join(self.work, "sealed")
+        self.assertEqual(self.run_import(bank, plain).returncode, 1)
+        run = subprocess.run([IMPORT, "--seal", "2", bank, sealed], input="jw\nоц\n", capture_output=True,
+                             encoding="utf-8", timeout=60)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertEqual(os.listdir(sealed), ["Test.kvt"])
+        for password in ("jw", "оц"):
+            opened = subprocess.run([CHECK, "--json", "--seed", "3", os.path.join(sealed, "Test.kvt")],
+                                    input=password + "\n", capture_output=True, encoding="utf-8", timeout=60)
+            shown = subprocess.run([CHECK, "--json", "--seed", "3", os.path.join(plain, "Test.tst")],
+                                   capture_output=True, encoding="utf-8", timeout=60)
+            self.assertEqual(opened.returncode, 0, opened.stdout + opened.stderr)
+            self.assertEqual(json.loads(opened.stdout), json.loads(shown.stdout))
+        wrong = subprocess.run([CHECK, os.path.join(sealed, "Test.kvt")], input="JW\n", capture_output=True,
+                               encoding="utf-8", timeout=60)
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("Пароль не открывает запечатанный тест", wrong.stderr)
+        again = subprocess.run([IMPORT, "--seal", "1", bank, sealed], input="jw\n", capture_output=True,
+                               encoding="utf-8", timeout=60)
+        self.assertEqual(again.returncode, 2)
+        self.assertIn("уже есть Test.kvt", again.stderr)
+
     def test_a_picture_claiming_more_pixels_than_the_program_shows_is_refused_before_decoding(self):
         bank = self.write("huge.xml", pictured_bank([("huge.png", png_claiming(30000, 30000))]))
         folder = os.path.join(self.work, "huge")
@@ -294,6 +318,54 @@ class ImportTool(unittest.TestCase):
         os.symlink(os.path.join(self.work, "elsewhere"), os.path.join(folder, "Test.tst"))
         self.assertEqual(self.run_import("--force", bank, folder).returncode, 2)
         self.assertFalse(os.path.exists(os.path.join(self.work, "elsewhere")), "never written through a link")
+
+    def test_categories_become_sections_and_the_banks_shuffle_the_tests(self):
+        gift = GIFT + "\n$CATEGORY: $course$/top/Математика\n\n::Сумма::2 + 3 = ? {=5 ~6 ~7}\n\n" \
+            "::Разность::7 - 4 = ? {=3 ~2 ~4}\n"
+        folder = os.path.join(self.work, "sections")
+        run = self.run_import("--ask-per-category", "2", "--ask-in", "Математика=1", self.write("bank.gift", gift.encode()),
+                              folder)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("Раздел «Информатика»: вопросов 4, задаётся 2.", run.stdout)
+        self.assertIn("Раздел «Математика»: вопросов 2, задаётся 1.", run.stdout)
+        report = self.check(folder)
+        self.assertEqual(report["askCount"], 3)
+        self.assertEqual([(s["title"], s["questions"], s["asks"]) for s in report["options"]["sections"]],
+                         [("Информатика", [1, 2, 3, 4], 2), ("Математика", [5, 6], 1)])
+        self.assertEqual(report["options"]["mistakes"], [])
+        self.assertFalse(report["options"]["shuffleAnswers"])
+        self.assertEqual(report["warnings"], [])
+        with open(os.path.join(folder, "Test.opt"), "rb") as options:
+            self.assertTrue(options.read().startswith(b"\xef\xbb\xbf# "))
+
+        xml = pictured_bank([]).replace(b"</quiz>", (
+            '<question type="multichoice"><name><text>Порядок</text></name><questiontext format="html"><text>'
+            'Что больше?</text></questiontext><shuffleanswers>1</shuffleanswers>'
+            '<answer fraction="100"><text>Три</text></answer><answer fraction="0"><text>Два</text></answer>'
+            '<answer fraction="0"><text>Ни один из ответов</text></answer></question></quiz>').encode())
+        run = self.run_import("--force", self.write("bank.xml", xml), folder)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("Ответы перемешиваются (Test.opt).", run.stdout)
+        report = json.loads(subprocess.run([CHECK, "--json", "--seed", "4", os.path.join(folder, "Test.tst")],
+                                           capture_output=True, encoding="utf-8", timeout=60).stdout)
+        self.assertEqual(report["options"]["sections"], [])
+        self.assertTrue(report["options"]["shuffleAnswers"])
+        self.assertEqual(report["options"]["answerOrders"][0][2], 3, "the pinned answer stays last")
+
+        # A bank that neither shuffles nor has sections leaves no options file behind.
+        self.assertEqual(self.run_import("--force", self.write("bank.txt", AIKEN.encode()), folder).returncode, 0)
+        self.assertFalse(os.path.exists(os.path.join(folder, "Test.opt")))
+        self.assertNotIn("options", self.check(folder))
+
+    def test_an_options_file_is_replaced_only_when_forced(self):
+        folder = os.path.join(self.work, "test")
+        os.makedirs(folder)
+        self.write("test/Test.opt", b"old")
+        bank = self.write("bank.txt", AIKEN.encode())
+        run = self.run_import(bank, folder)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("уже есть Test.opt", run.stderr)
+        self.assertEqual(self.run_import("--ask", "1", "--ask-in", "x=1", bank, folder).returncode, 2)
 
     def test_guides_report_is_what_the_tool_says_of_its_example(self):
         with open(os.path.join(DOCS, "author.md"), encoding="utf-8") as guide:

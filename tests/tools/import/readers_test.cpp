@@ -2,6 +2,7 @@
 // question the bank holds.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,10 @@ const ReaderCase kAiken[] = {
      "NUMBERING: 123\nQ\nA) x\nпродолжение\nB) y\nLABEL: z\nANSWER: A\n",
      {{kMC, "", "Q", {{"x", 100}, {"y", 0}}, false,
        {"строка 1 «NUMBERING: 123»", "строка 4 «продолжение»", "строка 6 «LABEL: z»"}}}},
+    {"a setting after an answer line is the ended question's, whatever comes next",
+     "Q1\nA) a\nB) b\nANSWER: A\nNUMBERING: 123\n\nQ2\nA) c\nB) d\n",
+     {{kMC, "", "Q1", {{"a", 100}, {"b", 0}}, false, {"строка 5 «NUMBERING: 123»"}},
+      {kBROKEN, "", "Q2", {}, false, {}, "", "нет строки «ANSWER"}}},
 };
 
 class AikenTest : public testing::TestWithParam<ReaderCase> {};
@@ -272,6 +277,26 @@ TEST(DecodeInput, TellsUtf8FromWindows1251) {
   EXPECT_EQ(import::DecodeInput("\xC0\xE1"), "Аб");                       // Windows-1251
   EXPECT_EQ(import::DecodeInput(std::string("\xFF\xFE\x10\x04", 4)), "А");  // UTF-16 with its mark
   EXPECT_EQ(import::DecodeInput("plain"), "plain");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoodleXml, ShuffleAnswersAsTheBankSaysIt) {
+  const struct {
+    const char* element;
+    std::optional<bool> shuffle;
+  } rows[] = {{"<shuffleanswers>1</shuffleanswers>", true}, {"<shuffleanswers>true</shuffleanswers>", true},
+              {"<shuffleanswers>0</shuffleanswers>", false}, {"<shuffleanswers>false</shuffleanswers>", false},
+              {"<shuffleanswers>maybe</shuffleanswers>", std::nullopt}, {"", std::nullopt}};
+  for (const auto& row : rows) {
+    const SourceBank bank = import::ReadMoodleXml(
+        Quiz(std::string("<question type=\"multichoice\"><name><text>S</text></name>") + row.element +
+             "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer></question>"));
+    ASSERT_EQ(bank.questions.size(), 1u);
+    EXPECT_EQ(bank.questions[0].shuffleAnswers, row.shuffle) << row.element;
+  }
 }
 
 }  // namespace

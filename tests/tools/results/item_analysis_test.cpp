@@ -304,3 +304,77 @@ TEST(TestKeyFile, TheKeyIsReadOnlyFromTheVeryTest) {
   }
   std::filesystem::remove_all(folder);
 }
+
+#include "analysis_html.h"
+
+namespace {
+
+// The small class drawn from two sections: questions 1 and 2 from «Алгебра»,
+// question 3 from «Геометрия»; each student saw the answers in an order of
+// their own. By hand:
+//   Алгебра: points 3, 2, 2, 1, 0 = 8 over 5 attempts, mean 1.6; the most
+//            per attempt 1 + 2 = 3; share 8 of 15 = 53.33 %.
+//   Геометрия: points 1, 0, 1, 0, 0 = 2, mean 0.4; the most 1; share 40 %.
+std::vector<Attempt> SectionedClass() {
+  std::vector<Attempt> attempts = SmallClass();
+  int shown = 0;
+  for (Attempt& a : attempts)
+    for (records::RecordedQuestion& q : a.questions) {
+      q.section = q.number < 3 ? "Алгебра" : "Геометрия";
+      q.shown = 1 + shown++ % 3;
+    }
+  return attempts;
+}
+
+TEST(ItemAnalysis, PerSectionFiguresAsWorkedOutByHand) {
+  const TestAnalysis test = AnalyseTest(SectionedClass(), &kKey);
+  ASSERT_EQ(test.sections.size(), 2u);
+  const SectionAnalysis& algebra = test.sections[0];
+  EXPECT_EQ(algebra.title, "Алгебра");
+  EXPECT_EQ(algebra.attempts, 5);
+  EXPECT_EQ(algebra.questions, (std::vector<int>{1, 2}));
+  EXPECT_DOUBLE_EQ(algebra.meanPoints, 1.6);
+  EXPECT_DOUBLE_EQ(algebra.meanHighest, 3);
+  ASSERT_TRUE(algebra.share);
+  EXPECT_NEAR(*algebra.share, 53.333333, 1e-5);
+  const SectionAnalysis& geometry = test.sections[1];
+  EXPECT_EQ(geometry.title, "Геометрия");
+  EXPECT_EQ(geometry.questions, (std::vector<int>{3}));
+  EXPECT_DOUBLE_EQ(geometry.meanPoints, 0.4);
+  EXPECT_DOUBLE_EQ(geometry.meanHighest, 1);
+  EXPECT_DOUBLE_EQ(*geometry.share, 40);
+  EXPECT_TRUE(AnalyseTest(SmallClass(), &kKey).sections.empty()) << "a test without sections has none";
+}
+
+// Each student saw the answers elsewhere on screen; the counts stay those of
+// the file's answers, as the class without a shuffle gives them.
+TEST(ItemAnalysis, DistractorCountsStayInTheFilesNumberingWhateverWasShown) {
+  const TestAnalysis shuffled = AnalyseTest(SectionedClass(), &kKey);
+  const TestAnalysis plain = AnalyseTest(SmallClass(), &kKey);
+  for (std::size_t i = 0; i < plain.questions.size(); ++i)
+    for (const AnswerChoice& c : plain.questions[i].choices) {
+      const AnswerChoice& same = Choice(shuffled.questions[i], c.answer);
+      EXPECT_EQ(std::make_tuple(same.all, same.upper, same.lower), std::make_tuple(c.all, c.upper, c.lower))
+          << "question " << plain.questions[i].number << " answer " << c.answer;
+    }
+  EXPECT_EQ(Choice(shuffled.questions[2], 2).all, 2);
+}
+
+TEST(ItemAnalysis, TheReportGroupsTheQuestionsBySection) {
+  const std::string html = AnalysisHtml(AnalyseTest(SectionedClass(), &kKey));
+  const std::size_t table = html.find("<h4>Разделы</h4>");
+  const std::size_t algebra = html.find("<h4>Раздел «Алгебра»</h4>");
+  const std::size_t geometry = html.find("<h4>Раздел «Геометрия»</h4>");
+  ASSERT_NE(table, std::string::npos);
+  ASSERT_NE(algebra, std::string::npos);
+  ASSERT_NE(geometry, std::string::npos);
+  EXPECT_LT(table, algebra);
+  EXPECT_LT(html.find("id=\"item-2\""), geometry);
+  EXPECT_GT(html.find("id=\"item-3\""), geometry);
+  EXPECT_NE(html.find("<td>Алгебра</td><td>1, 2</td><td>5</td><td>1,60</td><td>3,00</td><td>53,33 %</td>"),
+            std::string::npos)
+      << html.substr(table, 600);
+  EXPECT_EQ(AnalysisHtml(AnalyseTest(SmallClass(), &kKey)).find("Раздел"), std::string::npos);
+}
+
+}  // namespace

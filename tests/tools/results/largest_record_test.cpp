@@ -10,6 +10,7 @@
 #include "records/record_json.h"
 #include "run/continuation.h"
 #include "testdata/bank.h"
+#include "testdata/options.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ records::Record AtTheBounds() {
     r.questions.push_back({position, position, Longest(kQuestionTextCapacity),
                            position < kMaxQuestions ? kMaxAnswers : 0,
                            position < kMaxQuestions ? Longest(kAnswerTextCapacity) : "", 255});
+    // Shuffled answers and a section's title, of more bytes than any title has.
+    r.questions.back().shown = position < kMaxQuestions ? kMaxAnswers : 0;
+    r.questions.back().section = Longest(kMaxSectionTitle);
+    r.answerOrders.push_back({8, 7, 6, 5, 4, 3, 2, 1});
   }
   r.onScreen = kMaxQuestions;
   r.secondsUsed = records::kMaxRecordedCount;

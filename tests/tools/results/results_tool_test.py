@@ -160,7 +160,7 @@ class Room(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
 
-        for option in ("--csv", "--html"):
+        for option in ("--csv", "--html", "--xlsx", "--pdf"):
             with self.subTest(option=option):
                 reports = os.path.join(self.work, "reports" + option)
                 os.mkdir(reports)
@@ -729,8 +729,8 @@ class OddFolders(unittest.TestCase):
             ("gone.json", lambda path: os.symlink("nothing-here.json", path),
              "это символическая ссылка в никуда, пропущена."),
             ("socket.json", self.make_socket, "это не обычный файл, пропущен."),
-            ("big.json", lambda path: write(os.path.dirname(path), "big.json", " " * (4 * 1024 * 1024 + 1)),
-             "он больше 4 МБ, пропущен."),
+            ("big.json", lambda path: write(os.path.dirname(path), "big.json", " " * (1024 * 1024 + 1)),
+             "он больше 1 МБ, пропущен."),
         ]
         for number, (name, make, said) in enumerate(cases):
             with self.subTest(name):

@@ -111,6 +111,14 @@ TEST_F(TestFolderTest, EachUnusableFolderIsNamedWithItsReason) {
          return std::optional(folder.string());
        },
        "Файл Test.tst в папке «{}» из параметра TestFolder нельзя прочесть: это папка, а не файл."},
+      {"a sealed test closed to the student",
+       [](TestFolderTest& t) {
+         const fs::path folder = t.Folder("sealed-secret");
+         Touch(folder / "Test.kvt");
+         fs::permissions(folder / "Test.kvt", fs::perms::owner_write);
+         return std::optional(folder.string());
+       },
+       "Файл Test.kvt в папке «{}» из параметра TestFolder нельзя прочесть: нет права на чтение."},
       {"Test.tst a link to a device",
        [](TestFolderTest& t) {
          const fs::path folder = t.Folder("device");
@@ -132,6 +140,18 @@ TEST_F(TestFolderTest, EachUnusableFolderIsNamedWithItsReason) {
     }
     EXPECT_EQ(problem.value_or("(entered)"), expected);
   }
+}
+
+TEST_F(TestFolderTest, EntersAFolderWithASealedTestInsteadOfTestTst) {
+  const fs::path folder = Folder("sealed");
+  Touch(folder / "Test.kvt");
+  std::optional<std::string> problem;
+  {
+    AsStudent student;
+    problem = EnterTestFolder(folder.string());
+  }
+  EXPECT_EQ(problem, std::nullopt);
+  EXPECT_EQ(fs::current_path(), folder);
 }
 
 TEST_F(TestFolderTest, EntersTheFolderWhateverTheCaseOfTestTst) {
