@@ -44,8 +44,7 @@ Cell DurationCell(std::optional<long> seconds);
 // when it is no such time.
 Cell DateCell(const std::string& time);
 
-// A sheet's rows are made twice, as they are needed: first to measure the
-// columns, then to write them.
+// A sheet's rows are made as they are written.
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> title;  // lines above the header
