@@ -4,7 +4,8 @@
 // room of a few hundred attempts with all that makes the difference: copies
 // in another folder, earlier versions, branches, doubtful copies, records
 // under another attempt's name, records without an id, attempts that
-// started in the same second, damaged files and question texts that differ.
+// started in the same second, damaged files, and question texts and sections
+// that differ.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -72,7 +73,12 @@ records::Record Drawn(std::mt19937& random, int n) {
     const int score = answer == 1 ? 1 + static_cast<int>(random() % 2) : 0;
     // The same question's text now and then differs: which one is shown depends on the order.
     const std::string text = "Вопрос " + std::to_string(number) + (random() % 3 == 0 ? " (иначе)" : "");
-    r.questions.push_back({p, number, text, answer, "ответ", score});
+    records::RecordedQuestion asked{p, number, text, answer, "ответ", score};
+    // Test 0 is drawn in sections, a question's title now and then another: which
+    // stands, and in which order the sections do, depends on the order too.
+    if (test == 0)
+      asked.section = std::string(number <= 4 ? "Начало" : "Конец") + (random() % 4 == 0 ? " (иначе)" : "");
+    r.questions.push_back(asked);
     r.points += score;
     r.rightAnswers = r.rightAnswers.value_or(0) + (score > 0 ? 1 : 0);
   }
