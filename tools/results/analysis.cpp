@@ -175,7 +175,8 @@ void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
     bySection[q.section] += q.score;
     const auto [section, isNew] = sections_.try_emplace(q.section);
     auto& [firstOrder, firstAt] = section->second.first;
-    if (isNew || std::tie(order, i) < std::tie(firstOrder, firstAt)) section->second.first = {order, i};
+    if (isNew || std::tie(order, i) < std::tie(firstOrder, firstAt))
+      section->second.first = {order, i};
   }
   for (const auto& [title, points] : bySection) {
     SectionSums& sums = sections_.find(std::string(title))->second;
@@ -185,7 +186,9 @@ void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
   for (std::size_t i = 0; i < a.questions.size(); ++i) {
     const records::RecordedQuestion& q = a.questions[i];
     Question& t = questions_[q.number];
-    const auto earlier = [&](const auto& from) { return !from || std::tie(order, i) < std::tie(from->first, from->second); };
+    const auto earlier = [&](const auto& from) {
+      return !from || std::tie(order, i) < std::tie(from->first, from->second);
+    };
     if (!q.text.empty() && earlier(t.textFrom)) {
       t.text = q.text;
       t.textFrom.emplace(order, i);

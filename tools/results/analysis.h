@@ -114,7 +114,8 @@ class ItemTally {
   struct Question {
     std::string text;
     std::string section;
-    std::optional<std::pair<ReportOrder, std::size_t>> textFrom, sectionFrom;  // the attempt and position that gave them
+    // The attempt and position that gave them.
+    std::optional<std::pair<ReportOrder, std::size_t>> textFrom, sectionFrom;
     Sums x, y;  // its score and the rest of the total
     long long xy = 0;
     int observedHighest = 0;
@@ -134,7 +135,8 @@ class ItemTally {
   struct SectionSums {
     long attempts = 0;
     long long points = 0;
-    std::pair<ReportOrder, std::size_t> first;  // where it was first asked, which orders the sections
+    // Where it was first asked, which orders the sections.
+    std::pair<ReportOrder, std::size_t> first;
   };
   std::map<std::string, SectionSums> sections_;
 };

@@ -328,20 +328,28 @@ int main(int argc, char** argv) {
   WriteAttemptTable(report, [](std::string_view piece) { std::cout << piece; });
   if (!options.csv.empty())
     all = WriteReport(options.csv, [&](const auto& put) { WriteAttemptCsv(report, put); }) && all;
-  const std::map<std::string, TestKey> keys = analysed ? TestKeysOf(report.testFiles) : std::map<std::string, TestKey>();
+  const std::map<std::string, TestKey> keys =
+      analysed ? TestKeysOf(report.testFiles) : std::map<std::string, TestKey>();
   if (!options.html.empty())
-    all = WriteReport(options.html, [&](const auto& put) { WriteAttemptHtml(report, keys, put); }) && all;
-  const std::map<std::string, TestAnalysis> analyses =
-      !options.xlsx.empty() || !options.pdf.empty() ? AnalysesOf(report, keys) : std::map<std::string, TestAnalysis>();
+    all =
+        WriteReport(options.html, [&](const auto& put) { WriteAttemptHtml(report, keys, put); }) &&
+        all;
+  const std::map<std::string, TestAnalysis> analyses = !options.xlsx.empty() || !options.pdf.empty()
+                                                           ? AnalysesOf(report, keys)
+                                                           : std::map<std::string, TestAnalysis>();
   if (!options.xlsx.empty())
-    all = WriteReport(options.xlsx, [&](const auto& put) { WriteAttemptWorkbook(report, analyses, put); }) && all;
+    all = WriteReport(options.xlsx,
+                      [&](const auto& put) { WriteAttemptWorkbook(report, analyses, put); }) &&
+          all;
   if (!options.pdf.empty()) {
     std::string problem;
     const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
     if (!problem.empty())
       std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
-    all = WriteReport(options.pdf, [&](const auto& put) { WriteResultSheets(report, analyses, heading, put); }) &&
-          all;
+    all =
+        WriteReport(options.pdf,
+                    [&](const auto& put) { WriteResultSheets(report, analyses, heading, put); }) &&
+        all;
   }
   return all ? 0 : 1;
 }

@@ -300,7 +300,8 @@ std::string Clock(std::optional<long> seconds) {
 
 std::vector<std::string> CsvColumns(bool continued) { return WithContinued(CsvHeader, continued); }
 
-std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report, const std::map<std::string, TestKey>& keys) {
+std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report,
+                                               const std::map<std::string, TestKey>& keys) {
   std::map<std::string, TestAnalysis> analyses;
   for (const auto& [sha, test] : report.tests) {
     const auto key = keys.find(sha);

@@ -28,7 +28,8 @@ void WriteAttemptTable(const ReportData& report, const ReportSink& out);
 
 // Per SHA-256 the analysis of each test's counted attempts, with the key of
 // its file when it is at hand: what the workbook and the printed sheets give.
-std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report, const std::map<std::string, TestKey>& keys);
+std::map<std::string, TestAnalysis> AnalysesOf(const ReportData& report,
+                                               const std::map<std::string, TestKey>& keys);
 
 // With a byte-order mark, ";" between fields and CR LF line ends: what
 // spreadsheets in a Russian locale open without asking.

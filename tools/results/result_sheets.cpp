@@ -233,7 +233,8 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
   return platform::ParseTextSetting(settings.text, platform::kSchoolHeadingKey).value_or("");
 }
 
-void WriteResultSheets(const ReportData& report, const std::map<std::string, TestAnalysis>& analyses,
+void WriteResultSheets(const ReportData& report,
+                       const std::map<std::string, TestAnalysis>& analyses,
                        const std::string& heading, const ReportSink& out) {
   // Qt lays out text only in a GUI application, and the report runs where no
   // display may be (over ssh, from cron): it draws offscreen.
@@ -303,6 +304,7 @@ void WriteResultSheets(const ReportData& report, const std::map<std::string, Tes
 std::string ResultSheetsPdf(const std::vector<Attempt>& attempts, const std::string& heading) {
   const ReportData report = ReportOf(attempts);
   std::string pdf;
-  WriteResultSheets(report, AnalysesOf(report, {}), heading, [&](std::string_view piece) { pdf += piece; });
+  WriteResultSheets(report, AnalysesOf(report, {}), heading,
+                    [&](std::string_view piece) { pdf += piece; });
   return pdf;
 }

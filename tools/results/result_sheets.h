@@ -19,7 +19,8 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
 // (with its analysis by SHA-256), and the attempts of a test by group,
 // surname and start; handed to out a page at a time. Throws
 // platform::EWriteError when the document cannot be made.
-void WriteResultSheets(const ReportData& report, const std::map<std::string, TestAnalysis>& analyses,
+void WriteResultSheets(const ReportData& report,
+                       const std::map<std::string, TestAnalysis>& analyses,
                        const std::string& heading, const ReportSink& out);
 
 // The same, whole, of attempts at hand in their order (as OncePerAttempt

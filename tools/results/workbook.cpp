@@ -53,12 +53,15 @@ struct TestOf {
   const TestAnalysis* analysis;
 };
 
-std::vector<TestOf> TestsOf(const ReportData& report, const std::map<std::string, TestAnalysis>& analyses) {
+std::vector<TestOf> TestsOf(const ReportData& report,
+                            const std::map<std::string, TestAnalysis>& analyses) {
   std::vector<TestOf> tests;
   for (const auto& [sha, analysis] : analyses) {
-    const auto first = std::find_if(report.rows.begin(), report.rows.end(),
-                                    [&](const ReportRow& a) { return a.testSha256 == sha && a.counted(); });
-    tests.push_back({sha, first == report.rows.end() ? std::string() : std::string(first->testName), &analysis});
+    const auto first =
+        std::find_if(report.rows.begin(), report.rows.end(),
+                     [&](const ReportRow& a) { return a.testSha256 == sha && a.counted(); });
+    tests.push_back({sha, first == report.rows.end() ? std::string() : std::string(first->testName),
+                     &analysis});
   }
   return tests;
 }
@@ -155,7 +158,8 @@ Sheet AnswersSheet(const TestOf& test, std::size_t place) {
 
 }  // namespace
 
-void WriteAttemptWorkbook(const ReportData& report, const std::map<std::string, TestAnalysis>& analyses,
+void WriteAttemptWorkbook(const ReportData& report,
+                          const std::map<std::string, TestAnalysis>& analyses,
                           const ReportSink& out) {
   const std::vector<TestOf> tests = TestsOf(report, analyses);
   const bool continued = report.continued;

@@ -19,5 +19,6 @@ inline constexpr const char* kAnswersSheet = "Ответы ";
 // The workbook of the report's rows as the CSV has them and each test's
 // analysis by SHA-256, handed to out once it is whole; throws
 // platform::EWriteError when it cannot be made.
-void WriteAttemptWorkbook(const ReportData& report, const std::map<std::string, TestAnalysis>& analyses,
+void WriteAttemptWorkbook(const ReportData& report,
+                          const std::map<std::string, TestAnalysis>& analyses,
                           const ReportSink& out);

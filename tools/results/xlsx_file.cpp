@@ -265,7 +265,8 @@ Cell DateCell(const std::string& time) {
   return cell;
 }
 
-void WriteWorkbook(const std::vector<Sheet>& sheets, const std::function<void(std::string_view)>& out) {
+void WriteWorkbook(const std::vector<Sheet>& sheets,
+                   const std::function<void(std::string_view)>& out) {
   const QTemporaryDir scratch(QDir::tempPath() + "/kvarel-results-XXXXXX");
   if (!scratch.isValid()) throw platform::EWriteError("нет временной папки для рабочей книги.");
   const std::string path = scratch.filePath("report.xlsx").toStdString();

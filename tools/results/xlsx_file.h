@@ -56,4 +56,5 @@ struct Sheet {
 // Writes the workbook in a scratch folder, a row at a time, then hands its
 // bytes to out a piece at a time; throws platform::EWriteError when it cannot
 // be made.
-void WriteWorkbook(const std::vector<Sheet>& sheets, const std::function<void(std::string_view)>& out);
+void WriteWorkbook(const std::vector<Sheet>& sheets,
+                   const std::function<void(std::string_view)>& out);
