@@ -80,14 +80,33 @@ void RefuseAllButAFile(const std::string& path) {
 // Writes bytes under a temporary name in path's folder, then renames it over
 // path. The temporary name is hidden, so that nothing that reads the folder
 // takes a scrap for a file.
-void ReplaceFile(const std::string& path, std::string_view bytes, const FileModes& modes, std::string_view prefix) {
+void ReplaceFile(const std::string& path, const ByteProducer& produce, const FileModes& modes,
+                 std::string_view prefix) {
   if (modes.refuseLink) RefuseAllButAFile(path);
   const std::string folder = FolderOf(path);
   std::string temporary = folder + "/" + std::string(prefix) + "XXXXXX";
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) Fail(folder, errno);
   try {
-    if (::fchmod(file.get(), modes.file) != 0 || !WriteAll(file.get(), bytes)) Fail(path, errno);
+    if (::fchmod(file.get(), modes.file) != 0) Fail(path, errno);
+    // Written in large pieces; after a failed write the rest is only let pass.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string pending;
+    int error = 0;
+    const auto flush = [&] {
+      if (error == 0 && !WriteAll(file.get(), pending)) error = errno;
+      pending.clear();
+    };
+    produce([&](std::string_view bytes) {
+      if (pending.size() + bytes.size() < kPiece) {
+        pending += bytes;
+        return;
+      }
+      flush();
+      if (error == 0 && !WriteAll(file.get(), bytes)) error = errno;
+    });
+    flush();
+    if (error != 0) Fail(path, error);
     if (::fsync(file.get()) != 0 || !file.Close()) Fail(path, errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(path, errno);
   } catch (...) {
@@ -131,7 +150,12 @@ void CheckPrivateFolder(int fd, const std::string& folder) {
 
 void WriteFileDurably(const std::string& path, std::string_view bytes, const FileModes& modes,
                       std::string_view temporaryPrefix) {
-  ReplaceFile(path, bytes, modes, temporaryPrefix);
+  ReplaceFile(path, [bytes](const auto& put) { put(bytes); }, modes, temporaryPrefix);
+}
+
+void WriteFileDurably(const std::string& path, const ByteProducer& produce, const FileModes& modes,
+                      std::string_view temporaryPrefix) {
+  ReplaceFile(path, produce, modes, temporaryPrefix);
 }
 
 void RemoveTemporaries(int folder, std::string_view temporaryPrefix) {

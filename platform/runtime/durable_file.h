@@ -4,6 +4,7 @@
 // the new one, never a torn file. Records and settings alike are written here.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,14 @@ inline constexpr std::string_view kTemporaryPrefix = ".kvarel-";
 // Replaces path with bytes atomically and durably, the file with modes.file.
 // The folder must be there already.
 void WriteFileDurably(const std::string& path, std::string_view bytes,
+                      const FileModes& modes = kPrivateFiles, std::string_view temporaryPrefix = kTemporaryPrefix);
+
+// Hands its argument the bytes a piece at a time.
+using ByteProducer = std::function<void(const std::function<void(std::string_view)>& put)>;
+
+// The same, the bytes made while they are written: a file too large to be
+// held whole in memory.
+void WriteFileDurably(const std::string& path, const ByteProducer& produce,
                       const FileModes& modes = kPrivateFiles, std::string_view temporaryPrefix = kTemporaryPrefix);
 
 // Removes from the open folder what a write under temporaryPrefix left when

@@ -55,7 +55,8 @@ std::optional<int> AlphaQuestionCount(const std::map<int, ItemTally::Sums>& byAs
 }
 
 // Of the attempts counted by total, those above the border and those below.
-std::pair<long, long> Halves(const std::map<long, long>& byTotal, double median) {
+template <typename Counts>
+std::pair<long, long> Halves(const Counts& byTotal, double median) {
   long upper = 0, lower = 0;
   for (const auto& [total, n] : byTotal) {
     if (total > median) upper += n;
@@ -147,7 +148,16 @@ void Alpha(TestAnalysis& test, const std::map<int, ItemTally::Question>& questio
 
 }  // namespace
 
-void ItemTally::Add(const Attempt& a) {
+void TotalCounts::Add(long total) {
+  const auto at = std::lower_bound(counts_.begin(), counts_.end(), total,
+                                   [](const std::pair<long, long>& count, long t) { return count.first < t; });
+  if (at != counts_.end() && at->first == total)
+    ++at->second;
+  else
+    counts_.insert(at, {total, 1});
+}
+
+void ItemTally::Add(const Attempt& a, const ReportOrder& order) {
   long total = 0;
   for (const records::RecordedQuestion& q : a.questions) total += q.score;
   ++attempts_;
@@ -156,41 +166,61 @@ void ItemTally::Add(const Attempt& a) {
   // Alpha stands on the attempts that answered all they were asked.
   const bool whole = a.asked >= 0 && a.questions.size() == static_cast<std::size_t>(a.asked);
   if (whole) totalsByAsked_[a.asked].Add(total);
-  std::map<std::string, long long> bySection;
-  for (const records::RecordedQuestion& q : a.questions) {
+  // Each section's points once per attempt, and where it was first asked:
+  // attempts come in any order, the sections stand in the order of the report.
+  std::map<std::string_view, long long> bySection;
+  for (std::size_t i = 0; i < a.questions.size(); ++i) {
+    const records::RecordedQuestion& q = a.questions[i];
     if (q.section.empty()) continue;
-    if (!sections_.count(q.section) && !bySection.count(q.section)) sectionOrder_.push_back(q.section);
     bySection[q.section] += q.score;
+    const auto [section, isNew] = sections_.try_emplace(q.section);
+    auto& [firstOrder, firstAt] = section->second.first;
+    if (isNew || std::tie(order, i) < std::tie(firstOrder, firstAt))
+      section->second.first = {order, i};
   }
   for (const auto& [title, points] : bySection) {
-    ++sections_[title].attempts;
-    sections_[title].points += points;
+    SectionSums& sums = sections_.find(std::string(title))->second;
+    ++sums.attempts;
+    sums.points += points;
   }
-  for (const records::RecordedQuestion& q : a.questions) {
+  for (std::size_t i = 0; i < a.questions.size(); ++i) {
+    const records::RecordedQuestion& q = a.questions[i];
     Question& t = questions_[q.number];
-    if (t.text.empty()) t.text = q.text;
-    if (t.section.empty()) t.section = q.section;
+    const auto earlier = [&](const auto& from) {
+      return !from || std::tie(order, i) < std::tie(from->first, from->second);
+    };
+    if (!q.text.empty() && earlier(t.textFrom)) {
+      t.text = q.text;
+      t.textFrom.emplace(order, i);
+    }
+    if (!q.section.empty() && earlier(t.sectionFrom)) {
+      t.section = q.section;
+      t.sectionFrom.emplace(order, i);
+    }
     t.x.Add(q.score);
     t.y.Add(total - q.score);
     t.xy += static_cast<long long>(q.score) * (total - q.score);
     t.observedHighest = std::max(t.observedHighest, q.score);
     Answer& answer = t.answers[q.answer];
     answer.score = std::max(answer.score.value_or(q.score), q.score);
-    ++answer.byTotal[total];
-    ++t.seenByTotal[total];
+    answer.byTotal.Add(total);
+    t.seenByTotal.Add(total);
     if (whole) t.byAsked[a.asked].Add(q.score);
   }
 }
 
 void ItemTally::Sections(TestAnalysis& test) const {
-  for (const std::string& title : sectionOrder_) {
-    const SectionSums& sums = sections_.at(title);
+  std::vector<std::pair<std::pair<ReportOrder, std::size_t>, const std::string*>> ordered;
+  for (const auto& [title, sums] : sections_) ordered.emplace_back(sums.first, &title);
+  std::sort(ordered.begin(), ordered.end());
+  for (const auto& [first, title] : ordered) {
+    const SectionSums& sums = sections_.at(*title);
     SectionAnalysis section;
-    section.title = title;
+    section.title = *title;
     section.attempts = sums.attempts;
     long long highest = 0;
     for (const QuestionAnalysis& q : test.questions)
-      if (q.section == title) {
+      if (q.section == *title) {
         section.questions.push_back(q.number);
         highest += static_cast<long long>(q.highest) * q.seen;
       }
@@ -245,23 +275,8 @@ TestAnalysis ItemTally::Result(const TestKey* key) const {
 
 TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key) {
   ItemTally tally;
-  for (const Attempt& a : counted) tally.Add(a);
+  for (std::size_t i = 0; i < counted.size(); ++i) tally.Add(counted[i], {i, {}, {}, 0});
   return tally.Result(key);
-}
-
-bool Counted(const Attempt& attempt) { return attempt.finished && attempt.doubts.empty(); }
-
-std::map<std::string, TestAnalysis> AnalyseTests(const std::vector<Attempt>& attempts,
-                                                 const std::map<std::string, TestKey>& keys) {
-  std::map<std::string, ItemTally> tallies;
-  for (const Attempt& a : attempts)
-    if (Counted(a)) tallies[a.testSha256].Add(a);
-  std::map<std::string, TestAnalysis> analyses;
-  for (const auto& [sha, tally] : tallies) {
-    const auto key = keys.find(sha);
-    analyses.emplace(sha, tally.Result(key == keys.end() ? nullptr : &key->second));
-  }
-  return analyses;
 }
 
 std::vector<std::string> FlagTexts(const QuestionAnalysis& q) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attempt.h"
@@ -74,6 +75,19 @@ struct TestAnalysis {
   std::string alphaMissing;  // why alpha is not given
 };
 
+// How many attempts have each total, in order of total. Looked up for every
+// answer of every attempt, among a few dozen totals: side by side in memory,
+// which a tree's nodes are not.
+class TotalCounts {
+ public:
+  void Add(long total);
+  auto begin() const { return counts_.begin(); }
+  auto end() const { return counts_.end(); }
+
+ private:
+  std::vector<std::pair<long, long>> counts_;
+};
+
 // The sums the figures are made of, taken one attempt at a time: per
 // question and answer a count per total (the halves are known only once the
 // median is), per count of questions asked the sums Cronbach's alpha needs.
@@ -81,8 +95,9 @@ struct TestAnalysis {
 // attempts.
 class ItemTally {
  public:
-  // An attempt of the test that counts: finished and in no doubt.
-  void Add(const Attempt& counted);
+  // An attempt of the test that counts: finished and in no doubt. Attempts
+  // come in any order; a question's text is the first given by order.
+  void Add(const Attempt& counted, const ReportOrder& order);
   // The key, when the test file is at hand, says each question's highest
   // score and every answer's.
   TestAnalysis Result(const TestKey* key) const;
@@ -94,16 +109,18 @@ class ItemTally {
   };
   struct Answer {
     std::optional<int> score;  // the highest a record gave it
-    std::map<long, long> byTotal;
+    TotalCounts byTotal;
   };
   struct Question {
     std::string text;
     std::string section;
+    // The attempt and position that gave them.
+    std::optional<std::pair<ReportOrder, std::size_t>> textFrom, sectionFrom;
     Sums x, y;  // its score and the rest of the total
     long long xy = 0;
     int observedHighest = 0;
     std::map<int, Answer> answers;
-    std::map<long, long> seenByTotal;
+    TotalCounts seenByTotal;
     std::map<int, Sums> byAsked;  // over the attempts that answered all they were asked
   };
 
@@ -118,21 +135,14 @@ class ItemTally {
   struct SectionSums {
     long attempts = 0;
     long long points = 0;
+    // Where it was first asked, which orders the sections.
+    std::pair<ReportOrder, std::size_t> first;
   };
   std::map<std::string, SectionSums> sections_;
-  std::vector<std::string> sectionOrder_;
 };
 
 // The same over the counted attempts of one test.
 TestAnalysis AnalyseTest(const std::vector<Attempt>& counted, const TestKey* key);
-
-// An attempt the figures count: finished and in no doubt.
-bool Counted(const Attempt& attempt);
-
-// Per SHA-256 the analysis of each test's counted attempts, with the key of
-// its file when it is at hand: what the workbook and the printed sheets give.
-std::map<std::string, TestAnalysis> AnalyseTests(const std::vector<Attempt>& attempts,
-                                                 const std::map<std::string, TestKey>& keys);
 
 // The flags' texts, "мало ответов" when there are too few to raise any.
 std::vector<std::string> FlagTexts(const QuestionAnalysis& question);

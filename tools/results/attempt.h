@@ -31,6 +31,18 @@ std::optional<Attempt> ReadAttempt(std::string_view bytes, std::string& error);
 using AttemptKeyType = std::tuple<std::string, std::string, std::string>;
 AttemptKeyType AttemptKey(const Attempt& attempt);
 
+// Where an attempt stands in a report: by start, then by key, then as the
+// copies of one attempt came; attempts given in an order of their own go by
+// their place in it first. Reports are made from many files at once, so
+// whatever depends on order (which text of a question is shown) goes by it.
+struct ReportOrder {
+  std::size_t given = 0;
+  std::string started;
+  AttemptKeyType key;
+  std::size_t copy = 0;
+  auto operator<=>(const ReportOrder&) const = default;
+};
+
 // The same record, wherever it was found: every field read is equal.
 bool SameRecord(const Attempt& x, const Attempt& y);
 

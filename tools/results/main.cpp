@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "attempt.h"
-#include "doubts.h"
-#include "every_core.h"
+#include "gather.h"
 #include "platform/runtime/durable_file.h"
 #include "platform/runtime/regular_file.h"
 #include "platform/runtime/settings.h"
-#include "record_files.h"
 #include "report.h"
 #include "result_sheets.h"
 #include "room_main.h"
@@ -279,42 +277,20 @@ bool RoomSettingsOf(const Options& options, RoomOptions& room) {
   return true;
 }
 
-struct FileRead {
-  std::optional<Attempt> attempt;
-  std::string error;
-};
-
-FileRead ReadOne(const FoundFile& file) {
-  FileRead read;
-  const RecordBytes bytes = ReadRecordFile(file, kMaxRecordBytes);
-  if (!bytes.error.empty()) {
-    read.error = bytes.error;
-    return read;
-  }
-  read.attempt = ReadAttempt(bytes.bytes, read.error);
-  if (read.attempt) read.attempt->files = {file.path};
-  return read;
-}
-
-// Each result in its file's place.
-std::vector<FileRead> ReadAll(const std::vector<FoundFile>& files) {
-  std::vector<FileRead> reads(files.size());
-  OnEveryCore(files.size(), [&](std::size_t i) { reads[i] = ReadOne(files[i]); });
-  return reads;
-}
-
 // Whole or not at all, as the live page: a report that cannot be made or
 // written leaves the previous one as it was.
-bool WriteReport(const std::string& file, const std::function<std::string()>& make) {
-  std::string bytes;
+bool WriteReport(const std::string& file, const platform::ByteProducer& produce) {
   try {
-    bytes = make();
-  } catch (const platform::EWriteError& failure) {
-    std::cerr << "kvarel-results: отчёт не записан: «" << file << "»: " << failure.what() << "\n";
-    return false;
-  }
-  try {
-    platform::WriteFileDurably(file, bytes, platform::kReadableFiles);
+    platform::WriteFileDurably(
+        file,
+        [&](const auto& put) {
+          try {
+            produce(put);
+          } catch (const platform::EWriteError& failure) {
+            throw platform::EWriteError("«" + file + "»: " + failure.what());
+          }
+        },
+        platform::kReadableFiles);
     return true;
   } catch (const platform::EWriteError& failure) {
     std::cerr << "kvarel-results: отчёт не записан: " << failure.what() << "\n";
@@ -337,49 +313,43 @@ int main(int argc, char** argv) {
     if (!RoomSettingsOf(options, room)) return 2;
     return WatchRoom(room);
   }
-  const FoundRecords found = FindRecords(options.paths);
-  bool all = found.passedOver.empty();
-  for (const std::string& passedOver : found.passedOver)
-    std::cerr << "kvarel-results: " << passedOver << "\n";
-  std::vector<FileRead> reads = ReadAll(found.files);
-  std::vector<Attempt> attempts;
-  for (std::size_t i = 0; i < found.files.size(); ++i) {
-    if (reads[i].attempt) {
-      attempts.push_back(std::move(*reads[i].attempt));
-    } else {
-      std::cerr << "kvarel-results: " << found.files[i].path << ": " << reads[i].error
-                << ", пропущен.\n";
-      all = false;
-    }
-  }
-  attempts = OncePerAttempt(std::move(attempts));
-  for (const Attempt& a : attempts) {
-    if (a.doubts.empty()) continue;
-    std::cerr << "kvarel-results: " << Joined(a.files, ", ") << ": сомнительная попытка ("
+  const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
+  const GatheredRecords gathered = GatherRecords(options.paths, analysed);
+  const ReportData& report = gathered.report;
+  for (const std::string& note : gathered.notes) std::cerr << "kvarel-results: " << note << "\n";
+  bool all = gathered.notes.empty();
+  for (const ReportRow& a : report.rows) {
+    if (!a.doubtful()) continue;
+    std::cerr << "kvarel-results: " << Joined(a.files(), ", ") << ": сомнительная попытка ("
               << a.surname << ", " << a.group << ", станция " << a.station << ", начата "
-              << a.started << "): " << Joined(a.doubts, "; ") << ".\n";
+              << a.started << "): " << Joined(a.doubts(), "; ") << ".\n";
     all = false;
   }
-  std::cout << AttemptTable(attempts);
-  const bool analysed = !options.html.empty() || !options.xlsx.empty() || !options.pdf.empty();
-  const std::map<std::string, TestKey> keys =
-      analysed ? TestKeysOf(attempts) : std::map<std::string, TestKey>();
+  WriteAttemptTable(report, [](std::string_view piece) { std::cout << piece; });
   if (!options.csv.empty())
-    all = WriteReport(options.csv, [&] { return AttemptCsv(attempts); }) && all;
+    all = WriteReport(options.csv, [&](const auto& put) { WriteAttemptCsv(report, put); }) && all;
+  const std::map<std::string, TestKey> keys =
+      analysed ? TestKeysOf(report.testFiles) : std::map<std::string, TestKey>();
   if (!options.html.empty())
-    all = WriteReport(options.html, [&] { return AttemptHtml(attempts, keys); }) && all;
+    all =
+        WriteReport(options.html, [&](const auto& put) { WriteAttemptHtml(report, keys, put); }) &&
+        all;
   const std::map<std::string, TestAnalysis> analyses = !options.xlsx.empty() || !options.pdf.empty()
-                                                           ? AnalyseTests(attempts, keys)
+                                                           ? AnalysesOf(report, keys)
                                                            : std::map<std::string, TestAnalysis>();
   if (!options.xlsx.empty())
-    all = WriteReport(options.xlsx, [&] { return AttemptWorkbook(attempts, analyses); }) && all;
+    all = WriteReport(options.xlsx,
+                      [&](const auto& put) { WriteAttemptWorkbook(report, analyses, put); }) &&
+          all;
   if (!options.pdf.empty()) {
     std::string problem;
     const std::string heading = SchoolHeading(platform::SystemSettingsFile(), problem);
     if (!problem.empty())
       std::cerr << "kvarel-results: листы без заголовка школы: " << problem << "\n";
-    all = WriteReport(options.pdf, [&] { return ResultSheetsPdf(attempts, analyses, heading); }) &&
-          all;
+    all =
+        WriteReport(options.pdf,
+                    [&](const auto& put) { WriteResultSheets(report, analyses, heading, put); }) &&
+        all;
   }
   return all ? 0 : 1;
 }

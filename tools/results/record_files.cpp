@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -78,6 +79,7 @@ struct Closing {
 
 struct Walk {
   FoundRecords& found;
+  const std::function<void(FoundFile&&)>& take;
   std::vector<std::pair<dev_t, ino_t>> within;  // the folders open now, outermost first
   std::set<std::pair<dev_t, ino_t>> walked;
 
@@ -143,7 +145,7 @@ struct Walk {
     } else if (S_ISREG(info.st_mode)) {
       // Hidden files are none of the program's records.
       if (name.front() != '.' && std::filesystem::path(name).extension() == ".json")
-        found.files.push_back({child, false, StampOf(info)});
+        take({child, false, StampOf(info)});
     } else if (S_ISLNK(info.st_mode)) {
       PassOver(child, "это " + Link(folder, name.c_str()) + ", пропущена.");
     } else {
@@ -156,7 +158,15 @@ struct Walk {
 
 FoundRecords FindRecords(const std::vector<std::string>& paths) {
   FoundRecords found;
-  Walk walk{found, {}, {}};
+  const FoundRecords walked = WalkRecords(paths, [&](FoundFile&& file) { found.files.push_back(std::move(file)); });
+  found.passedOver = walked.passedOver;
+  found.unlisted = walked.unlisted;
+  return found;
+}
+
+FoundRecords WalkRecords(const std::vector<std::string>& paths, const std::function<void(FoundFile&&)>& take) {
+  FoundRecords found;
+  Walk walk{found, take, {}, {}};
   for (const std::string& path : paths) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
@@ -166,7 +176,7 @@ FoundRecords FindRecords(const std::vector<std::string>& paths) {
           Why(Missing(path, error) ? FileContents::Missing : FileContents::CannotOpen, error) +
               ", пропущен.");
     } else if (S_ISREG(info.st_mode)) {
-      found.files.push_back({path, true, StampOf(info)});
+      take({path, true, StampOf(info)});
     } else if (!S_ISDIR(info.st_mode)) {
       // Not even opened: opening a device may set it going.
       walk.PassOver(path, Why(FileContents::NotRegular, 0, info.st_mode & S_IFMT) + ", пропущен.");

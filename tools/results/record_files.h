@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct FoundRecords {
 };
 
 FoundRecords FindRecords(const std::vector<std::string>& paths);
+
+// The same walk, each file handed to take as it is found, in the same order,
+// and none kept in what it returns: a share of years holds many.
+FoundRecords WalkRecords(const std::vector<std::string>& paths, const std::function<void(FoundFile&&)>& take);
 
 struct RecordBytes {
   std::string bytes;

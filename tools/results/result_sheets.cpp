@@ -1,6 +1,6 @@
 #include "result_sheets.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "html_text.h"
@@ -26,7 +27,8 @@ namespace {
 struct LocalTime {
   std::string date, time;
 };
-LocalTime LocalTimeOf(const std::string& iso) {
+LocalTime LocalTimeOf(std::string_view record) {
+  const std::string iso(record);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute,
                   &second) != 6)
@@ -37,28 +39,28 @@ LocalTime LocalTimeOf(const std::string& iso) {
   return {date, time};
 }
 
-std::string Or(const std::string& text, const char* none) { return text.empty() ? none : text; }
+std::string Or(std::string_view text, const char* none) { return text.empty() ? none : std::string(text); }
 
 void Heading(Page& page, const std::string& school, const std::string& title) {
   if (!school.empty()) page.Line(school, Page::Sans(12, true), Qt::AlignHCenter, 4);
   page.Line(title, Page::Sans(16, true), Qt::AlignHCenter, 6);
 }
 
-std::string Ended(const Attempt& a) {
-  if (!a.finished) return "не завершена (последняя запись " + LocalTimeOf(a.updated).time + ")";
+std::string Ended(const ReportRow& a) {
+  if (!a.finished) return "не завершена (последняя запись " + LocalTimeOf(a.ended).time + ")";
   const LocalTime start = LocalTimeOf(a.started), end = LocalTimeOf(a.ended);
   // An attempt that ran past midnight says the day it ended.
   return end.date == start.date ? end.time : end.date + " " + end.time;
 }
 
-std::string ContinuedText(const Attempt& a) {
-  if (a.resumes.empty()) return "нет";
-  std::string text = "да, " + std::to_string(a.resumes.size()) + " раз";
-  if (const auto down = SecondsDown(a)) text += ", простой " + Clock(down);
+std::string ContinuedText(const ReportRow& a) {
+  if (a.resumes == 0) return "нет";
+  std::string text = "да, " + std::to_string(a.resumes) + " раз";
+  if (a.secondsDown) text += ", простой " + Clock(a.secondsDown);
   return text;
 }
 
-std::string ExtraText(const Attempt& a) {
+std::string ExtraText(const ReportRow& a) {
   return a.extraMinutes == 0 ? "нет" : std::to_string(a.extraMinutes) + " мин.";
 }
 
@@ -69,12 +71,12 @@ void Signature(Page& page, const std::string& who) {
   page.Rule(Page::kLabelWidth + 23, page.Width() - Page::kLabelWidth - 23);
 }
 
-void AttemptPage(Page& page, const std::string& school, const Attempt& a) {
+void AttemptPage(Page& page, const std::string& school, const ReportRow& a) {
   Heading(page, school, "Результат тестирования");
   const LocalTime start = LocalTimeOf(a.started);
   page.Row("Фамилия", Or(a.surname, "—"), Page::Sans(13, true));
   page.Row("Группа", Or(a.group, "—"));
-  page.Row("Тест", Or(TestName(a), "—"));
+  page.Row("Тест", Or(a.testName, "—"));
   page.Row("Дата", start.date);
   page.Row("Начало", start.time);
   page.Row("Окончание", Ended(a));
@@ -85,8 +87,8 @@ void AttemptPage(Page& page, const std::string& school, const Attempt& a) {
            a.rightAnswers ? std::to_string(*a.rightAnswers) : "запись не говорит");
   page.Row("Баллы", std::to_string(a.points));
   page.Row("Оценка", a.grade ? std::to_string(*a.grade) : "нет", Page::Sans(13, true));
-  page.Row("Затрачено времени", Or(Clock(SecondsTaken(a)), "—"));
-  if (a.finished) page.Row("Время вышло", TimedOut(a) ? "да" : "нет");
+  page.Row("Затрачено времени", Or(Clock(a.secondsTaken), "—"));
+  if (a.finished) page.Row("Время вышло", a.timedOut ? "да" : "нет");
   page.Row("Продолжена", ContinuedText(a));
   page.Row("Дополнительное время", ExtraText(a));
   page.Skip(2);
@@ -103,9 +105,9 @@ std::string Share(long n, long of) {
   return of == 0 ? "" : Decimal(100.0 * static_cast<double>(n) / of, 0) + " %";
 }
 
-void GradesChart(Page& page, const std::vector<const Attempt*>& counted) {
+void GradesChart(Page& page, const std::vector<const ReportRow*>& counted) {
   std::map<int, long> count;
-  for (const Attempt* a : counted)
+  for (const ReportRow* a : counted)
     if (a->grade) ++count[*a->grade];
   long most = 1;
   for (const auto& [grade, n] : count) most = std::max(most, n);
@@ -169,19 +171,19 @@ void HardestQuestions(Page& page, const TestAnalysis& test) {
 }
 
 struct TestSheets {
-  std::vector<const Attempt*> shown;    // not in doubt
-  std::vector<const Attempt*> counted;  // of those, finished
+  std::vector<const ReportRow*> shown;    // not in doubt
+  std::vector<const ReportRow*> counted;  // of those, finished
   long doubtful = 0;
 };
 
 void SummaryPage(Page& page, const std::string& school, const std::string& sha,
                  const TestSheets& sheets, const TestAnalysis* analysis) {
   Heading(page, school, "Сводка по классу");
-  const Attempt& first = *sheets.shown.front();
-  page.Row("Тест", Or(TestName(first), "—"));
+  const ReportRow& first = *sheets.shown.front();
+  page.Row("Тест", Or(first.testName, "—"));
   page.Row("SHA-256 теста", Or(sha, "нет"), Page::Mono(8));
   std::set<std::string> dates;
-  for (const Attempt* a : sheets.shown) dates.insert(LocalTimeOf(a->started).date);
+  for (const ReportRow* a : sheets.shown) dates.insert(LocalTimeOf(a->started).date);
   page.Row(dates.size() > 1 ? "Даты" : "Дата",
            Joined(std::vector<std::string>(dates.begin(), dates.end()), ", "));
   page.Row("Завершённых попыток", std::to_string(sheets.counted.size()));
@@ -201,7 +203,24 @@ void SummaryPage(Page& page, const std::string& school, const std::string& sha,
   HardestQuestions(page, *analysis);
 }
 
-bool InSheetOrder(const Attempt* x, const Attempt* y) {
+// Qt's writer writes to a device; this one hands every piece on as it comes.
+class PassingOn : public QIODevice {
+ public:
+  explicit PassingOn(const ReportSink& out) : out_(out) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    out_(std::string_view(data, static_cast<std::size_t>(size)));
+    return size;
+  }
+
+ private:
+  const ReportSink& out_;
+};
+
+bool InSheetOrder(const ReportRow* x, const ReportRow* y) {
   return std::tie(x->group, x->surname, x->started) < std::tie(y->group, y->surname, y->started);
 }
 
@@ -214,9 +233,9 @@ std::string SchoolHeading(const std::string& settingsFile, std::string& problem)
   return platform::ParseTextSetting(settings.text, platform::kSchoolHeadingKey).value_or("");
 }
 
-std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
-                            const std::map<std::string, TestAnalysis>& analyses,
-                            const std::string& heading) {
+void WriteResultSheets(const ReportData& report,
+                       const std::map<std::string, TestAnalysis>& analyses,
+                       const std::string& heading, const ReportSink& out) {
   // Qt lays out text only in a GUI application, and the report runs where no
   // display may be (over ssh, from cron): it draws offscreen.
   int argc = 1;
@@ -232,22 +251,21 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
     application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
   }
-  std::map<std::string, TestSheets> tests;
-  for (const Attempt& a : attempts) {
+  std::map<std::string_view, TestSheets> tests;
+  for (const ReportRow& a : report.rows) {
     TestSheets& test = tests[a.testSha256];
-    if (!a.doubts.empty()) {
+    if (a.doubtful()) {
       ++test.doubtful;
       continue;
     }
     test.shown.push_back(&a);
-    if (Counted(a)) test.counted.push_back(&a);
+    if (a.counted()) test.counted.push_back(&a);
   }
 
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
+  // Each page goes out as the next begins.
+  PassingOn device(out);
   {
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&device);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);
@@ -265,11 +283,11 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
     for (auto& [sha, test] : tests) {
       if (test.shown.empty()) continue;
       std::stable_sort(test.shown.begin(), test.shown.end(), InSheetOrder);
-      const auto analysis = analyses.find(sha);
+      const auto analysis = analyses.find(std::string(sha));
       next();
-      SummaryPage(page, heading, sha, test,
+      SummaryPage(page, heading, std::string(sha), test,
                   analysis == analyses.end() ? nullptr : &analysis->second);
-      for (const Attempt* a : test.shown) {
+      for (const ReportRow* a : test.shown) {
         next();
         AttemptPage(page, heading, *a);
       }
@@ -281,5 +299,12 @@ std::string ResultSheetsPdf(const std::vector<Attempt>& attempts,
     }
     painter.end();
   }
-  return bytes.toStdString();
+}
+
+std::string ResultSheetsPdf(const std::vector<Attempt>& attempts, const std::string& heading) {
+  const ReportData report = ReportOf(attempts);
+  std::string pdf;
+  WriteResultSheets(report, AnalysesOf(report, {}), heading,
+                    [&](std::string_view piece) { pdf += piece; });
+  return pdf;
 }

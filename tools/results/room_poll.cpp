@@ -10,10 +10,13 @@ void PollRoom(RoomWatcher& watcher, const std::vector<std::string>& paths, RoomM
   std::vector<std::size_t> toRead;
   for (std::size_t i = 0; i < wanted.size(); ++i)
     if (wanted[i]) toRead.push_back(i);
-  std::vector<SeenFile> seen(found.files.size());
+  std::vector<ParsedFile> seen(found.files.size());
+  // Parsed where read, on every core, and the bytes let go at once: a first
+  // poll reads the whole share.
   OnEveryCore(toRead.size(), [&](std::size_t k) {
-    seen[toRead[k]].read = ReadRecordFile(found.files[toRead[k]], kMaxRecordBytes);
+    const FoundFile& file = found.files[toRead[k]];
+    seen[toRead[k]].reading = ReadForRoom(ReadRecordFile(file, kMaxRecordBytes), file.path);
   });
   for (std::size_t i = 0; i < seen.size(); ++i) seen[i].file = std::move(found.files[i]);
-  watcher.Pass(seen, found, now);
+  watcher.PassParsed(seen, found, now);
 }

@@ -61,20 +61,35 @@ std::vector<bool> RoomWatcher::ToRead(const std::vector<FoundFile>& files) const
   return wanted;
 }
 
-void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& read, bool changed,
+RoomReading ReadForRoom(const RecordBytes& read, const std::string& path) {
+  RoomReading reading;
+  if (!read.error.empty()) {
+    reading.why = read.error;
+    return reading;
+  }
+  std::optional<Attempt> attempt = ReadAttempt(read.bytes, reading.why);
+  if (!attempt) {
+    reading.damaged = true;
+    return reading;
+  }
+  attempt->files = {path};
+  // The attempts are kept as long as the watch runs.
+  attempt->questions.clear();
+  attempt->questions.shrink_to_fit();
+  reading.attempt = std::make_shared<const Attempt>(std::move(*attempt));
+  return reading;
+}
+
+void RoomWatcher::Take(const std::string& path, Watched& w, const RoomReading& reading, bool changed,
                        RoomMoment now) {
-  std::string why = read.error;
-  std::optional<Attempt> attempt;
-  if (why.empty()) attempt = ReadAttempt(read.bytes, why);
+  const std::shared_ptr<const Attempt>& attempt = reading.attempt;
+  const std::string& why = reading.why;
   // Once more at the next pass: a copy written in place within one tick of
   // the file system's clock leaves the same stamp.
   w.readAgain = changed && passes_ > 0;
   if (attempt) {
-    attempt->files = {path};
-    // The tiles need no question texts, and the attempts are kept as long as the watch runs.
-    attempt->questions.clear();
     if (!w.good || !SameRecord(*w.good, *attempt)) {
-      w.good = std::move(attempt);
+      w.good = attempt;
       w.generation = ++generations_;
     }
     w.why.clear();
@@ -84,7 +99,7 @@ void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& r
   }
   if (w.why.empty()) w.failingSince = now;
   w.why = why;
-  w.damaged = read.error.empty();
+  w.damaged = reading.damaged;
   ++w.failedReads;
   // A copy caught half-written on a share is whole at the next pass; one that
   // still fails a poll interval later is called damaged.
@@ -95,15 +110,23 @@ void RoomWatcher::Take(const std::string& path, Watched& w, const RecordBytes& r
 
 void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& found,
                        RoomMoment now) {
+  std::vector<ParsedFile> parsed;
+  for (const SeenFile& seen : files)
+    parsed.push_back({seen.file, seen.read ? std::optional(ReadForRoom(*seen.read, seen.file.path)) : std::nullopt});
+  PassParsed(parsed, found, now);
+}
+
+void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRecords& found,
+                       RoomMoment now) {
   const std::uint64_t pass = passes_ + 1;
-  for (const SeenFile& seen : files) {
+  for (const ParsedFile& seen : files) {
     auto [it, isNew] = files_.try_emplace(seen.file.path);
     Watched& w = it->second;
     w.lastPass = pass;
-    if (!seen.read) continue;
+    if (!seen.reading) continue;
     const bool changed = isNew || w.stamp != seen.file.stamp;
     w.stamp = seen.file.stamp;
-    Take(seen.file.path, w, *seen.read, changed, now);
+    Take(seen.file.path, w, *seen.reading, changed, now);
   }
   // A file not found is gone, unless its folder could not be listed this time.
   const std::set<std::string> unlisted(found.unlisted.begin(), found.unlisted.end());
@@ -132,11 +155,11 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
     f.source = path;
     f.generation = w.generation;
     // Another copy of the same version is no change.
-    if (!isNew && SameRecord(f.latest, *w.good)) continue;
-    f.latest = *w.good;
+    if (!isNew && SameRecord(*f.latest, *w.good)) continue;
+    f.latest = w.good;
     f.changedAt = now;
     f.changedWhileWatching = !isNew || passes_ > 0;
-    f.writtenAt = WrittenAt(f.latest);
+    f.writtenAt = WrittenAt(*f.latest);
   }
 
   const std::set<std::string> saidBefore(passedOver_.begin(), passedOver_.end());
@@ -157,7 +180,7 @@ RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
   std::map<std::string, RoomTest> bySha;
   for (const auto& [key, f] : attempts_) {
     if (!f.present || !Shown(f, now, wallNow)) continue;
-    RoomTile tile = TileOf(f.latest, now - f.changedAt);
+    RoomTile tile = TileOf(*f.latest, now - f.changedAt);
     const Watched& source = files_.at(f.source);
     if (source.judged) tile.file = source.damaged ? RoomTile::Damaged : RoomTile::Unreadable;
     RoomTest& test = bySha[tile.testSha256];

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,24 @@ struct RoomSettings {
 struct SeenFile {
   FoundFile file;
   std::optional<RecordBytes> read;
+};
+
+// What a file read gave, as the watcher keeps it: the record without the
+// questions' texts, which no tile shows, shared by every place that holds it.
+struct RoomReading {
+  std::shared_ptr<const Attempt> attempt;  // nothing when it is no record
+  std::string why;                         // why not
+  bool damaged = false;                    // the bytes were read but are no record
+};
+
+// Parses what was read of the file at path; any thread may.
+RoomReading ReadForRoom(const RecordBytes& read, const std::string& path);
+
+// A file of one pass, its bytes already parsed (on every core, by the poll)
+// when the watcher asked for them.
+struct ParsedFile {
+  FoundFile file;
+  std::optional<RoomReading> reading;
 };
 
 // The attempts of one test: the same bytes, wherever its folder.
@@ -58,6 +77,8 @@ class RoomWatcher {
   // One pass. The files the walk could not list (found.unlisted) keep what
   // they showed before.
   void Pass(const std::vector<SeenFile>& files, const FoundRecords& found, RoomMoment now);
+  // The same, of files parsed already.
+  void PassParsed(const std::vector<ParsedFile>& files, const FoundRecords& found, RoomMoment now);
 
   // The page as of now; wallNow, the watcher's own wall clock, only tells
   // which ended attempts are older than --since by their records' times.
@@ -70,7 +91,7 @@ class RoomWatcher {
  private:
   struct Watched {
     FileStamp stamp;
-    std::optional<Attempt> good;   // the last version that read
+    std::shared_ptr<const Attempt> good;  // the last version that read
     std::uint64_t generation = 0;  // new whenever good changes, unique among all files
     std::string why;               // why the last reading failed; empty when it read
     bool damaged = false;          // the bytes were read but are no record
@@ -81,7 +102,7 @@ class RoomWatcher {
     std::uint64_t lastPass = 0;  // the last pass that found it
   };
   struct Followed {
-    Attempt latest;
+    std::shared_ptr<const Attempt> latest;
     std::string source;  // the file it was read from
     std::uint64_t generation = 0;
     RoomMoment changedAt{};
@@ -90,7 +111,7 @@ class RoomWatcher {
     bool present = false;  // some file holds it at the last pass
   };
 
-  void Take(const std::string& path, Watched& watched, const RecordBytes& read, bool changed,
+  void Take(const std::string& path, Watched& watched, const RoomReading& reading, bool changed,
             RoomMoment now);
   bool Shown(const Followed& followed, RoomMoment now, std::time_t wallNow) const;
 

@@ -1,7 +1,7 @@
 #include "test_key.h"
 
 #include <exception>
-#include <set>
+#include <utility>
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/digest.h"
@@ -36,12 +36,11 @@ std::optional<TestKey> ReadTestKey(const std::string& path, const std::string& s
   return key;
 }
 
-std::map<std::string, TestKey> TestKeysOf(const std::vector<Attempt>& attempts) {
+std::map<std::string, TestKey> TestKeysOf(const std::vector<std::pair<std::string, std::string>>& testFiles) {
   std::map<std::string, TestKey> keys;
-  std::set<std::pair<std::string, std::string>> tried;
-  for (const Attempt& a : attempts) {
-    if (keys.count(a.testSha256) || !tried.insert({a.testSha256, a.testPath}).second) continue;
-    if (auto key = ReadTestKey(a.testPath, a.testSha256)) keys.emplace(a.testSha256, std::move(*key));
+  for (const auto& [sha, path] : testFiles) {
+    if (keys.count(sha)) continue;
+    if (auto key = ReadTestKey(path, sha)) keys.emplace(sha, std::move(*key));
   }
   return keys;
 }

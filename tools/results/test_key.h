@@ -4,15 +4,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis.h"
-#include "attempt.h"
 
 // The file at path, read as the program reads a test (a regular file of
 // limited size, without waiting), when its bytes have this SHA-256; nothing
 // when it cannot be read, is another file or does not load.
 std::optional<TestKey> ReadTestKey(const std::string& path, const std::string& sha256);
 
-// Per SHA-256 the key of the first path of its attempts that holds that very test.
-std::map<std::string, TestKey> TestKeysOf(const std::vector<Attempt>& attempts);
+// Per SHA-256 the key of the first path that holds that very test, of the
+// SHA-256s and paths in the order their attempts give them.
+std::map<std::string, TestKey> TestKeysOf(const std::vector<std::pair<std::string, std::string>>& testFiles);

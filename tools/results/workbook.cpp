@@ -14,22 +14,28 @@
 namespace {
 
 // The attempts as the CSV has them, each value of its own kind.
-std::vector<Cell> AttemptCells(const Attempt& a, bool continued) {
-  const bool timedOut = TimedOut(a);
-  std::vector<Cell> cells = {
-      TextCell(a.surname),           TextCell(a.group),
-      TextCell(TestName(a)),         DateCell(a.started),
-      NumberCell(a.answered),        NumberCell(a.asked),
-      NumberCell(a.rightAnswers),    NumberCell(a.points),
-      NumberCell(a.grade),           TextCell(a.finished ? "да" : "нет"),
-      DurationCell(SecondsTaken(a)), a.finished ? TextCell(timedOut ? "да" : "нет") : Cell{},
-      TextCell(a.station),           DurationCell(records::SecondsLeft(a.timeLeft)),
-      TextCell(a.testSha256),        TextCell(Joined(a.doubts, "; "))};
+std::vector<Cell> AttemptCells(const ReportRow& a, bool continued) {
+  std::vector<Cell> cells = {TextCell(std::string(a.surname)),
+                             TextCell(std::string(a.group)),
+                             TextCell(std::string(a.testName)),
+                             DateCell(std::string(a.started)),
+                             NumberCell(a.answered),
+                             NumberCell(a.asked),
+                             NumberCell(a.rightAnswers),
+                             NumberCell(a.points),
+                             NumberCell(a.grade),
+                             TextCell(a.finished ? "да" : "нет"),
+                             DurationCell(a.secondsTaken),
+                             a.finished ? TextCell(a.timedOut ? "да" : "нет") : Cell{},
+                             TextCell(std::string(a.station)),
+                             DurationCell(a.secondsLeft),
+                             TextCell(std::string(a.testSha256)),
+                             TextCell(Joined(a.doubts(), "; "))};
   // A doubtful attempt's grade gets no colour, as in the HTML report.
-  if (a.doubts.empty() && a.grade) cells[8].colour = ColourOf(a.grade);
+  if (!a.doubtful() && a.grade) cells[8].colour = ColourOf(a.grade);
   if (continued) {
-    cells.push_back(a.resumes.empty() ? Cell{} : NumberCell(static_cast<double>(a.resumes.size())));
-    cells.push_back(DurationCell(SecondsDown(a)));
+    cells.push_back(a.resumes == 0 ? Cell{} : NumberCell(a.resumes));
+    cells.push_back(DurationCell(a.secondsDown));
     cells.push_back(a.extraMinutes == 0 ? Cell{} : NumberCell(a.extraMinutes));
   }
   return cells;
@@ -47,14 +53,15 @@ struct TestOf {
   const TestAnalysis* analysis;
 };
 
-std::vector<TestOf> TestsOf(const std::vector<Attempt>& attempts,
+std::vector<TestOf> TestsOf(const ReportData& report,
                             const std::map<std::string, TestAnalysis>& analyses) {
   std::vector<TestOf> tests;
   for (const auto& [sha, analysis] : analyses) {
-    const auto first = std::find_if(attempts.begin(), attempts.end(), [&](const Attempt& a) {
-      return a.testSha256 == sha && Counted(a);
-    });
-    tests.push_back({sha, TestName(*first), &analysis});
+    const auto first =
+        std::find_if(report.rows.begin(), report.rows.end(),
+                     [&](const ReportRow& a) { return a.testSha256 == sha && a.counted(); });
+    tests.push_back({sha, first == report.rows.end() ? std::string() : std::string(first->testName),
+                     &analysis});
   }
   return tests;
 }
@@ -151,18 +158,19 @@ Sheet AnswersSheet(const TestOf& test, std::size_t place) {
 
 }  // namespace
 
-std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
-                            const std::map<std::string, TestAnalysis>& analyses) {
-  const std::vector<TestOf> tests = TestsOf(attempts, analyses);
-  const bool continued = AnyContinued(attempts);
+void WriteAttemptWorkbook(const ReportData& report,
+                          const std::map<std::string, TestAnalysis>& analyses,
+                          const ReportSink& out) {
+  const std::vector<TestOf> tests = TestsOf(report, analyses);
+  const bool continued = report.continued;
   std::vector<Sheet> sheets = {
       {kAttemptsSheet,
        {},
        CsvColumns(continued),
-       attempts.size(),
-       [&](std::size_t r) { return AttemptCells(attempts[r], continued); }},
+       report.rows.size(),
+       [&](std::size_t r) { return AttemptCells(report.rows[r], continued); }},
       QuestionsSheet(tests),
       TestsSheet(tests)};
   for (std::size_t i = 0; i < tests.size(); ++i) sheets.push_back(AnswersSheet(tests[i], i + 1));
-  return WorkbookBytes(sheets);
+  WriteWorkbook(sheets, out);
 }

@@ -5,10 +5,9 @@
 // the answers chosen.
 #include <map>
 #include <string>
-#include <vector>
 
 #include "analysis.h"
-#include "attempt.h"
+#include "report.h"
 
 // The sheets' names, for the guide and the tests to find them by.
 inline constexpr const char* kAttemptsSheet = "Попытки";
@@ -17,7 +16,9 @@ inline constexpr const char* kTestsSheet = "Тесты";
 // Followed by the test's place in the sheet of tests: "Ответы 1", "Ответы 2", ...
 inline constexpr const char* kAnswersSheet = "Ответы ";
 
-// The workbook's bytes, of the attempts as the CSV has them and each test's
-// analysis by SHA-256; throws platform::EWriteError when it cannot be made.
-std::string AttemptWorkbook(const std::vector<Attempt>& attempts,
-                            const std::map<std::string, TestAnalysis>& analyses);
+// The workbook of the report's rows as the CSV has them and each test's
+// analysis by SHA-256, handed to out once it is whole; throws
+// platform::EWriteError when it cannot be made.
+void WriteAttemptWorkbook(const ReportData& report,
+                          const std::map<std::string, TestAnalysis>& analyses,
+                          const ReportSink& out);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 
@@ -43,23 +42,27 @@ std::size_t WidthOf(const Cell& cell) {
   }
 }
 
-// Wide enough for the longest cell, but no text runs wider than a screen.
-std::vector<double> ColumnWidths(const Sheet& sheet) {
-  std::vector<std::size_t> widths;
-  auto fit = [&](std::size_t column, std::size_t width) {
-    if (widths.size() <= column) widths.resize(column + 1, 0);
-    widths[column] = std::max(widths[column], width);
-  };
-  for (std::size_t c = 0; c < sheet.header.size(); ++c) fit(c, Characters(sheet.header[c]));
-  for (std::size_t r = 0; r < sheet.rows; ++r) {
-    const std::vector<Cell> cells = sheet.row(r);
-    for (std::size_t c = 0; c < cells.size(); ++c) fit(c, WidthOf(cells[c]));
+// Wide enough for the longest cell, but no text runs wider than a screen:
+// measured as the rows are written and set once they are, which the library
+// allows even when it keeps no row it has written.
+class ColumnWidths {
+ public:
+  void Fit(std::size_t column, std::size_t width) {
+    if (widths_.size() <= column) widths_.resize(column + 1, 0);
+    widths_[column] = std::max(widths_[column], width);
   }
-  std::vector<double> fitted;
-  for (std::size_t width : widths)
-    fitted.push_back(static_cast<double>(std::clamp<std::size_t>(width + 2, 6, 60)));
-  return fitted;
-}
+  lxw_error Set(lxw_worksheet* sheet) const {
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      const auto width = static_cast<double>(std::clamp<std::size_t>(widths_[c] + 2, 6, 60));
+      const auto column = static_cast<lxw_col_t>(c);
+      if (const lxw_error e = worksheet_set_column(sheet, column, column, width, nullptr)) return e;
+    }
+    return LXW_NO_ERROR;
+  }
+
+ private:
+  std::vector<std::size_t> widths_;
+};
 
 // The formats a workbook's cells take, made once per workbook.
 struct Formats {
@@ -159,11 +162,6 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const
 lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& formats) {
   lxw_worksheet* out = workbook_add_worksheet(book, sheet.name.c_str());
   if (!out) return LXW_ERROR_PARAMETER_VALIDATION;
-  const std::vector<double> widths = ColumnWidths(sheet);
-  for (std::size_t c = 0; c < widths.size(); ++c)
-    if (const lxw_error e = worksheet_set_column(out, static_cast<lxw_col_t>(c),
-                                                 static_cast<lxw_col_t>(c), widths[c], nullptr))
-      return e;
   // The header stays in sight however far the rows are scrolled.
   const auto headerRow = static_cast<lxw_row_t>(sheet.title.size());
   worksheet_freeze_panes(out, headerRow + 1, 0);
@@ -171,6 +169,7 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
   worksheet_set_landscape(out);
   worksheet_fit_to_pages(out, 1, 0);
   if (const lxw_error e = worksheet_repeat_rows(out, headerRow, headerRow)) return e;
+  ColumnWidths widths;
   lxw_row_t row = 0;
   auto write = [&](const std::vector<Cell>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c)
@@ -183,10 +182,14 @@ lxw_error WriteSheet(lxw_workbook* book, const Sheet& sheet, const Formats& form
     if (const lxw_error e = write(line)) return e;
   std::vector<Cell> header;
   for (const std::string& h : sheet.header) header.emplace_back(Cell::Header, h);
+  for (std::size_t c = 0; c < sheet.header.size(); ++c) widths.Fit(c, Characters(sheet.header[c]));
   if (const lxw_error e = write(header)) return e;
-  for (std::size_t r = 0; r < sheet.rows; ++r)
-    if (const lxw_error e = write(sheet.row(r))) return e;
-  return LXW_NO_ERROR;
+  for (std::size_t r = 0; r < sheet.rows; ++r) {
+    const std::vector<Cell> cells = sheet.row(r);
+    for (std::size_t c = 0; c < cells.size(); ++c) widths.Fit(c, WidthOf(cells[c]));
+    if (const lxw_error e = write(cells)) return e;
+  }
+  return widths.Set(out);
 }
 
 // Closes, and so frees, a workbook the writing left open when it threw.
@@ -216,13 +219,16 @@ lxw_error WriteWorkbookFile(const std::string& path, const std::string& scratch,
 }
 
 // The workbook is a whole file only when the library has closed it; written
-// in a folder of its own, its bytes then go where every report goes.
-std::string FileBytes(const std::string& path) {
+// in a folder of its own, its bytes then go where every report goes, a piece
+// at a time.
+void HandOn(const std::string& path, const std::function<void(std::string_view)>& out) {
   std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof())
-    throw platform::EWriteError("рабочую книгу не прочесть из временной папки.");
-  return bytes;
+  std::string piece(1 << 16, '\0');
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (in.gcount() > 0) out(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (!in.eof()) throw platform::EWriteError("рабочую книгу не прочесть из временной папки.");
 }
 
 }  // namespace
@@ -259,7 +265,8 @@ Cell DateCell(const std::string& time) {
   return cell;
 }
 
-std::string WorkbookBytes(const std::vector<Sheet>& sheets) {
+void WriteWorkbook(const std::vector<Sheet>& sheets,
+                   const std::function<void(std::string_view)>& out) {
   const QTemporaryDir scratch(QDir::tempPath() + "/kvarel-results-XXXXXX");
   if (!scratch.isValid()) throw platform::EWriteError("нет временной папки для рабочей книги.");
   const std::string path = scratch.filePath("report.xlsx").toStdString();
@@ -269,5 +276,5 @@ std::string WorkbookBytes(const std::vector<Sheet>& sheets) {
     if (why.empty() || why.back() != '.') why += '.';
     throw platform::EWriteError("рабочая книга не собрана: " + why);
   }
-  return FileBytes(path);
+  HandOn(path, out);
 }

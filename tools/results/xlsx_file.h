@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,7 @@ Cell DurationCell(std::optional<long> seconds);
 // when it is no such time.
 Cell DateCell(const std::string& time);
 
-// A sheet's rows are made twice, as they are needed: first to measure the
-// columns, then to write them.
+// A sheet's rows are made as they are written.
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> title;  // lines above the header
@@ -53,5 +53,8 @@ struct Sheet {
   std::function<std::vector<Cell>(std::size_t)> row;
 };
 
-// The workbook's bytes; throws platform::EWriteError when it cannot be made.
-std::string WorkbookBytes(const std::vector<Sheet>& sheets);
+// Writes the workbook in a scratch folder, a row at a time, then hands its
+// bytes to out a piece at a time; throws platform::EWriteError when it cannot
+// be made.
+void WriteWorkbook(const std::vector<Sheet>& sheets,
+                   const std::function<void(std::string_view)>& out);

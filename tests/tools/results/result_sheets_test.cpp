@@ -127,7 +127,7 @@ TEST(ResultSheets, EveryPageCarriesTheHeadingAndEachTestItsSummary) {
                                    Finished("Орлова", "7Б", two, 3),
                                    Finished("Иванова", "7А", one, 4)};
   const std::vector<PdfPage> pages =
-      PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), heading));
+      PagesOf(ResultSheetsPdf(attempts, heading));
   ASSERT_EQ(pages.size(), 5u) << "a summary and the attempts of each test";
   for (const PdfPage& page : pages)
     EXPECT_NE(Text(page).find("Гимназия № 1», г. Тверь"), std::string::npos);
@@ -136,7 +136,7 @@ TEST(ResultSheets, EveryPageCarriesTheHeadingAndEachTestItsSummary) {
   for (std::size_t i = 0; i < pages.size(); ++i)
     EXPECT_NE(Text(pages[i]).find(titles[i]), std::string::npos)
         << "page " << i + 1 << ": " << Text(pages[i]);
-  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, AnalyseTests(attempts, {}), "")).front())
+  EXPECT_EQ(Text(PagesOf(ResultSheetsPdf(attempts, "")).front())
                 .find("Гимназия"),
             std::string::npos);
 }
@@ -152,7 +152,7 @@ TEST(ResultSheets, TheLongestTextsARecordMayCarryLeaveTheSignaturesOnThePage) {
   a.station = endless;
   a.id = endless;
   a.testPath = "/srv/" + endless + "/Test.tst";
-  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf({a}, AnalyseTests({a}, {}), endless));
+  const std::vector<PdfPage> pages = PagesOf(ResultSheetsPdf({a}, endless));
   ASSERT_EQ(pages.size(), 2u);
   for (const PdfPage& page : pages) {
     for (const Word& w : page.words)
