@@ -1,12 +1,42 @@
 #include "room_watcher.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "records/record_json.h"
+
 namespace {
+
+std::uint64_t Mixed(std::uint64_t seed, std::uint64_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+std::uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+std::uint64_t KeyHash(const AttemptKeyType& key) {
+  return Mixed(Mixed(HashOf(std::get<0>(key)), HashOf(std::get<1>(key))), HashOf(std::get<2>(key)));
+}
+
+std::uint64_t StampHash(const FileStamp& s) {
+  std::uint64_t hash = s.device;
+  for (const std::uint64_t part :
+       {s.inode, static_cast<std::uint64_t>(s.size), static_cast<std::uint64_t>(s.modifiedNs),
+        static_cast<std::uint64_t>(s.changedNs)})
+    hash = Mixed(hash, part);
+  return hash;
+}
+
+// The record as its writer would write it again: equal for the same record.
+std::uint64_t FieldsHash(const Attempt& a) { return HashOf(records::RecordJson(a)); }
+
+std::tuple<bool, int, int, int> Progress(const Attempt& a) {
+  return {a.finished, a.claim, a.version, a.answered};
+}
 
 // The path itself or a path inside one of the folders: each of its
 // ancestors looked up, with and without the separator after it.
@@ -61,7 +91,8 @@ std::vector<bool> RoomWatcher::ToRead(const std::vector<FoundFile>& files) const
   return wanted;
 }
 
-RoomReading ReadForRoom(const RecordBytes& read, const std::string& path) {
+RoomReading ReadForRoom(const RecordBytes& read, const std::string& path,
+                        std::optional<std::int64_t> oldBefore) {
   RoomReading reading;
   if (!read.error.empty()) {
     reading.why = read.error;
@@ -76,6 +107,12 @@ RoomReading ReadForRoom(const RecordBytes& read, const std::string& path) {
   // The attempts are kept as long as the watch runs.
   attempt->questions.clear();
   attempt->questions.shrink_to_fit();
+  if (const std::optional<std::int64_t> written = oldBefore ? WrittenAt(*attempt) : std::nullopt;
+      written && *written < *oldBefore) {
+    reading.settled =
+        SettledRecord{KeyHash(AttemptKey(*attempt)), FieldsHash(*attempt), Progress(*attempt)};
+    return reading;
+  }
   reading.attempt = std::make_shared<const Attempt>(std::move(*attempt));
   return reading;
 }
@@ -117,28 +154,99 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
 }
 
 void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRecords& found,
-                       RoomMoment now) {
+                             RoomMoment now) {
+  Take(files, now);
+  EndPass(found, now);
+}
+
+std::optional<std::int64_t> RoomWatcher::OldBefore(std::time_t wallNow) const {
+  if (passes_ > 0) return std::nullopt;
+  return std::int64_t{wallNow} - settings_.since.count();
+}
+
+bool RoomWatcher::Settled(const FoundFile& file) {
+  const auto it = settled_.find(HashOf(file.path));
+  if (it == settled_.end() || it->second.stamp != StampHash(file.stamp)) return false;
+  it->second.lastPass = passes_ + 1;
+  return true;
+}
+
+void RoomWatcher::Settle(const std::string& path, const FileStamp& stamp,
+                         const SettledRecord& record) {
+  settled_[HashOf(path)] = {StampHash(stamp), record.key, passes_ + 1};
+  auto [it, isNew] = settledAttempts_.try_emplace(record.key);
+  SettledAttempt& a = it->second;
+  if (isNew || std::tie(a.progress, a.fields) < std::tie(record.progress, record.fields)) {
+    a.progress = record.progress;
+    a.fields = record.fields;
+  }
+}
+
+void RoomWatcher::Take(const std::vector<ParsedFile>& files, RoomMoment now) {
   const std::uint64_t pass = passes_ + 1;
   for (const ParsedFile& seen : files) {
+    if (seen.reading && seen.reading->settled) {
+      Settle(seen.file.path, seen.file.stamp, *seen.reading->settled);
+      continue;
+    }
     auto [it, isNew] = files_.try_emplace(seen.file.path);
     Watched& w = it->second;
     w.lastPass = pass;
     if (!seen.reading) continue;
+    if (const auto was = isNew ? settled_.find(HashOf(seen.file.path)) : settled_.end();
+        was != settled_.end()) {
+      w.settledKey = was->second.key;
+      settled_.erase(was);
+    }
     const bool changed = isNew || w.stamp != seen.file.stamp;
     w.stamp = seen.file.stamp;
     Take(seen.file.path, w, *seen.reading, changed, now);
   }
+}
+
+void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
+  const std::uint64_t pass = passes_ + 1;
   // A file not found is gone, unless its folder could not be listed this time.
   const std::set<std::string> unlisted(found.unlisted.begin(), found.unlisted.end());
   for (auto it = files_.begin(); it != files_.end();)
     it = it->second.lastPass != pass && !Within(it->first, unlisted) ? files_.erase(it)
                                                                      : std::next(it);
+  // A copy of a settled attempt that may count before its settled copies
+  // revives it; one further on (finished, or continued, or written on) leaves
+  // them settled, as they can no longer change which copy counts.
+  if (!settledAttempts_.empty())
+    for (const auto& [path, w] : files_) {
+      if (!w.good) continue;
+      AttemptKeyType key = AttemptKey(*w.good);
+      const std::uint64_t hash = KeyHash(key);
+      const auto settled = settledAttempts_.find(hash);
+      if (settled != settledAttempts_.end() && !(settled->second.progress < Progress(*w.good)))
+        reviving_.try_emplace(hash, std::move(key));
+    }
+  // A settled file has no path to tell whether an unlisted folder holds it:
+  // it stays while any folder does not list. The other copies of a revived
+  // attempt are read at the next pass.
+  for (auto it = settled_.begin(); it != settled_.end();)
+    it = (it->second.lastPass != pass && unlisted.empty()) || reviving_.count(it->second.key)
+             ? settled_.erase(it)
+             : std::next(it);
+  for (const auto& [hash, key] : reviving_) {
+    const SettledAttempt& was = settledAttempts_.at(hash);
+    if (auto [it, isNew] = attempts_.try_emplace(key); isNew) {
+      it->second.fields = was.fields;
+      it->second.changedAt = was.changedAt;
+      it->second.changedWhileWatching = was.changedWhileWatching;
+    }
+    settledAttempts_.erase(hash);
+  }
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
   for (const auto& entry : files_) {
     if (!entry.second.good) continue;
-    auto& slot = latest[AttemptKey(*entry.second.good)];
+    const AttemptKeyType key = AttemptKey(*entry.second.good);
+    if (!reviving_.empty() && reviving_.count(KeyHash(key))) continue;
+    auto& slot = latest[key];
     // Of two equal copies, one whose file still reads.
     if (!slot || WrittenBefore(*slot->second.good, *entry.second.good) ||
         (slot->second.judged && !entry.second.judged &&
@@ -155,7 +263,12 @@ void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRe
     f.source = path;
     f.generation = w.generation;
     // Another copy of the same version is no change.
-    if (!isNew && SameRecord(*f.latest, *w.good)) continue;
+    if (!isNew && !f.latest && f.fields == FieldsHash(*w.good)) {
+      f.latest = w.good;
+      f.writtenAt = WrittenAt(*f.latest);
+      continue;
+    }
+    if (!isNew && f.latest && SameRecord(*f.latest, *w.good)) continue;
     f.latest = w.good;
     f.changedAt = now;
     f.changedWhileWatching = !isNew || passes_ > 0;
@@ -166,6 +279,7 @@ void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRe
   for (const std::string& said : found.passedOver)
     if (!saidBefore.count(said)) news_.push_back(said);
   passedOver_ = found.passedOver;
+  reviving_.clear();
   passes_ = pass;
 }
 
@@ -197,7 +311,7 @@ RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
     return NaturalLess(x.name, y.name);
   });
   for (const auto& [path, w] : files_)
-    if (w.judged && !w.good) view.notes.push_back(path + ": " + w.why + ", пропущен.");
+    if (w.judged && !w.good && !w.settledKey) view.notes.push_back(path + ": " + w.why + ", пропущен.");
   view.notes.insert(view.notes.end(), passedOver_.begin(), passedOver_.end());
   return view;
 }
