@@ -176,6 +176,7 @@ void RoomWatcher::Settle(const std::string& path, const FileStamp& stamp,
   settled_[HashOf(path)] = {StampHash(stamp), record.key, passes_ + 1};
   auto [it, isNew] = settledAttempts_.try_emplace(record.key);
   SettledAttempt& a = it->second;
+  ++a.copies;
   if (isNew || std::tie(a.progress, a.fields) < std::tie(record.progress, record.fields)) {
     a.progress = record.progress;
     a.fields = record.fields;
@@ -196,6 +197,8 @@ void RoomWatcher::Take(const std::vector<ParsedFile>& files, RoomMoment now) {
     if (const auto was = isNew ? settled_.find(HashOf(seen.file.path)) : settled_.end();
         was != settled_.end()) {
       w.settledKey = was->second.key;
+      if (const auto a = settledAttempts_.find(w.settledKey); a != settledAttempts_.end())
+        --a->second.copies;
       settled_.erase(was);
     }
     const bool changed = isNew || w.stamp != seen.file.stamp;
@@ -211,41 +214,49 @@ void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
   for (auto it = files_.begin(); it != files_.end();)
     it = it->second.lastPass != pass && !Within(it->first, unlisted) ? files_.erase(it)
                                                                      : std::next(it);
-  // A copy of a settled attempt that may count before its settled copies
-  // revives it; one further on (finished, or continued, or written on) leaves
-  // them settled, as they can no longer change which copy counts.
+  // A settled file has no path to tell whether an unlisted folder holds it:
+  // it stays while any folder does not list.
+  for (auto it = settled_.begin(); it != settled_.end();) {
+    if (it->second.lastPass == pass || !unlisted.empty()) {
+      ++it;
+      continue;
+    }
+    if (const auto a = settledAttempts_.find(it->second.key); a != settledAttempts_.end())
+      --a->second.copies;
+    it = settled_.erase(it);
+  }
+  // A settled attempt read again is followed again. One whose other copies
+  // are settled still, and may count before this one, waits for them to be
+  // read at the next pass and stays as it was till then; one further on
+  // (finished, continued or written on) needs none of them.
+  std::set<std::uint64_t> waiting;
   if (!settledAttempts_.empty())
     for (const auto& [path, w] : files_) {
       if (!w.good) continue;
       AttemptKeyType key = AttemptKey(*w.good);
       const std::uint64_t hash = KeyHash(key);
       const auto settled = settledAttempts_.find(hash);
-      if (settled != settledAttempts_.end() && !(settled->second.progress < Progress(*w.good)))
-        reviving_.try_emplace(hash, std::move(key));
+      if (settled == settledAttempts_.end()) continue;
+      const SettledAttempt& was = settled->second;
+      if (was.copies > 0 && was.progress < Progress(*w.good)) continue;
+      if (was.copies > 0) waiting.insert(hash);
+      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew) {
+        it->second.fields = was.fields;
+        it->second.changedAt = was.changedAt;
+        it->second.changedWhileWatching = was.changedWhileWatching;
+      }
+      settledAttempts_.erase(settled);
     }
-  // A settled file has no path to tell whether an unlisted folder holds it:
-  // it stays while any folder does not list. The other copies of a revived
-  // attempt are read at the next pass.
-  for (auto it = settled_.begin(); it != settled_.end();)
-    it = (it->second.lastPass != pass && unlisted.empty()) || reviving_.count(it->second.key)
-             ? settled_.erase(it)
-             : std::next(it);
-  for (const auto& [hash, key] : reviving_) {
-    const SettledAttempt& was = settledAttempts_.at(hash);
-    if (auto [it, isNew] = attempts_.try_emplace(key); isNew) {
-      it->second.fields = was.fields;
-      it->second.changedAt = was.changedAt;
-      it->second.changedWhileWatching = was.changedWhileWatching;
-    }
-    settledAttempts_.erase(hash);
-  }
+  if (!waiting.empty())
+    for (auto it = settled_.begin(); it != settled_.end();)
+      it = waiting.count(it->second.key) ? settled_.erase(it) : std::next(it);
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
   for (const auto& entry : files_) {
     if (!entry.second.good) continue;
     const AttemptKeyType key = AttemptKey(*entry.second.good);
-    if (!reviving_.empty() && reviving_.count(KeyHash(key))) continue;
+    if (!waiting.empty() && waiting.count(KeyHash(key))) continue;
     auto& slot = latest[key];
     // Of two equal copies, one whose file still reads.
     if (!slot || WrittenBefore(*slot->second.good, *entry.second.good) ||
@@ -279,7 +290,6 @@ void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
   for (const std::string& said : found.passedOver)
     if (!saidBefore.count(said)) news_.push_back(said);
   passedOver_ = found.passedOver;
-  reviving_.clear();
   passes_ = pass;
 }
 

@@ -142,6 +142,7 @@ class RoomWatcher {
     std::tuple<bool, int, int, int> progress;
     RoomMoment changedAt{};
     bool changedWhileWatching = false;
+    int copies = 0;  // settled files that hold it
   };
   struct Followed {
     std::shared_ptr<const Attempt> latest;
@@ -168,9 +169,6 @@ class RoomWatcher {
   // file of one is never read again.
   std::unordered_map<std::uint64_t, SettledFile> settled_;
   std::unordered_map<std::uint64_t, SettledAttempt> settledAttempts_;
-  // Settled attempts a copy of which has changed at this pass: their other
-  // copies are read at the next one, and until then the page keeps them as they were.
-  std::map<std::uint64_t, AttemptKeyType> reviving_;
   std::vector<std::string> passedOver_;
   std::vector<std::string> news_;
   std::uint64_t passes_ = 0;
