@@ -34,6 +34,9 @@ std::uint64_t StampHash(const FileStamp& s) {
 // The record as its writer would write it again: equal for the same record.
 std::uint64_t FieldsHash(const Attempt& a) { return HashOf(records::RecordJson(a)); }
 
+// A settled file read at this pass, a whole record now.
+constexpr std::uint64_t kReadAgain = ~std::uint64_t{0};
+
 std::tuple<bool, int, int, int> Progress(const Attempt& a) {
   return {a.finished, a.claim, a.version, a.answered};
 }
@@ -165,22 +168,16 @@ std::optional<std::int64_t> RoomWatcher::OldBefore(std::time_t wallNow) const {
 }
 
 bool RoomWatcher::Settled(const FoundFile& file) {
-  const auto it = settled_.find(HashOf(file.path));
-  if (it == settled_.end() || it->second.stamp != StampHash(file.stamp)) return false;
-  it->second.lastPass = passes_ + 1;
+  SettledFile* settled = settled_.Find(HashOf(file.path));
+  if (!settled || settled->stamp != StampHash(file.stamp)) return false;
+  settled->lastPass = passes_ + 1;
   return true;
 }
 
 void RoomWatcher::Settle(const std::string& path, const FileStamp& stamp,
                          const SettledRecord& record) {
-  settled_[HashOf(path)] = {StampHash(stamp), record.key, passes_ + 1};
-  auto [it, isNew] = settledAttempts_.try_emplace(record.key);
-  SettledAttempt& a = it->second;
-  ++a.copies;
-  if (isNew || std::tie(a.progress, a.fields) < std::tie(record.progress, record.fields)) {
-    a.progress = record.progress;
-    a.fields = record.fields;
-  }
+  settled_.Add(HashOf(path), {StampHash(stamp), record.key, passes_ + 1});
+  settledAttempts_.Add(record.key, {record.fields, record.progress, 1});
 }
 
 void RoomWatcher::Take(const std::vector<ParsedFile>& files, RoomMoment now) {
@@ -194,12 +191,10 @@ void RoomWatcher::Take(const std::vector<ParsedFile>& files, RoomMoment now) {
     Watched& w = it->second;
     w.lastPass = pass;
     if (!seen.reading) continue;
-    if (const auto was = isNew ? settled_.find(HashOf(seen.file.path)) : settled_.end();
-        was != settled_.end()) {
-      w.settledKey = was->second.key;
-      if (const auto a = settledAttempts_.find(w.settledKey); a != settledAttempts_.end())
-        --a->second.copies;
-      settled_.erase(was);
+    if (SettledFile* was = isNew ? settled_.Find(HashOf(seen.file.path)) : nullptr) {
+      w.settledKey = was->key;
+      if (SettledAttempt* a = settledAttempts_.Find(w.settledKey)) --a->copies;
+      was->lastPass = kReadAgain;
     }
     const bool changed = isNew || w.stamp != seen.file.stamp;
     w.stamp = seen.file.stamp;
@@ -214,42 +209,44 @@ void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
   for (auto it = files_.begin(); it != files_.end();)
     it = it->second.lastPass != pass && !Within(it->first, unlisted) ? files_.erase(it)
                                                                      : std::next(it);
+  // Of copies of one settled attempt the one that counts, as WrittenBefore
+  // has it but for the last update.
+  settledAttempts_.Sort([](SettledAttempt& kept, const SettledAttempt& added) {
+    if (std::tie(kept.progress, kept.fields) < std::tie(added.progress, added.fields))
+      kept.progress = added.progress, kept.fields = added.fields;
+    kept.copies += added.copies;
+  });
+  settled_.Sort([](SettledFile& kept, const SettledFile& added) { kept = added; });
   // A settled file has no path to tell whether an unlisted folder holds it:
   // it stays while any folder does not list.
-  for (auto it = settled_.begin(); it != settled_.end();) {
-    if (it->second.lastPass == pass || !unlisted.empty()) {
-      ++it;
-      continue;
-    }
-    if (const auto a = settledAttempts_.find(it->second.key); a != settledAttempts_.end())
-      --a->second.copies;
-    it = settled_.erase(it);
-  }
+  settled_.EraseIf([&](const RoomHashTable<SettledFile>::Entry& e) {
+    if (e.value.lastPass == kReadAgain) return true;
+    if (e.value.lastPass == pass || !unlisted.empty()) return false;
+    if (SettledAttempt* a = settledAttempts_.Find(e.value.key)) --a->copies;
+    return true;
+  });
   // A settled attempt read again is followed again. One whose other copies
   // are settled still, and may count before this one, waits for them to be
   // read at the next pass and stays as it was till then; one further on
   // (finished, continued or written on) needs none of them.
-  std::set<std::uint64_t> waiting;
-  if (!settledAttempts_.empty())
+  std::set<std::uint64_t> waiting, followed;
+  if (!settledAttempts_.Empty())
     for (const auto& [path, w] : files_) {
       if (!w.good) continue;
       AttemptKeyType key = AttemptKey(*w.good);
       const std::uint64_t hash = KeyHash(key);
-      const auto settled = settledAttempts_.find(hash);
-      if (settled == settledAttempts_.end()) continue;
-      const SettledAttempt& was = settled->second;
-      if (was.copies > 0 && was.progress < Progress(*w.good)) continue;
-      if (was.copies > 0) waiting.insert(hash);
-      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew) {
-        it->second.fields = was.fields;
-        it->second.changedAt = was.changedAt;
-        it->second.changedWhileWatching = was.changedWhileWatching;
-      }
-      settledAttempts_.erase(settled);
+      const SettledAttempt* was = followed.count(hash) ? nullptr : settledAttempts_.Find(hash);
+      if (!was || (was->copies > 0 && was->progress < Progress(*w.good))) continue;
+      if (was->copies > 0) waiting.insert(hash);
+      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew) it->second.fields = was->fields;
+      followed.insert(hash);
     }
-  if (!waiting.empty())
-    for (auto it = settled_.begin(); it != settled_.end();)
-      it = waiting.count(it->second.key) ? settled_.erase(it) : std::next(it);
+  if (!followed.empty()) {
+    settledAttempts_.EraseIf(
+        [&](const RoomHashTable<SettledAttempt>::Entry& e) { return followed.count(e.hash) > 0; });
+    settled_.EraseIf(
+        [&](const RoomHashTable<SettledFile>::Entry& e) { return waiting.count(e.value.key) > 0; });
+  }
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;

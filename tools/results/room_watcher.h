@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "attempt.h"
 #include "record_files.h"
+#include "room_hash_table.h"
 #include "room_tile.h"
 
 // The watcher's monotonic clock, from any start.
@@ -130,18 +130,18 @@ class RoomWatcher {
     std::uint64_t lastPass = 0;  // the last pass that found it
     std::uint64_t settledKey = 0;  // it held a settled record before it changed
   };
-  // A file whose record is settled: only what tells whether it changed.
+  // A file whose record is settled, by its path hashed: only what tells
+  // whether it changed.
   struct SettledFile {
     std::uint64_t stamp = 0;  // hashed
     std::uint64_t key = 0;
     std::uint64_t lastPass = 0;
   };
-  // A settled attempt: what its Followed would say, without the record.
+  // A settled attempt, by its key hashed: what tells its latest record again.
+  // Only the first pass settles, so it never changed while watched.
   struct SettledAttempt {
     std::uint64_t fields = 0;
     std::tuple<bool, int, int, int> progress;
-    RoomMoment changedAt{};
-    bool changedWhileWatching = false;
     int copies = 0;  // settled files that hold it
   };
   struct Followed {
@@ -167,8 +167,8 @@ class RoomWatcher {
   std::map<AttemptKeyType, Followed> attempts_;
   // Records no page can show any more, by hashed path and key; an unchanged
   // file of one is never read again.
-  std::unordered_map<std::uint64_t, SettledFile> settled_;
-  std::unordered_map<std::uint64_t, SettledAttempt> settledAttempts_;
+  RoomHashTable<SettledFile> settled_;
+  RoomHashTable<SettledAttempt> settledAttempts_;
   std::vector<std::string> passedOver_;
   std::vector<std::string> news_;
   std::uint64_t passes_ = 0;
