@@ -1,9 +1,10 @@
 #pragma once
-// A table by 64-bit hash in one sorted block, for what the room keeps of
-// every record of a share of years: each entry costs its own bytes alone.
+// A table by 64-bit hash, sorted, for what the room keeps of every record of
+// a share of years: in blocks, so that each entry costs its own bytes alone
+// and growing never holds two copies of the table.
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 template <typename Value>
 class RoomHashTable {
@@ -14,7 +15,7 @@ class RoomHashTable {
   };
 
   // Added in any order, found once Sort has merged them: merge(kept, added)
-  // folds an entry into one of the same hash.
+  // folds an entry into one of the same hash, in whichever order they come.
   void Add(std::uint64_t hash, const Value& value) {
     entries_.push_back({hash, value});
     sorted_ = false;
@@ -23,8 +24,8 @@ class RoomHashTable {
   template <typename Merge>
   void Sort(const Merge& merge) {
     if (sorted_) return;
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& x, const Entry& y) { return x.hash < y.hash; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i)
       if (kept > 0 && entries_[kept - 1].hash == entries_[i].hash)
@@ -43,7 +44,9 @@ class RoomHashTable {
                                      [](const Entry& e, std::uint64_t h) { return e.hash < h; });
     return it != entries_.end() && it->hash == hash ? &it->value : nullptr;
   }
-  const Value* Find(std::uint64_t hash) const { return const_cast<RoomHashTable*>(this)->Find(hash); }
+  const Value* Find(std::uint64_t hash) const {
+    return const_cast<RoomHashTable*>(this)->Find(hash);
+  }
 
   template <typename Pred>
   void EraseIf(const Pred& pred) {
@@ -51,9 +54,8 @@ class RoomHashTable {
   }
 
   bool Empty() const { return entries_.empty(); }
-  std::vector<Entry>& Entries() { return entries_; }
 
  private:
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;
   bool sorted_ = true;
 };

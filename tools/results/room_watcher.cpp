@@ -35,10 +35,16 @@ std::uint64_t StampHash(const FileStamp& s) {
 std::uint64_t FieldsHash(const Attempt& a) { return HashOf(records::RecordJson(a)); }
 
 // A settled file read at this pass, a whole record now.
-constexpr std::uint64_t kReadAgain = ~std::uint64_t{0};
+constexpr std::uint32_t kReadAgain = ~std::uint32_t{0};
 
-std::tuple<bool, int, int, int> Progress(const Attempt& a) {
-  return {a.finished, a.claim, a.version, a.answered};
+// Saturated: only counts past any a station writes come out equal.
+std::uint64_t Progress(const Attempt& a) {
+  const auto part = [](int value, int bits) {
+    return static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(value, 0, (std::int64_t{1} << bits) - 1));
+  };
+  return std::uint64_t{a.finished} << 63 | part(a.claim, 15) << 48 | part(a.version, 24) << 24 |
+         part(a.answered, 24);
 }
 
 // The path itself or a path inside one of the folders: each of its
@@ -120,8 +126,8 @@ RoomReading ReadForRoom(const RecordBytes& read, const std::string& path,
   return reading;
 }
 
-void RoomWatcher::Take(const std::string& path, Watched& w, const RoomReading& reading, bool changed,
-                       RoomMoment now) {
+void RoomWatcher::Take(const std::string& path, Watched& w, const RoomReading& reading,
+                       bool changed, RoomMoment now) {
   const std::shared_ptr<const Attempt>& attempt = reading.attempt;
   const std::string& why = reading.why;
   // Once more at the next pass: a copy written in place within one tick of
@@ -152,7 +158,8 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
                        RoomMoment now) {
   std::vector<ParsedFile> parsed;
   for (const SeenFile& seen : files)
-    parsed.push_back({seen.file, seen.read ? std::optional(ReadForRoom(*seen.read, seen.file.path)) : std::nullopt});
+    parsed.push_back({seen.file, seen.read ? std::optional(ReadForRoom(*seen.read, seen.file.path))
+                                           : std::nullopt});
   PassParsed(parsed, found, now);
 }
 
@@ -170,13 +177,14 @@ std::optional<std::int64_t> RoomWatcher::OldBefore(std::time_t wallNow) const {
 bool RoomWatcher::Settled(const FoundFile& file) {
   SettledFile* settled = settled_.Find(HashOf(file.path));
   if (!settled || settled->stamp != StampHash(file.stamp)) return false;
-  settled->lastPass = passes_ + 1;
+  settled->lastPass = static_cast<std::uint32_t>(passes_ + 1);
   return true;
 }
 
 void RoomWatcher::Settle(const std::string& path, const FileStamp& stamp,
                          const SettledRecord& record) {
-  settled_.Add(HashOf(path), {StampHash(stamp), record.key, passes_ + 1});
+  settled_.Add(HashOf(path),
+               {StampHash(stamp), record.key, static_cast<std::uint32_t>(passes_ + 1)});
   settledAttempts_.Add(record.key, {record.fields, record.progress, 1});
 }
 
@@ -221,7 +229,7 @@ void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
   // it stays while any folder does not list.
   settled_.EraseIf([&](const RoomHashTable<SettledFile>::Entry& e) {
     if (e.value.lastPass == kReadAgain) return true;
-    if (e.value.lastPass == pass || !unlisted.empty()) return false;
+    if (e.value.lastPass == static_cast<std::uint32_t>(pass) || !unlisted.empty()) return false;
     if (SettledAttempt* a = settledAttempts_.Find(e.value.key)) --a->copies;
     return true;
   });
@@ -238,7 +246,8 @@ void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
       const SettledAttempt* was = followed.count(hash) ? nullptr : settledAttempts_.Find(hash);
       if (!was || (was->copies > 0 && was->progress < Progress(*w.good))) continue;
       if (was->copies > 0) waiting.insert(hash);
-      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew) it->second.fields = was->fields;
+      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew)
+        it->second.fields = was->fields;
       followed.insert(hash);
     }
   if (!followed.empty()) {
@@ -318,7 +327,8 @@ RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
     return NaturalLess(x.name, y.name);
   });
   for (const auto& [path, w] : files_)
-    if (w.judged && !w.good && !w.settledKey) view.notes.push_back(path + ": " + w.why + ", пропущен.");
+    if (w.judged && !w.good && !w.settledKey)
+      view.notes.push_back(path + ": " + w.why + ", пропущен.");
   view.notes.insert(view.notes.end(), passedOver_.begin(), passedOver_.end());
   return view;
 }

@@ -39,8 +39,9 @@ struct SeenFile {
 struct SettledRecord {
   std::uint64_t key = 0;     // its attempt's, hashed
   std::uint64_t fields = 0;  // every field read, hashed: equal for the same record
-  // Which of two copies counts, as WrittenBefore has it but for the last update.
-  std::tuple<bool, int, int, int> progress;
+  // Which of two copies counts, as WrittenBefore has it but for the last
+  // update: finished, claim, version and answers, one after another.
+  std::uint64_t progress = 0;
 };
 
 // What a file read gave, as the watcher keeps it: the record without the
@@ -120,14 +121,14 @@ class RoomWatcher {
   struct Watched {
     FileStamp stamp;
     std::shared_ptr<const Attempt> good;  // the last version that read
-    std::uint64_t generation = 0;  // new whenever good changes, unique among all files
-    std::string why;               // why the last reading failed; empty when it read
-    bool damaged = false;          // the bytes were read but are no record
+    std::uint64_t generation = 0;         // new whenever good changes, unique among all files
+    std::string why;                      // why the last reading failed; empty when it read
+    bool damaged = false;                 // the bytes were read but are no record
     RoomMoment failingSince{};
     int failedReads = 0;
     bool judged = false;  // failing long enough to be called so
     bool readAgain = false;
-    std::uint64_t lastPass = 0;  // the last pass that found it
+    std::uint64_t lastPass = 0;    // the last pass that found it
     std::uint64_t settledKey = 0;  // it held a settled record before it changed
   };
   // A file whose record is settled, by its path hashed: only what tells
@@ -135,14 +136,14 @@ class RoomWatcher {
   struct SettledFile {
     std::uint64_t stamp = 0;  // hashed
     std::uint64_t key = 0;
-    std::uint64_t lastPass = 0;
+    std::uint32_t lastPass = 0;
   };
   // A settled attempt, by its key hashed: what tells its latest record again.
   // Only the first pass settles, so it never changed while watched.
   struct SettledAttempt {
     std::uint64_t fields = 0;
-    std::tuple<bool, int, int, int> progress;
-    int copies = 0;  // settled files that hold it
+    std::uint64_t progress = 0;
+    std::uint32_t copies = 0;  // settled files that hold it
   };
   struct Followed {
     std::shared_ptr<const Attempt> latest;

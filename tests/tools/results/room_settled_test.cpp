@@ -109,7 +109,8 @@ records::Record Old(int day) {
 
 TEST(RoomSettled, AShareOfYearsGivesThePageOfEveryRecordKeptWholeAndKeepsNoneOfTheOldOnes) {
   Share share;
-  for (int day = 1; day <= kOld; ++day) share.Write("old/" + std::to_string(day) + ".json", Old(day));
+  for (int day = 1; day <= kOld; ++day)
+    share.Write("old/" + std::to_string(day) + ".json", Old(day));
   // Copies of old attempts: the same record twice, and one copied mid-way.
   share.Write("copies/2.json", Old(2));
   records::Record midway = Old(3);
