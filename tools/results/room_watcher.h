@@ -4,6 +4,8 @@
 // opens no file and reads no clock: a pass brings the files the walk found,
 // the bytes of those the watcher asked for and the time by the watcher's own
 // monotonic clock, so that no station's clock decides which station is silent.
+// Of a share of years, the first pass keeps each record no page can show any
+// more as a few hashes only, and never reads its file again while it stays.
 #include <chrono>
 #include <cstdint>
 #include <ctime>
