@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The parts between NULs are versions written one pass after another; the
   // first byte of each says which of three files it replaces.
   RoomWatcher watcher({5s, 3h});
+  // The same share as the program's poll passes it, keeping of records too
+  // old for the page only their hashes.
+  RoomWatcher settling({5s, 3h});
+  // The records' own clocks may say anything; the watcher's is a fixed day.
+  const auto wallAt = [](long second) { return std::time_t{1797300000} + second; };
   std::map<std::string, std::pair<FileStamp, std::string>> files;
   std::uint64_t inodes = 0;
   long second = 0;
@@ -67,15 +72,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       files.at(found.files[i].path).second, ""})
                                                 : std::nullopt});
     watcher.Pass(seen, found, std::chrono::seconds(second));
+    std::vector<ParsedFile> parsed;
+    std::vector<FoundFile> unsettled;
+    for (const FoundFile& file : found.files)
+      if (!settling.Settled(file)) unsettled.push_back(file);
+    const std::vector<bool> toRead = settling.ToRead(unsettled);
+    for (std::size_t i = 0; i < unsettled.size(); ++i)
+      parsed.push_back(
+          {unsettled[i], toRead[i] ? std::optional(ReadForRoom(
+                                         RecordBytes{files.at(unsettled[i].path).second, ""},
+                                         unsettled[i].path, settling.OldBefore(wallAt(second))))
+                                   : std::nullopt});
+    settling.Take(parsed, std::chrono::seconds(second));
+    settling.EndPass(found, std::chrono::seconds(second));
     second += 20;
     start = end + 1;
   }
   watcher.TakeNews();
-  // The records' own clocks may say anything; the watcher's is a fixed day.
-  const std::time_t wall = 1797300000 + second;
-  for (const bool stopped : {false, true})
-    if (!OnlyOwnMarkup(
-            RoomPage(watcher.View(std::chrono::seconds(second), wall), {wall, 5s, stopped})))
-      __builtin_trap();
+  settling.TakeNews();
+  const std::time_t wall = wallAt(second);
+  for (const RoomWatcher* room : {&watcher, &settling})
+    for (const bool stopped : {false, true})
+      if (!OnlyOwnMarkup(
+              RoomPage(room->View(std::chrono::seconds(second), wall), {wall, 5s, stopped})))
+        __builtin_trap();
   return 0;
 }

@@ -91,7 +91,7 @@ int WatchRoom(const RoomOptions& options) {
   std::string failure;  // the last write's, said once
   while (!StopAsked) {
     const Clock::time_point passStart = Clock::now();
-    PollRoom(watcher, options.paths, moment());
+    PollRoom(watcher, options.paths, moment(), std::time(nullptr));
     for (const std::string& news : watcher.TakeNews())
       std::cerr << "kvarel-results: " << news << "\n";
     view = watcher.View(moment(), std::time(nullptr));

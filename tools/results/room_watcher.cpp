@@ -1,12 +1,51 @@
 #include "room_watcher.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "records/record_json.h"
+
 namespace {
+
+std::uint64_t Mixed(std::uint64_t seed, std::uint64_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+std::uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+std::uint64_t KeyHash(const AttemptKeyType& key) {
+  return Mixed(Mixed(HashOf(std::get<0>(key)), HashOf(std::get<1>(key))), HashOf(std::get<2>(key)));
+}
+
+std::uint64_t StampHash(const FileStamp& s) {
+  std::uint64_t hash = s.device;
+  for (const std::uint64_t part :
+       {s.inode, static_cast<std::uint64_t>(s.size), static_cast<std::uint64_t>(s.modifiedNs),
+        static_cast<std::uint64_t>(s.changedNs)})
+    hash = Mixed(hash, part);
+  return hash;
+}
+
+// The record as its writer would write it again: equal for the same record.
+std::uint64_t FieldsHash(const Attempt& a) { return HashOf(records::RecordJson(a)); }
+
+// A settled file read at this pass, a whole record now.
+constexpr std::uint32_t kReadAgain = ~std::uint32_t{0};
+
+// Saturated: only counts past any a station writes come out equal.
+std::uint64_t Progress(const Attempt& a) {
+  const auto part = [](int value, int bits) {
+    return static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(value, 0, (std::int64_t{1} << bits) - 1));
+  };
+  return std::uint64_t{a.finished} << 63 | part(a.claim, 15) << 48 | part(a.version, 24) << 24 |
+         part(a.answered, 24);
+}
 
 // The path itself or a path inside one of the folders: each of its
 // ancestors looked up, with and without the separator after it.
@@ -61,7 +100,8 @@ std::vector<bool> RoomWatcher::ToRead(const std::vector<FoundFile>& files) const
   return wanted;
 }
 
-RoomReading ReadForRoom(const RecordBytes& read, const std::string& path) {
+RoomReading ReadForRoom(const RecordBytes& read, const std::string& path,
+                        std::optional<std::int64_t> oldBefore) {
   RoomReading reading;
   if (!read.error.empty()) {
     reading.why = read.error;
@@ -76,12 +116,18 @@ RoomReading ReadForRoom(const RecordBytes& read, const std::string& path) {
   // The attempts are kept as long as the watch runs.
   attempt->questions.clear();
   attempt->questions.shrink_to_fit();
+  if (const std::optional<std::int64_t> written = oldBefore ? WrittenAt(*attempt) : std::nullopt;
+      written && *written < *oldBefore) {
+    reading.settled =
+        SettledRecord{KeyHash(AttemptKey(*attempt)), FieldsHash(*attempt), Progress(*attempt)};
+    return reading;
+  }
   reading.attempt = std::make_shared<const Attempt>(std::move(*attempt));
   return reading;
 }
 
-void RoomWatcher::Take(const std::string& path, Watched& w, const RoomReading& reading, bool changed,
-                       RoomMoment now) {
+void RoomWatcher::Take(const std::string& path, Watched& w, const RoomReading& reading,
+                       bool changed, RoomMoment now) {
   const std::shared_ptr<const Attempt>& attempt = reading.attempt;
   const std::string& why = reading.why;
   // Once more at the next pass: a copy written in place within one tick of
@@ -112,33 +158,112 @@ void RoomWatcher::Pass(const std::vector<SeenFile>& files, const FoundRecords& f
                        RoomMoment now) {
   std::vector<ParsedFile> parsed;
   for (const SeenFile& seen : files)
-    parsed.push_back({seen.file, seen.read ? std::optional(ReadForRoom(*seen.read, seen.file.path)) : std::nullopt});
+    parsed.push_back({seen.file, seen.read ? std::optional(ReadForRoom(*seen.read, seen.file.path))
+                                           : std::nullopt});
   PassParsed(parsed, found, now);
 }
 
 void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRecords& found,
-                       RoomMoment now) {
+                             RoomMoment now) {
+  Take(files, now);
+  EndPass(found, now);
+}
+
+std::optional<std::int64_t> RoomWatcher::OldBefore(std::time_t wallNow) const {
+  if (passes_ > 0) return std::nullopt;
+  return std::int64_t{wallNow} - settings_.since.count();
+}
+
+bool RoomWatcher::Settled(const FoundFile& file) {
+  SettledFile* settled = settled_.Find(HashOf(file.path));
+  if (!settled || settled->stamp != StampHash(file.stamp)) return false;
+  settled->lastPass = static_cast<std::uint32_t>(passes_ + 1);
+  return true;
+}
+
+void RoomWatcher::Settle(const std::string& path, const FileStamp& stamp,
+                         const SettledRecord& record) {
+  settled_.Add(HashOf(path),
+               {StampHash(stamp), record.key, static_cast<std::uint32_t>(passes_ + 1)});
+  settledAttempts_.Add(record.key, {record.fields, record.progress, 1});
+}
+
+void RoomWatcher::Take(const std::vector<ParsedFile>& files, RoomMoment now) {
   const std::uint64_t pass = passes_ + 1;
   for (const ParsedFile& seen : files) {
+    if (seen.reading && seen.reading->settled) {
+      Settle(seen.file.path, seen.file.stamp, *seen.reading->settled);
+      continue;
+    }
     auto [it, isNew] = files_.try_emplace(seen.file.path);
     Watched& w = it->second;
     w.lastPass = pass;
     if (!seen.reading) continue;
+    if (SettledFile* was = isNew ? settled_.Find(HashOf(seen.file.path)) : nullptr) {
+      w.settledKey = was->key;
+      if (SettledAttempt* a = settledAttempts_.Find(w.settledKey)) --a->copies;
+      was->lastPass = kReadAgain;
+    }
     const bool changed = isNew || w.stamp != seen.file.stamp;
     w.stamp = seen.file.stamp;
     Take(seen.file.path, w, *seen.reading, changed, now);
   }
+}
+
+void RoomWatcher::EndPass(const FoundRecords& found, RoomMoment now) {
+  const std::uint64_t pass = passes_ + 1;
   // A file not found is gone, unless its folder could not be listed this time.
   const std::set<std::string> unlisted(found.unlisted.begin(), found.unlisted.end());
   for (auto it = files_.begin(); it != files_.end();)
     it = it->second.lastPass != pass && !Within(it->first, unlisted) ? files_.erase(it)
                                                                      : std::next(it);
+  // Of copies of one settled attempt the one that counts, as WrittenBefore
+  // has it but for the last update.
+  settledAttempts_.Sort([](SettledAttempt& kept, const SettledAttempt& added) {
+    if (std::tie(kept.progress, kept.fields) < std::tie(added.progress, added.fields))
+      kept.progress = added.progress, kept.fields = added.fields;
+    kept.copies += added.copies;
+  });
+  settled_.Sort([](SettledFile& kept, const SettledFile& added) { kept = added; });
+  // A settled file has no path to tell whether an unlisted folder holds it:
+  // it stays while any folder does not list.
+  settled_.EraseIf([&](const RoomHashTable<SettledFile>::Entry& e) {
+    if (e.value.lastPass == kReadAgain) return true;
+    if (e.value.lastPass == static_cast<std::uint32_t>(pass) || !unlisted.empty()) return false;
+    if (SettledAttempt* a = settledAttempts_.Find(e.value.key)) --a->copies;
+    return true;
+  });
+  // A settled attempt read again is followed again. One whose other copies
+  // are settled still, and may count before this one, waits for them to be
+  // read at the next pass and stays as it was till then; one further on
+  // (finished, continued or written on) needs none of them.
+  std::set<std::uint64_t> waiting, followed;
+  if (!settledAttempts_.Empty())
+    for (const auto& [path, w] : files_) {
+      if (!w.good) continue;
+      AttemptKeyType key = AttemptKey(*w.good);
+      const std::uint64_t hash = KeyHash(key);
+      const SettledAttempt* was = followed.count(hash) ? nullptr : settledAttempts_.Find(hash);
+      if (!was || (was->copies > 0 && was->progress < Progress(*w.good))) continue;
+      if (was->copies > 0) waiting.insert(hash);
+      if (auto [it, isNew] = attempts_.try_emplace(std::move(key)); isNew)
+        it->second.fields = was->fields;
+      followed.insert(hash);
+    }
+  if (!followed.empty()) {
+    settledAttempts_.EraseIf(
+        [&](const RoomHashTable<SettledAttempt>::Entry& e) { return followed.count(e.hash) > 0; });
+    settled_.EraseIf(
+        [&](const RoomHashTable<SettledFile>::Entry& e) { return waiting.count(e.value.key) > 0; });
+  }
 
   // The latest version of each attempt, wherever it lies.
   std::map<AttemptKeyType, const std::pair<const std::string, Watched>*> latest;
   for (const auto& entry : files_) {
     if (!entry.second.good) continue;
-    auto& slot = latest[AttemptKey(*entry.second.good)];
+    const AttemptKeyType key = AttemptKey(*entry.second.good);
+    if (!waiting.empty() && waiting.count(KeyHash(key))) continue;
+    auto& slot = latest[key];
     // Of two equal copies, one whose file still reads.
     if (!slot || WrittenBefore(*slot->second.good, *entry.second.good) ||
         (slot->second.judged && !entry.second.judged &&
@@ -155,7 +280,12 @@ void RoomWatcher::PassParsed(const std::vector<ParsedFile>& files, const FoundRe
     f.source = path;
     f.generation = w.generation;
     // Another copy of the same version is no change.
-    if (!isNew && SameRecord(*f.latest, *w.good)) continue;
+    if (!isNew && !f.latest && f.fields == FieldsHash(*w.good)) {
+      f.latest = w.good;
+      f.writtenAt = WrittenAt(*f.latest);
+      continue;
+    }
+    if (!isNew && f.latest && SameRecord(*f.latest, *w.good)) continue;
     f.latest = w.good;
     f.changedAt = now;
     f.changedWhileWatching = !isNew || passes_ > 0;
@@ -197,7 +327,8 @@ RoomView RoomWatcher::View(RoomMoment now, std::time_t wallNow) const {
     return NaturalLess(x.name, y.name);
   });
   for (const auto& [path, w] : files_)
-    if (w.judged && !w.good) view.notes.push_back(path + ": " + w.why + ", пропущен.");
+    if (w.judged && !w.good && !w.settledKey)
+      view.notes.push_back(path + ": " + w.why + ", пропущен.");
   view.notes.insert(view.notes.end(), passedOver_.begin(), passedOver_.end());
   return view;
 }
